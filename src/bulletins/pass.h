@@ -1,0 +1,22 @@
+// The bulletin pass: reads the score files in a fixed order and hands each
+// enabled writer the pieces of its three screens, screen by screen.
+#pragma once
+
+#include "config/config.h"
+#include "platform/text_stream.h"
+
+namespace bulletins {
+
+// One bulletin format's output: enabled exactly when its stream is open.
+struct BulletinOutput {
+    bool enabled = false;
+    platform::TextStream* stream = nullptr;
+};
+
+// Writes every enabled bulletin. The score files are read on every run,
+// also when no bulletin is enabled; their messages go to standard output.
+// The streams are neither flushed nor closed here.
+void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput& ansiOutput,
+                     const BulletinOutput& plainOutput, const BulletinOutput& ripOutput);
+
+}  // namespace bulletins

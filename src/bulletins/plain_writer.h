@@ -1,0 +1,31 @@
+// The plain-text bulletin: the three screens in monochrome, drawn with the
+// single-line box characters of code page 437. Box lines are 78 characters.
+#pragma once
+
+#include "bulletins/rows.h"
+#include "config/config.h"
+#include "platform/text_stream.h"
+
+namespace bulletins {
+
+class PlainWriter {
+public:
+    PlainWriter(platform::TextStream& out, const config::BulletinConfig& config)
+        : out_(out), config_(config) {}
+
+    void headerLine();
+    void titleBox(Box box);
+    void scoreRow(const Row& row);
+    void wordRow(const Row& row);
+    void creditBox();
+    // The footer after the word screen ends the file: it has no line end.
+    void footerLine(bool endOfFile);
+
+private:
+    void border(char left, char right);
+
+    platform::TextStream& out_;
+    const config::BulletinConfig& config_;
+};
+
+}  // namespace bulletins

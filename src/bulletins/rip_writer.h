@@ -1,0 +1,55 @@
+// The RIPscrip graphics bulletin: each screen a filled bar with outlined
+// boxes on it, and every text on it the label of a plain button. The
+// configured ANSI colours are converted to RIPscrip palette numbers once,
+// before the first screen.
+#pragma once
+
+#include "bulletins/rows.h"
+#include "config/config.h"
+#include "platform/text_stream.h"
+#include "scores/scores.h"
+
+#include <array>
+#include <cstdint>
+
+namespace bulletins {
+
+// RIPscrip colour k stands beside colour number k of the configuration;
+// only the even entries (background and the eight pairs' roles) are used.
+using RipColourTable = std::array<std::uint16_t, 17>;
+
+// Walks the colour numbers: a 0 or 1 is an attribute that takes the
+// number after it as its foreground; any other number is looked at as a
+// background. Numbers out of range set nothing and are not reported.
+RipColourTable convertColours(const std::array<std::int16_t, 17>& numbers);
+
+// A two-digit RIPscrip number (base 36, digits 0-9 then A-Z).
+void megaNum2(int value, char out[3]);
+
+class RipWriter {
+public:
+    RipWriter(platform::TextStream& out, const config::BulletinConfig& config)
+        : out_(out), config_(config) {}
+
+    void convertColours();
+    void headerLine();
+    void screenSetUp(Screen screen);
+    // The all-time or the last-month row of the high-score screen.
+    void highScoreRow(Box which, const Row& row);
+    void boxTexts(Screen screen);
+    // Row index 0 carries the style that rows 1 to 9 go on using.
+    void listRow(scores::ListKind list, int index, const Row& row);
+    void creditBox(Screen screen);
+    void footerLine();
+
+private:
+    void buttonStyle(int labelEntry);
+    void scoreLabel(const Row& row);
+    void wordLabel(const Row& row);
+
+    platform::TextStream& out_;
+    const config::BulletinConfig& config_;
+    RipColourTable colours_{};
+};
+
+}  // namespace bulletins

@@ -1,0 +1,90 @@
+// The configuration file, PLORGRAF's only setting.
+//
+// A text file (code page 437): carriage returns are dropped wherever they
+// stand and a byte 0x1A ends it. A line whose first character is ';' is a
+// comment; every other line, an empty one included, is significant. The
+// first 22 significant lines are, in order:
+//
+//    1  ansiPath        ANSI bulletin file, or NONE
+//    2  plainPath       plain-text bulletin file, or NONE
+//    3  ripPath         RIPscrip bulletin file, or NONE
+//    4  backgroundColour               SGR background, 40 to 47
+//    5, 6   frameTopLeft               attribute (0 or 1), foreground (30-37)
+//    7, 8   frameBottomRight           ...
+//    9, 10  creditFrameTopLeft
+//   11, 12  creditFrameBottomRight
+//   13, 14  titleColour
+//   15, 16  headingColour
+//   17, 18  rowColour
+//   19, 20  creditColour
+//   21  headerLine      written before every screen, or NONE
+//   22  footerLine      written after every screen, or NONE
+//
+// Lines are read 256 characters at a time: a longer line counts as several.
+// Number lines take an optional sign and the digits after any leading
+// blanks (32-bit arithmetic, low 16 bits kept); anything else reads as 0.
+// Nothing after the 22nd significant line is read.
+#pragma once
+
+#include "platform/files.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace config {
+
+// The one text that disables a bulletin or drops the header or footer line.
+constexpr const char* kNone = "NONE";
+inline bool isNone(const std::string& text) { return text == kNone; }
+
+constexpr int kSignificantLines = 22;
+constexpr std::size_t kMaxLineLength = 256;
+
+struct ColourPair {
+    std::int16_t attribute = 0;
+    std::int16_t foreground = 0;
+};
+
+struct BulletinConfig {
+    std::string ansiPath;
+    std::string plainPath;
+    std::string ripPath;
+    std::int16_t backgroundColour = 0;
+    ColourPair frameTopLeft;
+    ColourPair frameBottomRight;
+    ColourPair creditFrameTopLeft;
+    ColourPair creditFrameBottomRight;
+    ColourPair titleColour;
+    ColourPair headingColour;
+    ColourPair rowColour;
+    ColourPair creditColour;
+    std::string headerLine;
+    std::string footerLine;
+
+    // The 17 numbers of lines 4 to 20, in line order.
+    std::array<std::int16_t, 17> colourNumbers() const;
+};
+
+enum class ConfigStatus {
+    Loaded,
+    CannotOpen,   // the file could not be opened for reading
+    TooShort,     // it ended before its 22nd significant line
+};
+
+struct ConfigResult {
+    ConfigStatus status = ConfigStatus::CannotOpen;
+    int linesFound = 0;        // significant lines read
+    BulletinConfig config;     // complete only when Loaded
+};
+
+// Opens the file at path (no sharing restriction), reads it, closes it.
+ConfigResult loadBulletinConfig(const char* path);
+
+// Reads a configuration from any byte source.
+ConfigResult readBulletinConfig(platform::ByteSource& source);
+
+// One number line as the reader parses it.
+std::int16_t parseNumberLine(const std::string& line);
+
+}  // namespace config

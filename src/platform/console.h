@@ -1,0 +1,37 @@
+// The PC's colour text screen, 80 columns, as PLORGRAF paints it. Columns
+// and rows count from 1 at the top left; colours are the 16 entries of the
+// PC text palette (1 blue, 4 red, 9 light blue, 12 light red, ...).
+#pragma once
+
+namespace platform {
+
+class Console {
+public:
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 25;
+
+    virtual ~Console() = default;
+    // Blanks the screen in the current colours; the cursor goes to (1, 1).
+    virtual void clear() = 0;
+    // Foreground colour of later output; the background stays.
+    virtual void setColour(int colour) = 0;
+    // A position outside the screen is ignored.
+    virtual void goTo(int column, int row) = 0;
+    // Blanks from the cursor to the right edge; the cursor stays.
+    virtual void clearToEndOfLine() = 0;
+    // Writes text at the cursor, wrapping at the right edge; byte 0x07
+    // rings the bell and takes no cell.
+    virtual void write(const char* text) = 0;
+    // A fatal message as one plain line, for a run whose screen nobody
+    // sees. A console that shows it on screen ignores this.
+    virtual void report(const char* line) { (void)line; }
+    // Makes everything written so far visible.
+    virtual void finish() {}
+};
+
+// The console of this process: the terminal when standard output is one,
+// otherwise a console that shows nothing and reports on standard error.
+// Decided once, on the first call.
+Console& systemConsole();
+
+}  // namespace platform

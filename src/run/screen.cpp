@@ -1,0 +1,59 @@
+#include "run/screen.h"
+
+namespace run {
+
+void paintTitle(platform::Console& console)
+{
+    console.clear();
+    console.setColour(kTitleColour);
+    console.goTo(29, 1);
+    console.write("Kestrelworks Presents!");
+    console.goTo(10, 2);
+    console.write("PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10");
+    console.goTo(10, 3);
+    console.write(std::string(57, '-').c_str());
+}
+
+void showReadingConfiguration(platform::Console& console)
+{
+    console.setColour(kProgressColour);
+    console.goTo(1, kProgressRow);
+    console.write("Opening and Reading Configuration File..........");
+}
+
+void showOpeningBulletins(platform::Console& console)
+{
+    console.setColour(kProgressColour);
+    console.goTo(1, kProgressRow);
+    console.write("Opening Necassary Screens File To Write..........");
+}
+
+void showClosingLine(platform::Console& console)
+{
+    console.setColour(kProgressColour);
+    console.goTo(1, kProgressRow);
+    console.clearToEndOfLine();
+    console.write(" Closing All Files ");
+    console.goTo(1, kProgressRow);
+}
+
+void showFatalMessage(platform::Console& console, const std::string& message)
+{
+    // The start column as a 16-bit unsigned sum: a message too wide to
+    // centre gets a column off the screen, the move is ignored and the
+    // message starts at column 1.
+    unsigned short column =
+        static_cast<unsigned short>(40u - static_cast<unsigned short>(message.size() / 2));
+    console.goTo(1, kMessageRow);
+    console.clearToEndOfLine();
+    console.goTo(column, kMessageRow);
+    console.write(("\a" + message + "\a").c_str());
+    console.report(message.c_str());
+}
+
+std::string openFailureMessage(const std::string& path, const char* direction)
+{
+    return "Error Opening " + path + " file for " + direction + " ...... Aborting!";
+}
+
+}  // namespace run

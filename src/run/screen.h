@@ -1,0 +1,34 @@
+// What PLORGRAF shows on the console while it runs: the title on rows 1
+// to 3, progress and the closing line on row 9, and a fatal message
+// centred on row 8.
+#pragma once
+
+#include "platform/console.h"
+
+#include <string>
+
+namespace run {
+
+constexpr int kTitleColour = 12;     // light red
+constexpr int kProgressColour = 9;   // light blue
+constexpr int kMessageRow = 8;
+constexpr int kProgressRow = 9;
+
+// Clears the screen and paints the title; the progress colour is set with
+// the first progress line.
+void paintTitle(platform::Console& console);
+void showReadingConfiguration(platform::Console& console);
+void showOpeningBulletins(platform::Console& console);
+// Clears row 9, shows the closing line there and leaves the cursor at its
+// start.
+void showClosingLine(platform::Console& console);
+
+// A fatal message: centred on row 8 between two bells, and as one plain
+// line wherever the screen is not seen.
+void showFatalMessage(platform::Console& console, const std::string& message);
+
+// The message for a file that cannot be opened; direction is "Input" for
+// the configuration file, "Output" for a bulletin.
+std::string openFailureMessage(const std::string& path, const char* direction);
+
+}  // namespace run

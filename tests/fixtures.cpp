@@ -1,0 +1,189 @@
+#include "fixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fixtures {
+
+namespace {
+
+void putLe(std::string& bytes, std::size_t at, std::uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string quote(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string hexAround(const std::string& bytes, std::size_t at)
+{
+    std::string out;
+    std::size_t from = at > 16 ? at - 16 : 0;
+    for (std::size_t i = from; i < bytes.size() && i < at + 16; ++i) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, i == at ? "[%02X]" : "%02X ",
+                      static_cast<unsigned char>(bytes[i]));
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string scoreRecord(const Score& s)
+{
+    std::string bytes(132, '\0');
+    for (std::size_t i = 40; i < 102; ++i)
+        bytes[i] = static_cast<char>(0xA5);
+    for (std::size_t i = 110; i < 132; ++i)
+        bytes[i] = static_cast<char>(0x5A);
+    bytes.replace(0, s.name.size() < 36 ? s.name.size() : 36, s.name.substr(0, 36));
+    putLe(bytes, 36, static_cast<std::uint32_t>(s.datePart1), 1);
+    putLe(bytes, 37, static_cast<std::uint32_t>(s.datePart2), 1);
+    putLe(bytes, 38, static_cast<std::uint32_t>(s.year), 2);
+    putLe(bytes, 102, s.gamesPlayed, 4);
+    putLe(bytes, 106, s.totalPoints, 4);
+    return bytes;
+}
+
+std::string wordEntry(const Score& s)
+{
+    std::string word(17, '\0');
+    word.replace(0, s.word.size() < 17 ? s.word.size() : 17, s.word.substr(0, 17));
+    return scoreRecord(s) + word;
+}
+
+std::string topTenFile(const std::vector<Score>& scores)
+{
+    std::string bytes;
+    for (const Score& s : scores)
+        bytes += scoreRecord(s);
+    return bytes;
+}
+
+std::string wordFile(const std::vector<Score>& scores)
+{
+    std::string bytes;
+    for (const Score& s : scores)
+        bytes += wordEntry(s);
+    return bytes;
+}
+
+std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
+                       const std::string& header, const std::string& footer)
+{
+    return "; bulletin files\n" + ansi + "\n" + plain + "\n" + rip +
+           "\n; colours\n40\n1\n34\n0\n34\n1\n32\n0\n32\n1\n33\n1\n37\n0\n36\n0\n37\n" + header +
+           "\n" + footer + "\n";
+}
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TempDir::TempDir()
+{
+    char pattern[] = "/tmp/plorgraf-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr)
+        std::abort();
+    path_ = made;
+}
+
+TempDir::~TempDir()
+{
+    std::string command = "chmod -R u+rwx " + quote(path_) + " 2>/dev/null; rm -rf " + quote(path_);
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const
+{
+    return slurp(file(name));
+}
+
+bool TempDir::exists(const std::string& name) const
+{
+    struct stat st;
+    return ::stat(file(name).c_str(), &st) == 0;
+}
+
+RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
+{
+    std::string command = "cd " + quote(dir.path()) + " && " + quote(PLORGRAF_BIN);
+    for (const std::string& a : args)
+        command += " " + quote(a);
+    std::string out = dir.path() + "/.stdout";
+    std::string err = dir.path() + "/.stderr";
+    command += " </dev/null >" + quote(out) + " 2>" + quote(err);
+    RunResult r;
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return r;
+}
+
+::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at])
+        ++at;
+    return ::testing::AssertionFailure()
+           << "bytes differ at offset " << at << " (expected " << expected.size()
+           << " bytes, got " << actual.size() << ")\n  expected: " << hexAround(expected, at)
+           << "\n  actual:   " << hexAround(actual, at);
+}
+
+InDirectory::InDirectory(const TempDir& dir)
+{
+    char buf[4096];
+    if (getcwd(buf, sizeof buf) != nullptr)
+        previous_ = buf;
+    if (chdir(dir.path().c_str()) != 0)
+        std::abort();
+}
+
+InDirectory::~InDirectory()
+{
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0)
+        std::abort();
+}
+
+}  // namespace fixtures

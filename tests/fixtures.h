@@ -1,0 +1,76 @@
+// Helpers shared by the tests: score files built from their fields, a
+// temporary directory to run in, running the real program, and byte-exact
+// comparison with a readable diff.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+// The 132 bytes of a score record with these fields; the bytes no reader
+// looks at are filled with a pattern so that a wrong offset shows.
+struct Score {
+    std::string name;
+    int datePart1 = 0;
+    int datePart2 = 0;
+    int year = 0;
+    std::uint32_t gamesPlayed = 0;
+    std::uint32_t totalPoints = 0;
+    std::string word;  // for word-list entries
+};
+std::string scoreRecord(const Score& s);
+// The 149 bytes of a word-list entry.
+std::string wordEntry(const Score& s);
+std::string topTenFile(const std::vector<Score>& scores);
+std::string wordFile(const std::vector<Score>& scores);
+
+// A configuration file with these paths and lines and the colours of the
+// sample configuration.
+std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
+                       const std::string& header = "NONE", const std::string& footer = "NONE");
+
+// Text with every "\n" as CR LF, as a bulletin file holds it.
+std::string crlf(const std::string& text);
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Runs the program in dir with these arguments, standard input closed.
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args = {});
+
+// Equal bytes, or a failure that shows where they differ.
+::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);
+
+// Working directory set to dir for the scope, for tests that call the
+// readers in this process.
+class InDirectory {
+public:
+    explicit InDirectory(const TempDir& dir);
+    ~InDirectory();
+
+private:
+    std::string previous_;
+};
+
+}  // namespace fixtures
