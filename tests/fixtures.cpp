@@ -12,12 +12,6 @@ namespace fixtures {
 
 namespace {
 
-void putLe(std::string& bytes, std::size_t at, std::uint32_t value, int size)
-{
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string slurp(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -48,45 +42,6 @@ std::string hexAround(const std::string& bytes, std::size_t at)
 }
 
 }  // namespace
-
-std::string scoreRecord(const Score& s)
-{
-    std::string bytes(132, '\0');
-    for (std::size_t i = 40; i < 102; ++i)
-        bytes[i] = static_cast<char>(0xA5);
-    for (std::size_t i = 110; i < 132; ++i)
-        bytes[i] = static_cast<char>(0x5A);
-    bytes.replace(0, s.name.size() < 36 ? s.name.size() : 36, s.name.substr(0, 36));
-    putLe(bytes, 36, static_cast<std::uint32_t>(s.datePart1), 1);
-    putLe(bytes, 37, static_cast<std::uint32_t>(s.datePart2), 1);
-    putLe(bytes, 38, static_cast<std::uint32_t>(s.year), 2);
-    putLe(bytes, 102, s.gamesPlayed, 4);
-    putLe(bytes, 106, s.totalPoints, 4);
-    return bytes;
-}
-
-std::string wordEntry(const Score& s)
-{
-    std::string word(17, '\0');
-    word.replace(0, s.word.size() < 17 ? s.word.size() : 17, s.word.substr(0, 17));
-    return scoreRecord(s) + word;
-}
-
-std::string topTenFile(const std::vector<Score>& scores)
-{
-    std::string bytes;
-    for (const Score& s : scores)
-        bytes += scoreRecord(s);
-    return bytes;
-}
-
-std::string wordFile(const std::vector<Score>& scores)
-{
-    std::string bytes;
-    for (const Score& s : scores)
-        bytes += wordEntry(s);
-    return bytes;
-}
 
 std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
                        const std::string& header, const std::string& footer)

@@ -3,6 +3,8 @@
 // comparison with a readable diff.
 #pragma once
 
+#include "score_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,23 +12,6 @@
 #include <vector>
 
 namespace fixtures {
-
-// The 132 bytes of a score record with these fields; the bytes no reader
-// looks at are filled with a pattern so that a wrong offset shows.
-struct Score {
-    std::string name;
-    int datePart1 = 0;
-    int datePart2 = 0;
-    int year = 0;
-    std::uint32_t gamesPlayed = 0;
-    std::uint32_t totalPoints = 0;
-    std::string word;  // for word-list entries
-};
-std::string scoreRecord(const Score& s);
-// The 149 bytes of a word-list entry.
-std::string wordEntry(const Score& s);
-std::string topTenFile(const std::vector<Score>& scores);
-std::string wordFile(const std::vector<Score>& scores);
 
 // A configuration file with these paths and lines and the colours of the
 // sample configuration.
