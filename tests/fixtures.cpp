@@ -1,5 +1,8 @@
 #include "fixtures.h"
 
+#include "bulletins/pass.h"
+#include "platform/text_stream.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -139,6 +142,46 @@ InDirectory::~InDirectory()
 {
     if (!previous_.empty() && chdir(previous_.c_str()) != 0)
         std::abort();
+}
+
+config::BulletinConfig sampleConfig(const std::string& header, const std::string& footer)
+{
+    config::BulletinConfig c;
+    c.ansiPath = "SCORES.ANS";
+    c.plainPath = "SCORES.TXT";
+    c.ripPath = "SCORES.RIP";
+    c.backgroundColour = 40;
+    c.frameTopLeft = {1, 34};
+    c.frameBottomRight = {0, 34};
+    c.creditFrameTopLeft = {1, 32};
+    c.creditFrameBottomRight = {0, 32};
+    c.titleColour = {1, 33};
+    c.headingColour = {1, 37};
+    c.rowColour = {0, 36};
+    c.creditColour = {0, 37};
+    c.headerLine = header;
+    c.footerLine = footer;
+    return c;
+}
+
+Bulletins runPass(const TempDir& dir, const config::BulletinConfig& config, Enabled enabled)
+{
+    platform::StringSink ansiSink, plainSink, ripSink;
+    platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
+    InDirectory in(dir);
+    testing::internal::CaptureStdout();
+    bulletins::runBulletinPass(config, {enabled.ansi, &ansi}, {enabled.plain, &plain},
+                               {enabled.rip, &rip});
+    std::fflush(stdout);
+    Bulletins b;
+    b.out = testing::internal::GetCapturedStdout();
+    ansi.flush();
+    plain.flush();
+    rip.flush();
+    b.ansi = ansiSink.bytes;
+    b.plain = plainSink.bytes;
+    b.rip = ripSink.bytes;
+    return b;
 }
 
 }  // namespace fixtures

@@ -3,6 +3,7 @@
 // comparison with a readable diff.
 #pragma once
 
+#include "config/config.h"
 #include "score_files.h"
 
 #include <gtest/gtest.h>
@@ -57,5 +58,25 @@ public:
 private:
     std::string previous_;
 };
+
+// The sample configuration's colours, with these header and footer lines
+// and every bulletin enabled.
+config::BulletinConfig sampleConfig(const std::string& header = "NONE",
+                                    const std::string& footer = "NONE");
+
+// The three bulletins as the pass writes them in memory, with the score
+// files of dir. An empty flag leaves that bulletin off.
+struct Bulletins {
+    std::string ansi;
+    std::string plain;
+    std::string rip;
+    std::string out;  // standard output: the score-file messages
+};
+struct Enabled {
+    bool ansi = true;
+    bool plain = true;
+    bool rip = true;
+};
+Bulletins runPass(const TempDir& dir, const config::BulletinConfig& config, Enabled enabled = {});
 
 }  // namespace fixtures

@@ -1,0 +1,106 @@
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixtures::crlf;
+using fixtures::sameBytes;
+using fixtures::Score;
+using fixtures::TempDir;
+
+const std::string kCredit = "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
+
+std::string sp(int n) { return std::string(n, ' '); }
+
+const std::string kTop = " \xDA" + std::string(75, '\xC4') + "\xBF\n";
+const std::string kBottom = " \xC0" + std::string(75, '\xC4') + "\xD9\n";
+
+std::string boxLine(const std::string& inside) { return " \xB3" + inside + "\xB3\n"; }
+
+const std::string kScoreHeadings =
+    boxLine(sp(39) + "Games" + sp(12) + "Total" + sp(14)) +
+    boxLine(sp(10) + "User Name" + sp(19) + "Played" + sp(11) + "Points" + sp(7) + "Date" + sp(3));
+const std::string kAllTimeBox =
+    kTop + boxLine(sp(22) + "Plorix v1.10 Alltime High Score" + sp(22)) + kScoreHeadings + kBottom;
+const std::string kLastMonthBox =
+    kTop + boxLine(sp(18) + "Last Month's High Score for Plorix v1.10" + sp(17)) + kScoreHeadings +
+    kBottom;
+const std::string kTopTenBox =
+    kTop + boxLine(sp(23) + "Top Ten Scores for Plorix v1.10" + sp(21)) + kScoreHeadings + kBottom;
+const std::string kWordBox =
+    kTop + boxLine(sp(16) + "Plorix v1.10 Top Ten Scores for a Single Word" + sp(14)) +
+    boxLine(sp(47) + "Games" + sp(8) + "Total" + sp(10)) +
+    boxLine(sp(10) + "User Name" + sp(16) + "Word" + sp(7) + "Played" + sp(7) + "Points" + sp(3) +
+            "Date" + sp(3)) +
+    kBottom;
+const std::string kCreditBox = kTop + boxLine(sp(2) + kCredit + sp(3)) + kBottom;
+const std::string kDefaultRow =
+    sp(13) + "NoOneYet" + sp(14) + sp(2) + sp(9) + "0" + sp(7) + sp(9) + "0" + sp(4) + "00-00-0000 \n";
+
+// The plain bulletin of the default records and the given list rows.
+std::string plainBulletin(const std::string& topTenRows = "", const std::string& wordRows = "",
+                          const std::string& header = "NONE", const std::string& footer = "NONE")
+{
+    std::string h = header == "NONE" ? "" : header + "\n";
+    std::string f = footer == "NONE" ? "" : footer + "\n";
+    std::string lastF = footer == "NONE" ? "" : footer;
+    return crlf(h + kAllTimeBox + kDefaultRow + kLastMonthBox + kDefaultRow + kCreditBox + f +
+                h + kTopTenBox + topTenRows + kCreditBox + f +
+                h + kWordBox + wordRows + kCreditBox) + lastF;
+}
+
+TEST(PlainBulletin, DefaultRecordsAndNoListsGiveThe2482ByteFile)
+{
+    TempDir dir;
+    std::string plain = fixtures::runPass(dir, fixtures::sampleConfig()).plain;
+    EXPECT_EQ(plain.size(), 2482u);
+    EXPECT_TRUE(sameBytes(plainBulletin(), plain));
+    // Every box line is 78 characters before its CR LF.
+    std::size_t start = 0;
+    while (start < plain.size()) {
+        std::size_t end = plain.find("\r\n", start);
+        std::string line = plain.substr(start, end - start);
+        EXPECT_EQ(line.size(), line.compare(0, 13, sp(13)) == 0 ? 79u : 78u) << line;
+        start = end + 2;
+    }
+}
+
+TEST(PlainBulletin, RowsHeaderAndFooter)
+{
+    TempDir dir;
+    dir.write("PLORIX.SCR", fixtures::topTenFile({{"Bob", 12, 31, 1999, 4294967295u, 7, ""},
+                                                  {std::string(35, 'L'), 1, 2, 3, 0, 0, ""}}));
+    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "QUIZ"},
+                                                  {"Cy", 1, 2, 1996, 123456, 0, "TWELVELETTER"},
+                                                  {"Di", -1, 100, -5, 0, 0, ""}}));
+    std::string plain =
+        fixtures::runPass(dir, fixtures::sampleConfig("== Plorix ==", "-- end --")).plain;
+    const std::string bobCell = sp(16) + "Bob" + sp(16);
+    std::string topTen =
+        bobCell + "  4294967295       " + sp(9) + "7    12-31-1999 \n" +
+        std::string(35, 'L') + "  " + sp(9) + "0       " + sp(9) + "0    01-02-0003 \n";
+    std::string words =
+        // The word row of the Bob/QUIZ example: 78 characters.
+        bobCell + sp(8) + "QUIZ" + sp(6) + "3" + sp(9) + "120" + sp(2) + "01-02-1996\n" +
+        // A six-digit games count and a 12-letter word widen the row.
+        sp(16) + "Cy" + sp(17) + "  TWELVELETTER  123456  " + sp(9) + "0  01-02-1996\n" +
+        // Negative date numbers keep their sign inside the width.
+        sp(16) + "Di" + sp(17) + "  " + sp(10) + "  " + sp(4) + "0  " + sp(9) + "0  -1-100--005\n";
+    EXPECT_TRUE(sameBytes(plainBulletin(topTen, words, "== Plorix ==", "-- end --"), plain));
+    // The size formula: 2482 + 81 a top-ten row + 80 a word row, plus the
+    // header three times and the footer twice with its line end and once
+    // without; the wide rows add their extra characters.
+    EXPECT_EQ(plain.size(), 2482u + 2 * 81 + 3 * 80 + 3 + 1 + 3 * 14 + 2 * 11 + 9);
+    EXPECT_EQ(plain.substr(plain.size() - 11), "\r\n-- end --");
+}
+
+TEST(PlainBulletin, EmptyHeaderIsAnEmptyLineAndLowerCaseNoneIsText)
+{
+    TempDir dir;
+    std::string plain = fixtures::runPass(dir, fixtures::sampleConfig("", "none")).plain;
+    EXPECT_TRUE(sameBytes(plainBulletin("", "", "", "none"), plain));
+    EXPECT_EQ(plain.substr(0, 3), "\r\n ");
+}
+
+}  // namespace
