@@ -1,0 +1,231 @@
+#include "bulletins/rip_writer.h"
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using fixtures::crlf;
+using fixtures::sameBytes;
+using fixtures::Score;
+using fixtures::TempDir;
+
+const std::string kCredit = "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
+
+std::string sp(int n) { return std::string(n, ' '); }
+
+// The table entries as the bulletin writes them.
+struct Colours {
+    std::string r[17];
+};
+
+Colours coloursOf(const config::BulletinConfig& c)
+{
+    bulletins::RipColourTable t = bulletins::convertColours(c.colourNumbers());
+    Colours out;
+    for (int k = 0; k < 17; ++k) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%02X", t[k]);
+        out.r[k] = buf;
+    }
+    return out;
+}
+
+std::string style(const Colours& c, int label)
+{
+    return "!|1B000002007403" + c.r[label] + "000F08" + c.r[0] + "00000F07000000";
+}
+
+const std::string kScoreH1 = sp(39) + "Games" + sp(2) + "Games" + sp(5) + "Total" + sp(14);
+const std::string kScoreH2 =
+    sp(10) + "User Name" + sp(19) + "Played" + sp(11) + "Points" + sp(7) + "Date" + sp(3);
+const std::string kDefaultLabel = "<>" + sp(13) + "NoOneYet" + sp(14) + "  " + sp(9) + "0" +
+                                  sp(7) + sp(9) + "0" + sp(4) + "00-00-0000  <>\n";
+
+std::string highScoreScreen(const Colours& c, const std::string& header, const std::string& footer)
+{
+    return header + "!|1K|w0010271610|W00|=00000001|S01" + c.r[0] + "|B0A08HI6W|Y00000100\n" +
+           "!|c" + c.r[2] + "|L0K0G0K28|L0K0GH80G|c" + c.r[4] + "|LH80GH828|LH8280K28|c" + c.r[2] +
+           "|L0K340K4W|L0K34H834|c" + c.r[4] + "|LH834H84W|LH84W0K4W|c" + c.r[6] +
+           "|L0K5S0K6O|L0K5SH85S|c" + c.r[8] + "|LH85SH86O|LH86O0K6O\n" +
+           style(c, 14) + "|1U0K2GH82W0000" + kDefaultLabel +
+           style(c, 14) + "|1U0K54H85K0000" + kDefaultLabel +
+           style(c, 10) + "|1U0U0OGY140000<>Alltime High Score for Plorix v1.10<>\n" +
+           "!|1U0U3CGY3S0000<>Last Month's High Score for Plorix v1.10<>\n" +
+           style(c, 12) + "|1U0U14GY1K0000<>" + kScoreH1 + "<>|1U0U1KGY200000<>" + kScoreH2 +
+           "<>\n" + "!|1U0U3SGY480000<>" + sp(39) + "Games" + sp(12) + "Total" + sp(14) + "<>\n" +
+           "!|1U0U48GY4O0000<>" + kScoreH2 + "<>\n" +
+           style(c, 16) + "|1U0U60GY6G0000<>" + kCredit + "<>\n" + footer;
+}
+
+std::string listScreen(const Colours& c, const std::string& header, const std::string& footer,
+                       bool words, const std::string& rows)
+{
+    std::string title = words ? "Plorix v1.10 Top Tens Scores for a Single Word"
+                              : "Top Ten Scores for Plorix v1.10";
+    std::string h1 = words ? sp(40) + "Games" + sp(8) + "Total" + sp(1) : kScoreH1;
+    std::string h2 = words ? sp(10) + "User Name" + sp(18) + "Word" + sp(6) + "Played" + sp(7) +
+                                 "Points" + sp(5) + "Date"
+                           : kScoreH2;
+    return header + "!|1K|w0012271610|W00|=00000001|S01" + c.r[0] + "|B0A08HI88|Y00000100\n" +
+           "!|c" + c.r[2] + "|L0K0G0K28|L0K0GH80G|c" + c.r[4] + "|LH80GH828|LH8280K28|c" + c.r[6] +
+           "|L0K740K80|L0K74H874|c" + c.r[8] + "|LH874H880|LH8800K80\n" +
+           style(c, 10) + "|1U0U0OGY140000<>" + title + "<>\n" +
+           style(c, 12) + "|1U0U14GY1K0000<>" + h1 + "<>|1U0U1KGY200000<>" + h2 + "<>\n" + rows +
+           style(c, 16) + "|1U0U7CGY7S0000<>" + kCredit + "<>\n" + footer;
+}
+
+std::string ripBulletin(const config::BulletinConfig& cfg, const std::string& topTenRows = "",
+                        const std::string& wordRows = "")
+{
+    Colours c = coloursOf(cfg);
+    std::string h = cfg.headerLine == "NONE" ? "" : cfg.headerLine + "\n";
+    std::string f = cfg.footerLine == "NONE" ? "" : cfg.footerLine + "\n";
+    return crlf(highScoreScreen(c, h, f) + listScreen(c, h, f, false, topTenRows) +
+                listScreen(c, h, f, true, wordRows));
+}
+
+// The commands of the row buttons, as the bulletin's layout lists them.
+const char* const kRowCommands[10] = {
+    "1U0K2GH82W0000", "1U0K2WH83C0000", "1U0K3CH83S0000", "1U0K3SH8480000", "1U0K48H84O0000",
+    "1U0K4OH8540000", "1U0K54H85K0000", "1U0K5KH8600000", "1U0K60H86G0000", "1U0K6GH86W0000"};
+
+TEST(RipBulletin, DefaultRecordsAndNoLists)
+{
+    TempDir dir;
+    for (const char* headerFooter : {"NONE", "none"}) {
+        config::BulletinConfig cfg = fixtures::sampleConfig(headerFooter, headerFooter);
+        std::string rip = fixtures::runPass(dir, cfg).rip;
+        EXPECT_TRUE(sameBytes(ripBulletin(cfg), rip)) << headerFooter;
+    }
+    // With NONE each screen starts with its set-up and ends with its credit.
+    std::string rip = fixtures::runPass(dir, fixtures::sampleConfig()).rip;
+    EXPECT_EQ(rip.substr(0, 5), "!|1K|");
+    EXPECT_EQ(rip.substr(rip.size() - 4), "<>\r\n");
+}
+
+TEST(RipBulletin, FullListsGiveTenRowsAndOnlyTheFirstCarriesTheStyle)
+{
+    TempDir dir;
+    std::vector<Score> top, words;
+    for (int i = 0; i < 11; ++i) {
+        top.push_back({"Player " + std::to_string(i), 12, i + 1, 2026, 100u + i, 5000u + i, ""});
+        words.push_back({"Wordy " + std::to_string(i), 1, i + 1, 2026, 10u + i, 50u + i, std::string(i + 2, 'Q')});
+    }
+    dir.write("PLORIX.SCR", fixtures::topTenFile(top));
+    dir.write("WORDHIGH.DAT", fixtures::wordFile(words));
+    config::BulletinConfig cfg = fixtures::sampleConfig("Header", "Footer");
+    Colours c = coloursOf(cfg);
+    std::string topRows, wordRows;
+    for (int i = 0; i < 10; ++i) {
+        std::string lead = (i == 0 ? style(c, 14) + "|" : std::string("!|")) + kRowCommands[i];
+        char date[16];
+        std::snprintf(date, sizeof date, "12-%02d-2026", i + 1);
+        std::string name = "Player " + std::to_string(i);
+        topRows += lead + "<>" + sp(13) + name + sp(14) + "  " + sp(7) + std::to_string(100 + i) +
+                   sp(7) + sp(6) + std::to_string(5000 + i) + sp(4) + date + "  <>\n";
+        std::string word(i + 2, 'Q');
+        std::snprintf(date, sizeof date, "01-%02d-2026", i + 1);
+        wordRows += lead + "<>" + sp(14) + "Wordy " + std::to_string(i) + sp(14) + " " +
+                    std::string(i + 2 <= 10 ? 10 - (i + 2) : 0, ' ') + word + "  " + sp(3) +
+                    std::to_string(10 + i) + "  " + sp(8) + std::to_string(50 + i) + "  " + date +
+                    "<>\n";
+    }
+    EXPECT_TRUE(sameBytes(ripBulletin(cfg, topRows, wordRows), fixtures::runPass(dir, cfg).rip));
+}
+
+TEST(RipBulletin, RowCommandsFollowTheRowGeometry)
+{
+    for (int i = 0; i < 10; ++i) {
+        char top[3], bottom[3];
+        bulletins::megaNum2(88 + 16 * i, top);
+        bulletins::megaNum2(104 + 16 * i, bottom);
+        EXPECT_EQ("1U0K" + std::string(top) + "H8" + bottom + "0000", kRowCommands[i]) << i;
+    }
+    char m[3];
+    bulletins::megaNum2(620, m);
+    EXPECT_STREQ(m, "H8");
+    bulletins::megaNum2(1295, m);
+    EXPECT_STREQ(m, "ZZ");
+}
+
+TEST(RipBulletin, CallersTextsAreEscapedInLabels)
+{
+    TempDir dir;
+    dir.write("PALLTIME.DAT", fixtures::scoreRecord({"a|1K!x\\y", 1, 1, 2001, 1, 2}));
+    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"|", 1, 1, 2001, 1, 2, "!|\\"}}));
+    config::BulletinConfig cfg = fixtures::sampleConfig();
+    std::string rip = fixtures::runPass(dir, cfg).rip;
+    // The cell keeps its 35 visible characters; the escapes come on top.
+    std::string allTime = "|1U0K2GH82W0000<>" + sp(13) + "a\\|1K\\!x\\\\y" + sp(14) + "  " +
+                          sp(9) + "1" + sp(7) + sp(9) + "2" + sp(4) + "01-01-2001  <>\r\n";
+    EXPECT_NE(rip.find(allTime), std::string::npos) << rip.substr(0, 600);
+    std::string wordRow = "|1U0K2GH82W0000<>" + sp(17) + "\\|" + sp(17) + " " + sp(7) +
+                          "\\!\\|\\\\" + "  " + sp(4) + "1" + "  " + sp(9) + "2" +
+                          "  01-01-2001<>\r\n";
+    EXPECT_NE(rip.find(wordRow), std::string::npos);
+    // The plain and ANSI bulletins show the same texts unescaped.
+    std::string plain = fixtures::runPass(dir, cfg).plain;
+    EXPECT_NE(plain.find(sp(13) + "a|1K!x\\y" + sp(14)), std::string::npos);
+}
+
+TEST(RipColourWalk, ConvertsEachRoleAndStaysInStepOnBadNumbers)
+{
+    // The 17 numbers of lines 4 to 20, and the entries R[0], R[2], ..., R[16].
+    struct Case {
+        const char* what;
+        std::array<std::int16_t, 17> numbers;
+        std::array<int, 9> roles;
+    } cases[] = {
+        {"example", {44, 1, 37, 0, 34, 1, 36, 0, 36, 1, 33, 1, 37, 0, 37, 0, 36},
+         {1, 15, 1, 11, 3, 14, 15, 7, 3}},
+        {"backgrounds 40 and 47", {40, 0, 31, 1, 31, 0, 33, 1, 33, 1, 37, 0, 30, 1, 30, 0, 37},
+         {0, 4, 12, 6, 14, 15, 0, 8, 7}},
+        {"background 47", {47, 0, 32, 1, 32, 0, 35, 1, 35, 0, 36, 1, 36, 0, 34, 1, 34},
+         {7, 2, 10, 5, 13, 3, 11, 1, 9}},
+        {"background 37", {37, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {0, 4, 4, 4, 4, 4, 4, 4, 4}},
+        {"background 0", {0, 1, 34, 0, 32, 0, 32, 0, 32, 0, 32, 0, 32, 0, 32, 0, 32},
+         {0, 0, 2, 2, 2, 2, 2, 2, 2}},
+        {"background 1", {1, 0, 34, 1, 32, 1, 32, 1, 32, 1, 32, 1, 32, 1, 32, 1, 32},
+         {0, 0, 10, 10, 10, 10, 10, 10, 10}},
+        {"attribute 2", {44, 2, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {1, 0, 4, 4, 4, 4, 4, 4, 4}},
+        {"foreground 38 and 29", {44, 0, 38, 1, 29, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {1, 0, 0, 4, 4, 4, 4, 4, 4}},
+        {"attribute 44", {44, 44, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {1, 0, 4, 4, 4, 4, 4, 4, 4}},
+        {"attribute 5 then 1", {44, 5, 1, 0, 31, 1, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {1, 0, 0, 12, 4, 4, 4, 4, 4}},
+        {"attribute last", {44, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 5, 1},
+         {1, 4, 4, 4, 4, 4, 4, 4, 0}},
+        {"negative", {-44, 0, -31, 1, -32768, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31},
+         {0, 0, 0, 4, 4, 4, 4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        bulletins::RipColourTable r = bulletins::convertColours(c.numbers);
+        for (int role = 0; role < 9; ++role)
+            EXPECT_EQ(r[2 * role], c.roles[role]) << c.what << ", role " << role;
+    }
+    // A misplaced attribute sets the odd entry it lands on.
+    bulletins::RipColourTable r =
+        bulletins::convertColours({44, 44, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31, 0, 31});
+    EXPECT_EQ(r[1], 1);
+    r = bulletins::convertColours({44, 1, 37, 0, 34, 1, 36, 0, 36, 1, 33, 1, 37, 0, 37, 0, 36});
+    for (int k = 1; k < 17; k += 2)
+        EXPECT_EQ(r[k], 0) << k;
+}
+
+TEST(RipColourWalk, RunsOnlyForTheGraphicsBulletinAndLeavesTheConfigurationAlone)
+{
+    TempDir dir;
+    config::BulletinConfig cfg = fixtures::sampleConfig();
+    std::string withRip = fixtures::runPass(dir, cfg).ansi;
+    std::string withoutRip = fixtures::runPass(dir, cfg, {true, true, false}).ansi;
+    EXPECT_TRUE(sameBytes(withoutRip, withRip));
+    EXPECT_EQ(cfg.colourNumbers()[2], 34);
+}
+
+}  // namespace
