@@ -1,0 +1,105 @@
+#include "fixtures.h"
+#include "scores/scores.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using fixtures::Score;
+using fixtures::TempDir;
+
+std::string sp(int n) { return std::string(n, ' '); }
+
+// The score-file events of one pass.
+std::string traceOf(const TempDir& dir, fixtures::Enabled enabled, std::string* out = nullptr)
+{
+    std::string log;
+    scores::traceScoreFiles(&log);
+    fixtures::Bulletins b = fixtures::runPass(dir, fixtures::sampleConfig(), enabled);
+    scores::traceScoreFiles(nullptr);
+    if (out != nullptr)
+        *out = b.out;
+    return log;
+}
+
+std::string repeat(const std::string& s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+const std::string kSingles =
+    "open PLORIX.MB4\nread PLORIX.MB4\nclose PLORIX.MB4\n"
+    "open PALLTIME.DAT\nread PALLTIME.DAT\nclose PALLTIME.DAT\n";
+
+TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
+{
+    TempDir dir;
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        dir.write(f.name, f.bytes);
+    // Three top-ten entries: three reads and the one that finds the end.
+    dir.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
+    const std::string topTen = "open PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4);
+    const std::string words = "open WORDHIGH.DAT\n" + repeat("read WORDHIGH.DAT\n", 10);
+    for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{false, false, false}})
+        EXPECT_EQ(traceOf(dir, e), kSingles + topTen + "close PLORIX.SCR\n" + words +
+                                       "close WORDHIGH.DAT\n");
+    EXPECT_EQ(traceOf(dir, {false, false, true}),
+              kSingles + topTen + "rewind PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4) +
+                  "close PLORIX.SCR\n" + words + "rewind WORDHIGH.DAT\n" +
+                  repeat("read WORDHIGH.DAT\n", 10) + "close WORDHIGH.DAT\n");
+}
+
+TEST(BulletinPass, MissingFilesGiveOneMessageEachInOrderAndWholeScreens)
+{
+    TempDir dir;
+    std::string out;
+    std::string trace = traceOf(dir, {true, true, true}, &out);
+    const std::string messages =
+        "\nError Opening Score Data File PLORIX.MB4\n"
+        "\nError Opening Score Data File PALLTIME.DAT\n"
+        "\nError Opening Score Data File PLORIX.SCR\n"
+        "\nError Opening Score Data File WORDHIGH.DAT\n";
+    EXPECT_EQ(out, messages);
+    EXPECT_EQ(trace, "open PLORIX.MB4\nopen PALLTIME.DAT\nopen PLORIX.SCR\nrewind PLORIX.SCR\n"
+                     "close PLORIX.SCR\nopen WORDHIGH.DAT\nrewind WORDHIGH.DAT\nclose WORDHIGH.DAT\n");
+    // With nothing enabled the files are still read and reported.
+    traceOf(dir, {false, false, false}, &out);
+    EXPECT_EQ(out, messages);
+}
+
+TEST(BulletinPass, ControlBytesFromCallersAreShownAsPlaceholders)
+{
+    TempDir dir;
+    std::string name = "\x1b[2J\a\x7f" "Eve\x01";
+    dir.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 2, 2003, 4, 5}));
+    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"Mal\x1b", 1, 2, 2003, 4, 5, "\x1b" "ABC\x1f"}}));
+    // The operator's own lines stay verbatim, control bytes and all.
+    fixtures::Bulletins b =
+        fixtures::runPass(dir, fixtures::sampleConfig("\x1b[1mHello", "Bye\a"));
+    const std::string shown = sp(12) + "?[2J??Eve?" + sp(13) + "  " + sp(9) + "4" + sp(7) + sp(9) +
+                              "5" + sp(4) + "01-02-2003 ";
+    const std::string wordRow =
+        sp(15) + "Mal?" + sp(16) + "  " + sp(5) + "?ABC?" + "  " + sp(4) + "4  " + sp(9) + "5  01-02-2003";
+    EXPECT_NE(b.plain.find("\r\n" + shown + "\r\n"), std::string::npos);
+    EXPECT_NE(b.plain.find("\r\n" + wordRow + "\r\n"), std::string::npos);
+    EXPECT_NE(b.ansi.find("\x1b[0;0;36;40m" + shown + "\x1b[0m\r\n"), std::string::npos);
+    EXPECT_NE(b.ansi.find("\x1b[0;0;36;40m" + wordRow + " \x1b[0m\r\n"), std::string::npos);
+    EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + shown + " <>\r\n"), std::string::npos);
+    EXPECT_EQ(b.plain.substr(0, 11), "\x1b[1mHello\r\n");
+    EXPECT_EQ(b.plain.substr(b.plain.size() - 4), "Bye\a");
+    // Outside the operator's lines no control byte but CR LF remains.
+    for (const std::string* text : {&b.plain, &b.rip}) {
+        std::string rest = *text;
+        for (const std::string& own : {std::string("\x1b[1mHello"), std::string("Bye\a")})
+            for (std::size_t at; (at = rest.find(own)) != std::string::npos;)
+                rest.erase(at, own.size());
+        for (char c : rest)
+            EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n')
+                << "control byte " << static_cast<int>(c);
+    }
+}
+
+}  // namespace
