@@ -1,0 +1,218 @@
+// The real program, run in a temporary directory with real files.
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using fixtures::RunResult;
+using fixtures::sameBytes;
+using fixtures::TempDir;
+
+const std::string kMessages =
+    "\nError Opening Score Data File PLORIX.MB4\n"
+    "\nError Opening Score Data File PALLTIME.DAT\n"
+    "\nError Opening Score Data File PLORIX.SCR\n"
+    "\nError Opening Score Data File WORDHIGH.DAT\n";
+
+void writeSamples(const TempDir& dir)
+{
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        dir.write(f.name, f.bytes);
+}
+
+std::string fatal(const std::string& message)
+{
+    return "plorgraf: " + message + " ...... Aborting!\n";
+}
+
+struct timespec modified(const std::string& path)
+{
+    struct stat st;
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mtim;
+}
+
+TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
+{
+    TempDir dir;
+    writeSamples(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", "", "bye"));
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        ASSERT_EQ(chmod(dir.file(f.name).c_str(), 0444), 0);
+    struct timespec before = modified(dir.file("PLORIX.SCR"));
+
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    fixtures::Bulletins expected =
+        fixtures::runPass(dir, fixtures::sampleConfig("", "bye"));
+    EXPECT_TRUE(sameBytes(expected.ansi, dir.read("SCORES.ANS")));
+    EXPECT_TRUE(sameBytes(expected.plain, dir.read("SCORES.TXT")));
+    EXPECT_TRUE(sameBytes(expected.rip, dir.read("SCORES.RIP")));
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << f.name;
+    struct timespec after = modified(dir.file("PLORIX.SCR"));
+    EXPECT_EQ(before.tv_sec, after.tv_sec);
+    EXPECT_EQ(before.tv_nsec, after.tv_nsec);
+
+    // A second run over existing, longer bulletins replaces them whole.
+    dir.write("SCORES.TXT", std::string(10000, 'x'));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    EXPECT_TRUE(sameBytes(expected.plain, dir.read("SCORES.TXT")));
+}
+
+TEST(Run, ConfigurationPathComesFromTheFirstArgumentOnly)
+{
+    TempDir dir;
+    dir.write("other.cfg", fixtures::configFile("NONE", "OTHER.TXT", "NONE"));
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "DEFAULT.TXT", "NONE"));
+    RunResult r = fixtures::runPlorgraf(dir, {"other.cfg", "PLORGRAF.CFG", "x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kMessages);
+    EXPECT_TRUE(dir.exists("OTHER.TXT"));
+    EXPECT_FALSE(dir.exists("DEFAULT.TXT"));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    EXPECT_TRUE(dir.exists("DEFAULT.TXT"));
+}
+
+TEST(Run, MissingConfigurationEndsTheRunWithStatusOne)
+{
+    TempDir dir;
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, fatal("Error Opening PLORGRAF.CFG file for Input"));
+    r = fixtures::runPlorgraf(dir, {"nowhere/x.cfg"});
+    EXPECT_EQ(r.err, fatal("Error Opening nowhere/x.cfg file for Input"));
+    r = fixtures::runPlorgraf(dir, {std::string(257, 'c')});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Configuration file path is longer than 256 characters"));
+}
+
+TEST(Run, ShortConfigurationIsRefusedAndNoBulletinIsTouched)
+{
+    TempDir dir;
+    std::string config = fixtures::configFile("A.ANS", "A.TXT", "NONE");
+    config = config.substr(0, config.rfind("NONE\n"));  // drop the footer line
+    dir.write("PLORGRAF.CFG", config);
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Configuration file PLORGRAF.CFG has only 21 of its 22 lines"));
+    EXPECT_FALSE(dir.exists("A.ANS"));
+}
+
+TEST(Run, AllBulletinsOffStillReadsTheScoreFiles)
+{
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kMessages);
+    EXPECT_EQ(r.err, "");
+    // Only the configuration is there.
+    EXPECT_EQ(std::system(("test $(ls -A " + dir.path() + " | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST(Run, OnlyExactNoneDisablesABulletin)
+{
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("none", " NONE", "NONE "));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    for (const char* name : {"none", " NONE", "NONE "})
+        EXPECT_TRUE(dir.exists(name)) << '"' << name << '"';
+}
+
+TEST(Run, EmptyPathIsAnOpenFailure)
+{
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("", "NONE", "NONE"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Opening  file for Output"));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(Run, FailedOpenLeavesEveryBulletinAsItWas)
+{
+    TempDir dir;
+    writeSamples(dir);
+    dir.write("OLD.ANS", "last good ANSI bulletin");
+    dir.write("PLORGRAF.CFG", fixtures::configFile("OLD.ANS", "missing/dir/X.TXT", "NEW.RIP"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Opening missing/dir/X.TXT file for Output"));
+    EXPECT_EQ(dir.read("OLD.ANS"), "last good ANSI bulletin");
+    EXPECT_FALSE(dir.exists("NEW.RIP"));
+
+    // A bulletin created by this run stays, empty; a later one is not made.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NEW.ANS", "missing/X.TXT", "NEW.RIP"));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 1);
+    EXPECT_EQ(dir.read("NEW.ANS"), "");
+    EXPECT_FALSE(dir.exists("NEW.RIP"));
+}
+
+TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
+{
+    TempDir dir;
+    dir.write("A.ANS", "ansi of yesterday");
+    dir.write("B.TXT", "text of yesterday");
+    dir.write("PLORGRAF.CFG", fixtures::configFile("A.ANS", "B.TXT", "C.RIP"));
+    int holder = ::open(dir.file("B.TXT").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    RunResult r = fixtures::runPlorgraf(dir);
+    ::close(holder);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Opening B.TXT file for Output"));
+    EXPECT_EQ(dir.read("A.ANS"), "ansi of yesterday");
+    EXPECT_EQ(dir.read("B.TXT"), "text of yesterday");
+    EXPECT_FALSE(dir.exists("C.RIP"));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+
+    // The same file named twice: the second open finds it held.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("A.ANS", "./A.ANS", "NONE"));
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Opening ./A.ANS file for Output"));
+}
+
+TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
+{
+    TempDir dir;
+    writeSamples(dir);
+    ASSERT_EQ(::link(dir.file("PLORIX.MB4").c_str(), dir.file("hardlink").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    for (const std::string& path : {std::string("PLORIX.SCR"), std::string("./WORDHIGH.DAT"),
+                                    std::string("sub/../PALLTIME.DAT"), std::string("hardlink"),
+                                    dir.file("PLORGRAF.CFG")}) {
+        dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", path, "NONE"));
+        RunResult r = fixtures::runPlorgraf(dir);
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.err, fatal("Error Opening " + path + " file for Output"));
+        for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+            EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << path << " " << f.name;
+        EXPECT_EQ(dir.read("PLORGRAF.CFG"), fixtures::configFile("NONE", path, "NONE"));
+    }
+}
+
+TEST(Run, WriteFailureIsReportedAndFailsTheRun)
+{
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/full", "NONE"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Writing /dev/full file for Output"));
+    EXPECT_EQ(r.out, kMessages);
+    // A device that takes the bytes is a bulletin like any other.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+}
+
+}  // namespace
