@@ -1,0 +1,156 @@
+// The program and its ANSI bulletin as a person sees them: in a real
+// terminal, an 80-column tmux pane, read back with capture-pane.
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using fixtures::TempDir;
+
+bool haveTmux()
+{
+    return std::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+// Runs command in a detached pane of the given size with its own tmux
+// server, waits for it to finish, and returns the pane's rows with their
+// trailing blanks.
+std::vector<std::string> paneAfter(const TempDir& dir, const std::string& command, int width,
+                                   int height)
+{
+    const std::string server = "-L plorgraf-test-" + std::to_string(getpid());
+    const std::string done = dir.file(".done");
+    const std::string script = dir.file(".pane.sh");
+    {
+        std::ofstream s(script);
+        s << "cd '" << dir.path() << "' && TERM=xterm " << command << "; touch '" << done
+          << "'; sleep 60\n";
+    }
+    std::string start = "tmux " + server + " -f /dev/null new-session -d -x " +
+                        std::to_string(width) + " -y " + std::to_string(height) + " 'sh " + script + "'";
+    EXPECT_EQ(std::system(start.c_str()), 0);
+    for (int i = 0; i < 200 && access(done.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::string capture = dir.file(".capture");
+    EXPECT_EQ(std::system(("tmux " + server + " capture-pane -p -N > '" + capture + "'").c_str()), 0);
+    std::system(("tmux " + server + " kill-server 2>/dev/null").c_str());
+    std::vector<std::string> rows;
+    std::ifstream in(capture);
+    for (std::string line; std::getline(in, line);)
+        rows.push_back(line);
+    rows.resize(height);
+    return rows;
+}
+
+std::string trimmed(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+// What a terminal shows of one bulletin line: colour switches removed,
+// box characters as UTF-8.
+std::string visible(const std::string& line)
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c == 0x1B) {
+            i = line.find('m', i);
+            continue;
+        }
+        switch (c) {
+        case 0xDA: out += "\u250C"; break;
+        case 0xBF: out += "\u2510"; break;
+        case 0xC0: out += "\u2514"; break;
+        case 0xD9: out += "\u2518"; break;
+        case 0xC4: out += "\u2500"; break;
+        case 0xB3: out += "\u2502"; break;
+        default: out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Column count of UTF-8 text, each character one column.
+std::size_t columns(const std::string& s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+TEST(Terminal, ConsoleScreenOfACompleteRun)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE"));
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        if (std::string(f.name) != "PLORIX.SCR")
+            dir.write(f.name, f.bytes);
+    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN, 80, 25);
+    std::vector<std::string> expected(25);
+    expected[0] = std::string(28, ' ') + "Kestrelworks Presents!";
+    expected[1] = std::string(9, ' ') + "PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10";
+    expected[2] = std::string(9, ' ') + std::string(57, '-');
+    expected[8] = " Closing All Files ";
+    expected[9] = "Error Opening Score Data File PLORIX.SCR";
+    for (int r = 0; r < 25; ++r)
+        EXPECT_EQ(rows[r], expected[r]) << "row " << r + 1;
+}
+
+TEST(Terminal, OpenFailureInATerminal)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    std::vector<std::string> rows = paneAfter(dir, std::string(PLORGRAF_BIN) + " 2>stderr", 80, 25);
+    EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
+    EXPECT_EQ(rows[8], " Closing All Files ");
+    EXPECT_EQ(dir.read("stderr"), "") << "on a terminal the screen says it";
+}
+
+TEST(Terminal, AnsiBulletinFillsColumnsOneTo79WithNothingStray)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        dir.write(f.name, f.bytes);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "NONE", "NONE"));
+    ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    const std::string ansi = dir.read("SCORES.ANS");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = ansi.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(ansi.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 51u);
+
+    std::vector<std::string> rows =
+        paneAfter(dir, "iconv -f CP437 -t UTF-8 SCORES.ANS > shown && cat shown", 80, 60);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string want = visible(lines[i]);
+        EXPECT_EQ(rows[i], want) << "row " << i + 1;
+        EXPECT_EQ(columns(rows[i]), 79u) << "row " << i + 1;
+        // Box lines have their edges or corners in columns 2 and 78.
+        if (rows[i].compare(0, 4, " \u250C") == 0 || rows[i].compare(0, 4, " \u2502") == 0 ||
+            rows[i].compare(0, 4, " \u2514") == 0) {
+            std::string right = rows[i].substr(rows[i].size() - 4, 3);
+            EXPECT_TRUE(right == "\u2510" || right == "\u2502" || right == "\u2518") << "row " << i + 1;
+        }
+    }
+    for (std::size_t i = lines.size(); i < rows.size(); ++i)
+        EXPECT_EQ(trimmed(rows[i]), "") << "row " << i + 1;
+}
+
+}  // namespace
