@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -213,6 +215,30 @@ TEST(Run, WriteFailureIsReportedAndFailsTheRun)
     // A device that takes the bytes is a bulletin like any other.
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));
     EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using fixtures::sameBytes;
+using fixtures::TempDir;
+
+TEST(Samples, ShippedScoreFilesAreTheOnesTheFixtureBuilderMakes)
+{
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles()) {
+        std::ifstream in(std::string(PLORGRAF_SOURCE_DIR) + "/examples/" + f.name, std::ios::binary);
+        std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(sameBytes(f.bytes, shipped)) << f.name << ": remake with make_samples examples";
+    }
+    config::ConfigResult c =
+        config::loadBulletinConfig(PLORGRAF_SOURCE_DIR "/examples/PLORGRAF.CFG");
+    ASSERT_EQ(c.status, config::ConfigStatus::Loaded);
+    EXPECT_EQ(c.config.ansiPath, "../build/SCORES.ANS");
+    EXPECT_EQ(c.config.ripPath, "../build/SCORES.RIP");
+    EXPECT_EQ(c.config.colourNumbers(), fixtures::sampleConfig().colourNumbers());
+    EXPECT_EQ(c.config.headerLine, "");
+    EXPECT_EQ(c.config.footerLine, "NONE");
 }
 
 }  // namespace
