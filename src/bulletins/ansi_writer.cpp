@@ -1,10 +1,14 @@
 #include "bulletins/ansi_writer.h"
 
+#include <cstring>
+
 namespace bulletins {
 
 namespace {
 
 constexpr char kHorizontal = '\xC4';
+// Ends every coloured line.
+constexpr const char* kLineReset = "\x1b[0m\n";
 
 // The text segments of the title boxes. The all-time box keeps every space
 // in the text colour; the others start their text after lead spaces in
@@ -27,47 +31,46 @@ const char kWordHeading2[] =
 
 }  // namespace
 
-void AnsiWriter::colourSwitch(const config::ColourPair& pair)
+AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
+    : out_(out), config_(config)
 {
-    out_.print("\x1b[0;%d;%d;%dm", pair.attribute, pair.foreground, config_.backgroundColour);
-}
-
-void AnsiWriter::endLine()
-{
-    out_.write("\x1b[0m\n");
+    const config::ColourPair* pairs[kRoles] = {
+        &config.frameTopLeft, &config.frameBottomRight, &config.creditFrameTopLeft,
+        &config.creditFrameBottomRight, &config.titleColour, &config.headingColour,
+        &config.rowColour, &config.creditColour,
+    };
+    // "\x1b[0;%d;%d;%dm": attribute, foreground, background.
+    for (int role = 0; role < kRoles; ++role) {
+        LineText& s = switches_[role];
+        s.text("\x1b[0;").zeroFilled(pairs[role]->attribute, 0).text(";");
+        s.zeroFilled(pairs[role]->foreground, 0).text(";");
+        s.zeroFilled(config.backgroundColour, 0).text("m");
+    }
 }
 
 void AnsiWriter::topBorder(const Frame& frame)
 {
-    colourSwitch(frame.topLeft);
-    out_.write(" \xDA");
-    writeRepeated(out_, kHorizontal, 75);
-    colourSwitch(frame.bottomRight);
-    out_.write("\xBF ");
-    endLine();
+    LineText line;
+    line.text(switches_[frame.topLeft]).text(" \xDA").repeated(kHorizontal, 75);
+    line.text(switches_[frame.bottomRight]).text("\xBF ").text(kLineReset);
+    line.writeTo(out_);
 }
 
-void AnsiWriter::textLine(const Frame& frame, const TextLine& line)
+void AnsiWriter::textLine(const Frame& frame, const TextLine& t)
 {
-    colourSwitch(frame.topLeft);
-    out_.write(" \xB3");
-    writeRepeated(out_, ' ', line.lead);
-    colourSwitch(line.colour);
-    out_.write(line.text);
-    colourSwitch(frame.bottomRight);
-    writeRepeated(out_, ' ', line.trail);
-    out_.write("\xB3 ");
-    endLine();
+    LineText line;
+    line.text(switches_[frame.topLeft]).text(" \xB3").spaces(t.lead);
+    line.text(switches_[t.colour]).text(t.text);
+    line.text(switches_[frame.bottomRight]).spaces(t.trail).text("\xB3 ").text(kLineReset);
+    line.writeTo(out_);
 }
 
 void AnsiWriter::bottomBorder(const Frame& frame)
 {
-    colourSwitch(frame.topLeft);
-    out_.write(" \xC0");
-    colourSwitch(frame.bottomRight);
-    writeRepeated(out_, kHorizontal, 75);
-    out_.write("\xD9 ");
-    endLine();
+    LineText line;
+    line.text(switches_[frame.topLeft]).text(" \xC0");
+    line.text(switches_[frame.bottomRight]).repeated(kHorizontal, 75).text("\xD9 ");
+    line.text(kLineReset).writeTo(out_);
 }
 
 void AnsiWriter::headerLine()
@@ -77,8 +80,8 @@ void AnsiWriter::headerLine()
 
 void AnsiWriter::titleBox(Box box)
 {
-    const config::ColourPair& title = config_.titleColour;
-    const config::ColourPair& heading = config_.headingColour;
+    const Role title = kTitle;
+    const Role heading = kHeading;
     TextLine lines[3];
     switch (box) {
     case Box::AllTime:
@@ -99,7 +102,7 @@ void AnsiWriter::titleBox(Box box)
         lines[2] = {heading, 10, kWordHeading2, 0};
         break;
     }
-    Frame frame{config_.frameTopLeft, config_.frameBottomRight};
+    Frame frame{kFrameTopLeft, kFrameBottomRight};
     topBorder(frame);
     for (const TextLine& line : lines)
         textLine(frame, line);
@@ -108,27 +111,25 @@ void AnsiWriter::titleBox(Box box)
 
 void AnsiWriter::scoreRow(const Row& r)
 {
-    colourSwitch(config_.rowColour);
-    out_.print("%s%s%s  %10lu       %10lu    %02d-%02d-%04d ", r.cell.leftPad,
-               r.cell.playerName, r.cell.rightPad, r.gamesPlayed, r.totalPoints,
-               r.datePart1, r.datePart2, r.year);
-    endLine();
+    LineText line;
+    appendCell(line.text(switches_[kRow]), r).text(r.columns).text(" ").text(kLineReset);
+    line.writeTo(out_);
 }
 
 void AnsiWriter::wordRow(const Row& r)
 {
-    colourSwitch(config_.rowColour);
-    out_.print("%s%s%s  %10s  %5lu  %10lu  %02d-%02d-%04d ", r.cell.leftPad,
-               r.cell.playerName, r.cell.rightPad, r.word, r.gamesPlayed, r.totalPoints,
-               r.datePart1, r.datePart2, r.year);
-    endLine();
+    LineText line;
+    appendCell(line.text(switches_[kRow]), r).spaces(2);
+    line.rightAligned(r.word, 10, std::strlen(r.word));
+    line.text(r.columns).text(" ").text(kLineReset);
+    line.writeTo(out_);
 }
 
 void AnsiWriter::creditBox()
 {
-    Frame frame{config_.creditFrameTopLeft, config_.creditFrameBottomRight};
+    Frame frame{kCreditFrameTopLeft, kCreditFrameBottomRight};
     topBorder(frame);
-    textLine(frame, {config_.creditColour, 2, kCreditText, 3});
+    textLine(frame, {kCredit, 2, kCreditText, 3});
     bottomBorder(frame);
 }
 

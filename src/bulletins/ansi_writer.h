@@ -8,12 +8,13 @@
 #include "config/config.h"
 #include "platform/text_stream.h"
 
+#include <string>
+
 namespace bulletins {
 
 class AnsiWriter {
 public:
-    AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
-        : out_(out), config_(config) {}
+    AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config);
 
     void headerLine();
     void titleBox(Box box);
@@ -23,25 +24,37 @@ public:
     void footerLine();
 
 private:
+    // The configured colours, by what they paint.
+    enum Role {
+        kFrameTopLeft,
+        kFrameBottomRight,
+        kCreditFrameTopLeft,
+        kCreditFrameBottomRight,
+        kTitle,
+        kHeading,
+        kRow,
+        kCredit,
+        kRoles
+    };
     struct Frame {
-        config::ColourPair topLeft;
-        config::ColourPair bottomRight;
+        Role topLeft;
+        Role bottomRight;
     };
     struct TextLine {
-        config::ColourPair colour;
+        Role colour;
         int lead;          // spaces kept in the frame colour before the text
         const char* text;  // in the line's own colour
         int trail;         // spaces in the bottom-right colour after it
     };
 
-    void colourSwitch(const config::ColourPair& pair);
-    void endLine();
     void topBorder(const Frame& frame);
     void textLine(const Frame& frame, const TextLine& line);
     void bottomBorder(const Frame& frame);
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
+    // The colour switch of each role, made once: the colours do not change.
+    LineText switches_[kRoles];
 };
 
 }  // namespace bulletins

@@ -52,7 +52,8 @@ bool readEntry(scores::ScoreListFile& list, ListKind kind, scores::WordScoreEntr
 
 Row rowOf(const scores::WordScoreEntry& entry, ListKind kind)
 {
-    return prepareRow(entry.record, kind == ListKind::Words ? entry.word : "");
+    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word)
+                                   : prepareScoreRow(entry.record);
 }
 
 // A list screen in plain text and ANSI. The list stays open for the
@@ -93,8 +94,8 @@ void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
 {
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
-    rip.highScoreRow(Box::AllTime, prepareRow(allTime));
-    rip.highScoreRow(Box::LastMonth, prepareRow(lastMonth));
+    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
+    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth));
     rip.boxTexts(Screen::HighScore);
     rip.creditBox(Screen::HighScore);
     rip.footerLine();
@@ -116,13 +117,13 @@ void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput&
     const scores::ScoreRecord lastMonth = scores::loadLastMonthRecord();
     const scores::ScoreRecord allTime = scores::loadAllTimeRecord();
 
-    Row row = prepareRow(allTime);
+    Row row = prepareScoreRow(allTime);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
         t.scoreRow(row);
     });
-    row = prepareRow(lastMonth);
+    row = prepareScoreRow(lastMonth);
     forTextWriters(w, [&](auto& t) {
         t.titleBox(Box::LastMonth);
         t.scoreRow(row);

@@ -1,5 +1,7 @@
 #include "bulletins/plain_writer.h"
 
+#include <cstring>
+
 namespace bulletins {
 
 namespace {
@@ -49,11 +51,9 @@ BoxLines linesOf(Box box)
 
 void PlainWriter::border(char left, char right)
 {
-    out_.write(" ", 1);
-    out_.write(&left, 1);
-    writeRepeated(out_, kHorizontal, 75);
-    out_.write(&right, 1);
-    out_.write("\n", 1);
+    LineText line;
+    line.text(" ").repeated(left, 1).repeated(kHorizontal, 75).repeated(right, 1).text("\n");
+    line.writeTo(out_);
 }
 
 void PlainWriter::headerLine()
@@ -73,22 +73,24 @@ void PlainWriter::titleBox(Box box)
 
 void PlainWriter::scoreRow(const Row& r)
 {
-    out_.print("%s%s%s  %10lu       %10lu    %02d-%02d-%04d \n", r.cell.leftPad,
-               r.cell.playerName, r.cell.rightPad, r.gamesPlayed, r.totalPoints,
-               r.datePart1, r.datePart2, r.year);
+    LineText line;
+    appendCell(line, r).text(r.columns).text(" \n");
+    line.writeTo(out_);
 }
 
 void PlainWriter::wordRow(const Row& r)
 {
-    out_.print("%s%s%s  %10s  %5lu  %10lu  %02d-%02d-%04d\n", r.cell.leftPad,
-               r.cell.playerName, r.cell.rightPad, r.word, r.gamesPlayed, r.totalPoints,
-               r.datePart1, r.datePart2, r.year);
+    LineText line;
+    appendCell(line, r).spaces(2).rightAligned(r.word, 10, std::strlen(r.word));
+    line.text(r.columns).text("\n");
+    line.writeTo(out_);
 }
 
 void PlainWriter::creditBox()
 {
     border(kTopLeft, kTopRight);
-    out_.print(" \xB3  %s   \xB3\n", kCreditText);
+    LineText line;
+    line.text(" \xB3  ").text(kCreditText).text("   \xB3\n").writeTo(out_);
     border(kBottomLeft, kBottomRight);
 }
 

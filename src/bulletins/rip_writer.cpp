@@ -1,6 +1,7 @@
 #include "bulletins/rip_writer.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace bulletins {
 
@@ -46,6 +47,26 @@ void escapeLabelText(const char* text, char* out)
     *out = '\0';
 }
 
+// Appends a command template whose conversions are all "%02X" (two
+// upper-case hex digits), each filled with the next colour in turn.
+LineText& withColours(LineText& line, const char* pattern,
+                      std::initializer_list<std::uint16_t> colours)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const std::uint16_t* next = colours.begin();
+    const char* start = pattern;
+    for (; *pattern != '\0'; ++pattern) {
+        if (*pattern != '%')
+            continue;
+        char digits[2] = {hex[(*next >> 4) & 15], hex[*next & 15]};
+        ++next;
+        line.text(start, static_cast<std::size_t>(pattern - start)).text(digits, 2);
+        pattern += 3;  // the rest of "%02X"
+        start = pattern + 1;
+    }
+    return line.text(start, static_cast<std::size_t>(pattern - start));
+}
+
 // Room for a name or word with every character escaped.
 constexpr std::size_t kEscapedSize = 2 * scores::kMaxNameLength + 1;
 
@@ -78,6 +99,10 @@ void megaNum2(int value, char out[3])
 void RipWriter::convertColours()
 {
     colours_ = bulletins::convertColours(config_.colourNumbers());
+    for (int entry : {kTitle, kHeading, kRow, kCredit}) {
+        withColours(styles_[styleIndex(entry)], "!|1B000002007403%02X000F08%02X00000F07000000",
+                    {colours_[entry], colours_[kBackgroundEntry]});
+    }
 }
 
 void RipWriter::headerLine()
@@ -92,60 +117,65 @@ void RipWriter::footerLine()
 
 void RipWriter::buttonStyle(int labelEntry)
 {
-    out_.print("!|1B000002007403%02X000F08%02X00000F07000000", colours_[labelEntry],
-               colours_[kBackgroundEntry]);
+    styles_[styleIndex(labelEntry)].writeTo(out_);
 }
 
 void RipWriter::screenSetUp(Screen screen)
 {
     const std::uint16_t* c = colours_.data();
+    LineText commands;
+    LineText boxes;
     if (screen == Screen::HighScore) {
-        out_.print("!|1K|w0010271610|W00|=00000001|S01%02X|B0A08HI6W|Y00000100\n",
-                   c[kBackgroundEntry]);
-        out_.print("!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
-                   "|c%02X|L0K340K4W|L0K34H834|c%02X|LH834H84W|LH84W0K4W"
-                   "|c%02X|L0K5S0K6O|L0K5SH85S|c%02X|LH85SH86O|LH86O0K6O\n",
-                   c[kFrameTopLeft], c[kFrameBottomRight], c[kFrameTopLeft],
-                   c[kFrameBottomRight], c[kCreditFrameTopLeft], c[kCreditFrameBottomRight]);
+        withColours(commands, "!|1K|w0010271610|W00|=00000001|S01%02X|B0A08HI6W|Y00000100\n",
+                    {c[kBackgroundEntry]});
+        withColours(boxes, "!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
+                           "|c%02X|L0K340K4W|L0K34H834|c%02X|LH834H84W|LH84W0K4W"
+                           "|c%02X|L0K5S0K6O|L0K5SH85S|c%02X|LH85SH86O|LH86O0K6O\n",
+                    {c[kFrameTopLeft], c[kFrameBottomRight], c[kFrameTopLeft],
+                     c[kFrameBottomRight], c[kCreditFrameTopLeft], c[kCreditFrameBottomRight]});
     } else {
-        out_.print("!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100\n",
-                   c[kBackgroundEntry]);
-        out_.print("!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
-                   "|c%02X|L0K740K80|L0K74H874|c%02X|LH874H880|LH8800K80\n",
-                   c[kFrameTopLeft], c[kFrameBottomRight], c[kCreditFrameTopLeft],
-                   c[kCreditFrameBottomRight]);
+        withColours(commands, "!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100\n",
+                    {c[kBackgroundEntry]});
+        withColours(boxes, "!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
+                           "|c%02X|L0K740K80|L0K74H874|c%02X|LH874H880|LH8800K80\n",
+                    {c[kFrameTopLeft], c[kFrameBottomRight], c[kCreditFrameTopLeft],
+                     c[kCreditFrameBottomRight]});
     }
+    commands.writeTo(out_);
+    boxes.writeTo(out_);
 }
 
-void RipWriter::scoreLabel(const Row& r)
+void RipWriter::scoreLabel(LineText& line, const Row& r)
 {
     char name[kEscapedSize];
     escapeLabelText(r.cell.playerName, name);
-    out_.print("<>%s%s%s  %10lu       %10lu    %02d-%02d-%04d  <>\n", r.cell.leftPad, name,
-               r.cell.rightPad, r.gamesPlayed, r.totalPoints, r.datePart1, r.datePart2,
-               r.year);
+    line.text("<>").text(r.cell.leftPad).text(name).text(r.cell.rightPad);
+    line.text(r.columns).text("  <>\n");
 }
 
-void RipWriter::wordLabel(const Row& r)
+void RipWriter::wordLabel(LineText& line, const Row& r)
 {
     char name[kEscapedSize];
     escapeLabelText(r.cell.playerName, name);
     // The word keeps its visible field of 10, escapes not counted.
-    char word[10 + kEscapedSize];
-    std::size_t length = std::strlen(r.word);
-    std::size_t pad = length < 10 ? 10 - length : 0;
-    std::memset(word, ' ', pad);
-    escapeLabelText(r.word, word + pad);
-    out_.print("<>%s%s%s %s  %5lu  %10lu  %02d-%02d-%04d<>\n", r.cell.leftPad, name,
-               r.cell.rightPad, word, r.gamesPlayed, r.totalPoints, r.datePart1,
-               r.datePart2, r.year);
+    char word[kEscapedSize];
+    escapeLabelText(r.word, word);
+    line.text("<>").text(r.cell.leftPad).text(name).text(r.cell.rightPad).spaces(1);
+    line.rightAligned(word, 10, std::strlen(r.word)).text(r.columns).text("<>\n");
 }
 
 void RipWriter::highScoreRow(Box which, const Row& row)
 {
-    buttonStyle(kRow);
-    out_.write(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000");
-    scoreLabel(row);
+    LineText line;
+    line.text(styles_[styleIndex(kRow)]).text(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000");
+    scoreLabel(line, row);
+    line.writeTo(out_);
+}
+
+void RipWriter::label(const char* button, const char* text, const char* after)
+{
+    LineText line;
+    line.text(button).text("<>").text(text).text("<>").text(after).writeTo(out_);
 }
 
 void RipWriter::boxTexts(Screen screen)
@@ -161,14 +191,15 @@ void RipWriter::boxTexts(Screen screen)
         heading2 = kWordHeading2;
     }
     buttonStyle(kTitle);
-    out_.print("|1U0U0OGY140000<>%s<>\n", title);
+    label("|1U0U0OGY140000", title, "\n");
     if (screen == Screen::HighScore)
         out_.write("!|1U0U3CGY3S0000<>Last Month's High Score for Plorix v1.10<>\n");
     buttonStyle(kHeading);
-    out_.print("|1U0U14GY1K0000<>%s<>|1U0U1KGY200000<>%s<>\n", heading1, heading2);
+    label("|1U0U14GY1K0000", heading1, "");
+    label("|1U0U1KGY200000", heading2, "\n");
     if (screen == Screen::HighScore) {
-        out_.print("!|1U0U3SGY480000<>%s<>\n", kLastMonthHeading1);
-        out_.print("!|1U0U48GY4O0000<>%s<>\n", kScoreHeading2);
+        label("!|1U0U3SGY480000", kLastMonthHeading1, "\n");
+        label("!|1U0U48GY4O0000", kScoreHeading2, "\n");
     }
 }
 
@@ -178,22 +209,23 @@ void RipWriter::listRow(scores::ListKind list, int index, const Row& row)
     char bottom[3];
     megaNum2(88 + 16 * index, top);
     megaNum2(104 + 16 * index, bottom);
+    LineText line;
     if (index == 0)
-        buttonStyle(kRow);
+        line.text(styles_[styleIndex(kRow)]);
     else
-        out_.write("!");
-    out_.print("|1U0K%sH8%s0000", top, bottom);
+        line.text("!", 1);
+    line.text("|1U0K").text(top).text("H8").text(bottom).text("0000");
     if (list == scores::ListKind::Words)
-        wordLabel(row);
+        wordLabel(line, row);
     else
-        scoreLabel(row);
+        scoreLabel(line, row);
+    line.writeTo(out_);
 }
 
 void RipWriter::creditBox(Screen screen)
 {
     buttonStyle(kCredit);
-    out_.print("|1U0U%sGY%s0000<>%s<>\n", screen == Screen::HighScore ? "60" : "7C",
-               screen == Screen::HighScore ? "6G" : "7S", kCreditText);
+    label(screen == Screen::HighScore ? "|1U0U60GY6G0000" : "|1U0U7CGY7S0000", kCreditText, "\n");
 }
 
 }  // namespace bulletins

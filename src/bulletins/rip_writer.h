@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace bulletins {
 
@@ -44,12 +45,18 @@ public:
 
 private:
     void buttonStyle(int labelEntry);
-    void scoreLabel(const Row& row);
-    void wordLabel(const Row& row);
+    // A button command and its label: "<>", the text, "<>", then after.
+    void label(const char* button, const char* text, const char* after);
+    void scoreLabel(LineText& line, const Row& row);
+    void wordLabel(LineText& line, const Row& row);
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
     RipColourTable colours_{};
+    // The button styles of the four label colours (table entries 10, 12,
+    // 14 and 16), made with the colours.
+    static int styleIndex(int entry) { return (entry - 10) / 2; }
+    LineText styles_[4];
 };
 
 }  // namespace bulletins

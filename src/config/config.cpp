@@ -1,56 +1,76 @@
 #include "config/config.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace config {
 
 namespace {
 
+// How many bytes at from, at most n, come before a line feed, carriage
+// return or end-of-file byte.
+std::size_t firstSpecial(const char* from, std::size_t n)
+{
+    for (char special : {'\n', '\r', '\x1a'}) {
+        const void* at = std::memchr(from, special, n);
+        if (at != nullptr)
+            n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
+    }
+    return n;
+}
+
 // Reads a file as a DOS text stream: CR dropped, 0x1A the end.
 class TextReader {
 public:
     explicit TextReader(platform::ByteSource& source) : source_(source) {}
 
-    // The next byte, or -1 at the end.
-    int next()
-    {
-        for (;;) {
-            if (ended_)
-                return -1;
-            if (pos_ == len_) {
-                long n = source_.read(buffer_, sizeof buffer_);
-                if (n <= 0) {
-                    ended_ = true;
-                    continue;
-                }
-                len_ = static_cast<std::size_t>(n);
-                pos_ = 0;
-            }
-            unsigned char c = static_cast<unsigned char>(buffer_[pos_++]);
-            if (c == 0x1A)
-                ended_ = true;
-            else if (c != '\r')
-                return c;
-        }
-    }
-
     // One piece of a line: up to and including the next line feed, at most
-    // kMaxLineLength characters. False when not one character was left.
-    bool readPiece(std::string& piece)
+    // kMaxLineLength characters. Its length; 0 when not one was left.
+    std::size_t readPiece(char (&piece)[kMaxLineLength])
     {
-        piece.clear();
-        while (piece.size() < kMaxLineLength) {
-            int c = next();
-            if (c < 0)
+        std::size_t n = 0;
+        while (n < kMaxLineLength) {
+            if (pos_ == len_ && !refill())
                 break;
-            piece.push_back(static_cast<char>(c));
-            if (c == '\n')
+            // Copy the run of ordinary bytes at once, then deal with the
+            // byte that ends it.
+            const char* from = buffer_ + pos_;
+            std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
+            std::size_t run = firstSpecial(from, span);
+            std::memcpy(piece + n, from, run);
+            n += run;
+            pos_ += run;
+            if (run == span)
+                continue;
+            char c = buffer_[pos_++];
+            if (c == '\x1a') {
+                ended_ = true;
+                pos_ = len_;
                 break;
+            }
+            if (c == '\n') {
+                piece[n++] = c;
+                break;
+            }
+            // A carriage return is dropped.
         }
-        return !piece.empty();
+        return n;
     }
 
 private:
+    bool refill()
+    {
+        long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
+        if (got <= 0) {
+            ended_ = true;
+            pos_ = len_ = 0;
+            return false;
+        }
+        pos_ = 0;
+        len_ = static_cast<std::size_t>(got);
+        return true;
+    }
+
     platform::ByteSource& source_;
     char buffer_[4096];
     std::size_t pos_ = 0;
@@ -60,13 +80,11 @@ private:
 
 // The text a piece stands for: without its line feed, and ending at a NUL
 // as any C string of the line would.
-std::string textOf(const std::string& piece)
+std::string textOf(const char* piece, std::size_t length)
 {
-    std::size_t end = piece.size();
-    if (end > 0 && piece[end - 1] == '\n')
-        --end;
-    std::size_t nul = piece.find('\0');
-    return piece.substr(0, nul < end ? nul : end);
+    if (length > 0 && piece[length - 1] == '\n')
+        --length;
+    return std::string(piece, strnlen(piece, length));
 }
 
 bool isBlank(char c)
@@ -135,15 +153,16 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
 {
     ConfigResult result;
     TextReader reader(source);
-    std::string piece;
+    char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
-        if (!reader.readPiece(piece)) {
+        std::size_t length = reader.readPiece(piece);
+        if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
         if (piece[0] == ';')
             continue;
-        store(result.config, ++result.linesFound, textOf(piece));
+        store(result.config, ++result.linesFound, textOf(piece, length));
     }
     result.status = ConfigStatus::Loaded;
     return result;

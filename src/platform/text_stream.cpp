@@ -1,7 +1,5 @@
 #include "platform/text_stream.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 namespace platform {
@@ -13,45 +11,41 @@ void TextStream::drain()
     used_ = 0;
 }
 
-void TextStream::putByte(char c)
+void TextStream::putBytesSlowly(const char* bytes, std::size_t n)
 {
-    if (used_ == kBufferSize)
-        drain();
-    buffer_[used_++] = c;
+    while (n > 0) {
+        if (used_ == kBufferSize)
+            drain();
+        std::size_t room = kBufferSize - used_;
+        std::size_t take = n < room ? n : room;
+        std::memcpy(buffer_ + used_, bytes, take);
+        used_ += take;
+        bytes += take;
+        n -= take;
+    }
 }
 
 void TextStream::write(const char* text, std::size_t n)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (text[i] == '\n') {
-            putByte('\r');
-            putByte('\n');
-            if (lineBuffered_)
-                drain();
-        } else {
-            putByte(text[i]);
+    for (;;) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(text, '\n', n));
+        if (lineEnd == nullptr) {
+            putBytes(text, n);
+            return;
         }
+        std::size_t before = static_cast<std::size_t>(lineEnd - text);
+        putBytes(text, before);
+        putBytes("\r\n", 2);
+        if (lineBuffered_)
+            drain();
+        text += before + 1;
+        n -= before + 1;
     }
 }
 
 void TextStream::write(const char* text)
 {
     write(text, std::strlen(text));
-}
-
-void TextStream::print(const char* format, ...)
-{
-    char piece[1024];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(piece, sizeof piece, format, args);
-    va_end(args);
-    if (n < 0) {
-        failed_ = true;
-        return;
-    }
-    std::size_t len = static_cast<std::size_t>(n);
-    write(piece, len < sizeof piece ? len : sizeof piece - 1);
 }
 
 bool TextStream::flush()

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -24,8 +25,6 @@ public:
     void write(const char* text, std::size_t n);
     void write(const std::string& text) { write(text.data(), text.size()); }
     void write(const char* text);
-    // printf-style; every piece written by one call is at most 1023 bytes.
-    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Hands the buffer to the sink. False when this or any earlier write
     // failed: the error stays with the stream.
@@ -33,7 +32,16 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    void putByte(char c);
+    void putBytes(const char* bytes, std::size_t n)
+    {
+        if (n <= kBufferSize - used_) {
+            std::memcpy(buffer_ + used_, bytes, n);
+            used_ += n;
+        } else {
+            putBytesSlowly(bytes, n);
+        }
+    }
+    void putBytesSlowly(const char* bytes, std::size_t n);
     void drain();
 
     ByteSink& sink_;
