@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,6 +240,35 @@ TEST(Samples, ShippedScoreFilesAreTheOnesTheFixtureBuilderMakes)
     EXPECT_EQ(c.config.colourNumbers(), fixtures::sampleConfig().colourNumbers());
     EXPECT_EQ(c.config.headerLine, "");
     EXPECT_EQ(c.config.footerLine, "NONE");
+}
+
+}  // namespace
+
+namespace {
+
+using fixtures::TempDir;
+
+TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
+{
+    TempDir dir;
+    // A list padded to a gigabyte (sparse: it takes no disk) is read for
+    // its first ten entries only.
+    dir.write("PLORIX.SCR", fixtures::topTenFile({{"First", 1, 1, 2001, 1, 1}}));
+    ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 30), 0);
+    // Two million comment lines before the settings.
+    std::string comments;
+    for (int i = 0; i < 2000000; ++i)
+        comments += ";\n";
+    dir.write("PLORGRAF.CFG", comments + fixtures::configFile("NONE", "S.TXT", "NONE"));
+    auto start = std::chrono::steady_clock::now();
+    fixtures::RunResult r = fixtures::runPlorgraf(dir);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    std::string plain = dir.read("S.TXT");
+    // The first entry, then nine of the padding's zero entries.
+    EXPECT_NE(plain.find("First"), std::string::npos);
+    EXPECT_EQ(plain.size(), 2482u + 10 * 81);
 }
 
 }  // namespace
