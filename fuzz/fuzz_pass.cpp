@@ -1,0 +1,227 @@
+// The whole pass: a configuration and the four score files, from one input,
+// to the three bulletins written in memory. The input is the configuration,
+// then the files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR and WORDHIGH.DAT,
+// separated by lines "##".
+#include "bulletins/pass.h"
+#include "config/config.h"
+#include "harness.h"
+#include "platform/text_stream.h"
+
+#include <cstring>
+
+namespace {
+
+using harness::check;
+
+enum class Kind { Header, Footer, Border, BoxText, Row, Other };
+
+std::size_t entriesIn(const std::string& file, std::size_t entry)
+{
+    std::size_t n = (file.size() + entry - 1) / entry;
+    return n < 10 ? n : 10;
+}
+
+bool printable(const std::string& s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+// The kinds of the lines of a text bulletin, in order: a title box of
+// five lines, a credit box of three.
+std::vector<Kind> textShape(bool header, bool footer, std::size_t topRows, std::size_t wordRows)
+{
+    std::vector<Kind> k;
+    auto box = [&] {
+        for (Kind x : {Kind::Border, Kind::BoxText, Kind::BoxText, Kind::BoxText, Kind::Border})
+            k.push_back(x);
+    };
+    auto credit = [&] {
+        for (Kind x : {Kind::Border, Kind::BoxText, Kind::Border})
+            k.push_back(x);
+    };
+    auto rows = [&](std::size_t n) { k.insert(k.end(), n, Kind::Row); };
+    auto h = [&] { if (header) k.push_back(Kind::Header); };
+    auto f = [&] { if (footer) k.push_back(Kind::Footer); };
+    h(); box(); rows(1); box(); rows(1); credit(); f();
+    h(); box(); rows(topRows); credit(); f();
+    h(); box(); rows(wordRows); credit(); f();
+    return k;
+}
+
+std::vector<Kind> ripShape(bool header, bool footer, std::size_t topRows, std::size_t wordRows)
+{
+    std::vector<Kind> k;
+    auto h = [&] { if (header) k.push_back(Kind::Header); };
+    auto f = [&] { if (footer) k.push_back(Kind::Footer); };
+    auto other = [&](int n) { k.insert(k.end(), n, Kind::Other); };
+    h(); other(2); k.insert(k.end(), 2, Kind::Row); other(6); f();
+    h(); other(4); k.insert(k.end(), topRows, Kind::Row); other(1); f();
+    h(); other(4); k.insert(k.end(), wordRows, Kind::Row); other(1); f();
+    return k;
+}
+
+void checkOperatorLine(Kind kind, const std::string& line, const config::BulletinConfig& c)
+{
+    if (kind == Kind::Header)
+        check(line == c.headerLine, "header line");
+    if (kind == Kind::Footer)
+        check(line == c.footerLine, "footer line");
+}
+
+void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
+                const config::BulletinConfig& c)
+{
+    std::vector<std::string> lines = harness::linesOf(bytes);
+    // An empty last footer is an empty last line with no line end.
+    if (!config::isNone(c.footerLine) && c.footerLine.empty())
+        lines.push_back("");
+    check(lines.size() == shape.size(), "plain line count");
+    const std::string rule(75, '\xC4');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        checkOperatorLine(shape[i], l, c);
+        if (shape[i] == Kind::Border)
+            check(l == " \xDA" + rule + "\xBF" || l == " \xC0" + rule + "\xD9", "plain border", l);
+        if (shape[i] == Kind::BoxText)
+            check(l.size() == 78 && l.compare(0, 2, " \xB3") == 0 && l[77] == '\xB3', "plain box line", l);
+        if (shape[i] == Kind::Row)
+            check(printable(l) && l.size() >= 78, "plain row", l);
+    }
+    bool footerLast = !config::isNone(c.footerLine);
+    check(footerLast ? bytes.size() >= c.footerLine.size() &&
+                           bytes.compare(bytes.size() - c.footerLine.size(), std::string::npos, c.footerLine) == 0
+                     : bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0,
+          "plain bulletin's last bytes");
+}
+
+// The text of an ANSI line with its colour switches and reset removed.
+std::string visible(const std::string& line)
+{
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+            std::size_t m = line.find('m', i);
+            check(m != std::string::npos, "unterminated escape sequence");
+            i = m;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
+               const config::BulletinConfig& c)
+{
+    std::vector<std::string> lines = harness::linesOf(bytes);
+    check(lines.size() == shape.size(), "ANSI line count");
+    check(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0, "ANSI ends with CR LF");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        checkOperatorLine(shape[i], l, c);
+        if (shape[i] == Kind::Border || shape[i] == Kind::BoxText) {
+            std::string v = visible(l);
+            check(v.size() == 79 && v[0] == ' ' && v[78] == ' ', "ANSI box line", v);
+        }
+        if (shape[i] == Kind::Row) {
+            std::size_t start = l.find('m');
+            check(start != std::string::npos && l.size() >= 4 &&
+                      l.compare(l.size() - 4, 4, "\x1b[0m") == 0,
+                  "ANSI row colours", l);
+            std::string text = l.substr(start + 1, l.size() - 4 - start - 1);
+            check(printable(text) && text.size() >= 79, "ANSI row", text);
+        }
+    }
+}
+
+// A row's label: after the first "<>", every backslash escapes the next
+// character and no bare vertical bar or exclamation mark stands.
+void checkRipLabel(const std::string& line)
+{
+    std::size_t start = line.find("<>");
+    check(start != std::string::npos && line.size() >= start + 4 &&
+              line.compare(line.size() - 2, 2, "<>") == 0,
+          "RIPscrip row label", line);
+    std::string label = line.substr(start + 2, line.size() - start - 4);
+    check(printable(label), "control byte in a RIPscrip label", label);
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '\\') {
+            check(i + 1 < label.size() && std::strchr("\\|!", label[i + 1]) != nullptr,
+                  "stray backslash in a RIPscrip label", label);
+            ++i;
+        } else {
+            check(label[i] != '|' && label[i] != '!', "unescaped command byte in a label", label);
+        }
+    }
+}
+
+void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
+              const config::BulletinConfig& c)
+{
+    std::vector<std::string> lines = harness::linesOf(bytes);
+    check(lines.size() == shape.size(), "RIPscrip line count");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        checkOperatorLine(shape[i], lines[i], c);
+        if (shape[i] == Kind::Other)
+            check(lines[i].compare(0, 2, "!|") == 0, "RIPscrip command line", lines[i]);
+        if (shape[i] == Kind::Row)
+            checkRipLabel(lines[i]);
+    }
+}
+
+std::vector<std::string> split(const std::string& input)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (std::size_t end; parts.size() < 4 && (end = input.find("\n##\n", at)) != std::string::npos; at = end + 4)
+        parts.push_back(input.substr(at, end - at));
+    parts.push_back(input.substr(at));
+    parts.resize(5);
+    return parts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    harness::enterWorkDirectory();
+    std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data), size));
+    harness::MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
+    config::ConfigResult loaded = config::readBulletinConfig(source);
+    if (loaded.status != config::ConfigStatus::Loaded)
+        return 0;
+    const config::BulletinConfig& c = loaded.config;
+    const char* names[4] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR", "WORDHIGH.DAT"};
+    for (int i = 0; i < 4; ++i)
+        harness::writeFile(names[i], parts[i + 1]);
+
+    platform::StringSink ansiSink, plainSink, ripSink;
+    platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
+    bulletins::BulletinOutput ansiOut{!config::isNone(c.ansiPath), &ansi};
+    bulletins::BulletinOutput plainOut{!config::isNone(c.plainPath), &plain};
+    bulletins::BulletinOutput ripOut{!config::isNone(c.ripPath), &rip};
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut);
+    check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
+
+    const bool header = !config::isNone(c.headerLine);
+    const bool footer = !config::isNone(c.footerLine);
+    const std::size_t top = entriesIn(parts[3], 132);
+    const std::size_t words = entriesIn(parts[4], 149);
+    const std::vector<Kind> text = textShape(header, footer, top, words);
+    if (plainOut.enabled)
+        checkPlain(plainSink.bytes, text, c);
+    else
+        check(plainSink.bytes.empty(), "disabled plain bulletin written");
+    if (ansiOut.enabled)
+        checkAnsi(ansiSink.bytes, text, c);
+    else
+        check(ansiSink.bytes.empty(), "disabled ANSI bulletin written");
+    if (ripOut.enabled)
+        checkRip(ripSink.bytes, ripShape(header, footer, top, words), c);
+    else
+        check(ripSink.bytes.empty(), "disabled RIPscrip bulletin written");
+    return 0;
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fuzzes every target for a while: fuzz/run.sh SECONDS [build-directory]
+#
+# The build directory must come from a clang build with -DPLORGRAF_FUZZ=ON
+# (default: build-fuzz). New inputs go to a scratch corpus, never into the
+# committed seeds; a crash stops the run with the fuzzer's report, and its
+# input is left in the current directory as crash-*.
+set -euo pipefail
+seconds=${1:?usage: fuzz/run.sh SECONDS [build-directory]}
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${2:-$top/build-fuzz}" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for target in config scores pass; do
+    mkdir -p "$scratch/$target"
+    # Absolute paths: the score targets work in a directory of their own.
+    "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+        "$scratch/$target" "$top/fuzz/corpus/$target" 2> "$scratch/$target.log" || {
+        tail -n 40 "$scratch/$target.log"
+        exit 1
+    }
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$target.log")
+    echo "fuzz_$target: $runs executions in ${seconds}s, no failure"
+done

@@ -1,0 +1,114 @@
+// Files that are not what they should be: the run reports them and goes on,
+// or fails cleanly, and never loses a bulletin.
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using fixtures::RunResult;
+using fixtures::TempDir;
+
+std::string fatal(const std::string& message)
+{
+    return "plorgraf: " + message + " ...... Aborting!\n";
+}
+
+void writeSamples(const TempDir& dir)
+{
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        dir.write(f.name, f.bytes);
+}
+
+TEST(Faults, BulletinInsideARegularFileIsAnOpenFailure)
+{
+    TempDir dir;
+    dir.write("notadir", "x");
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "notadir/S.TXT", "NONE"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fatal("Error Opening notadir/S.TXT file for Output"));
+    EXPECT_EQ(dir.read("notadir"), "x");
+}
+
+TEST(Faults, BulletinThatMayNotBeWrittenIsAnOpenFailure)
+{
+    // Permission bits do not stop root, so as root the program runs as
+    // nobody for this test.
+    std::string runAs;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv (util-linux) to drop privileges";
+        runAs = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("OLD.ANS", "NONE", "NONE"));
+    dir.write("OLD.ANS", "the bulletin of yesterday");
+    ASSERT_EQ(chmod(dir.file("OLD.ANS").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.file("PLORGRAF.CFG").c_str(), 0444), 0);
+    // A copy of the program inside the directory, so that nobody can run
+    // it wherever the build tree lies.
+    ASSERT_EQ(std::system(("cp '" PLORGRAF_BIN "' '" + dir.file("plorgraf") + "'").c_str()), 0);
+    std::string command = "cd '" + dir.path() + "' && " + runAs +
+                          "./plorgraf </dev/null >/dev/null 2>'" + dir.path() + "/err'";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(dir.read("err"), fatal("Error Opening OLD.ANS file for Output"));
+    EXPECT_EQ(dir.read("OLD.ANS"), "the bulletin of yesterday");
+}
+
+TEST(Faults, ScoreFilesThatAreDirectoriesOrDevices)
+{
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE"));
+    ASSERT_EQ(mkdir(dir.file("PALLTIME.DAT").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("PLORIX.SCR").c_str(), 0755), 0);
+    // A device that is always empty, and one that never ends.
+    ASSERT_EQ(symlink("/dev/null", dir.file("PLORIX.MB4").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", dir.file("WORDHIGH.DAT").c_str()), 0);
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "\nError Opening Score Data File PALLTIME.DAT\n"
+              "\nError Opening Score Data File PLORIX.SCR\n");
+    // Last month's record reads as zeros; /dev/zero gives ten rows of them.
+    const std::string plain = dir.read("S.TXT");
+    EXPECT_EQ(plain.size(), 2482u + 10 * 80);
+    const std::string emptyRow = std::string(35, ' ') + "  " + std::string(10, ' ') + "  " +
+                                 std::string(4, ' ') + "0  " + std::string(9, ' ') + "0  00-00-0000\r\n";
+    EXPECT_NE(plain.find("\r\n" + emptyRow + emptyRow), std::string::npos);
+}
+
+TEST(Faults, ScoreFileThatVanishesOrIsLockedBetweenRuns)
+{
+    TempDir dir;
+    writeSamples(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE"));
+    ASSERT_EQ(fixtures::runPlorgraf(dir).out, "");
+    const std::string full = dir.read("S.TXT");
+
+    ASSERT_EQ(unlink(dir.file("WORDHIGH.DAT").c_str()), 0);
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\nError Opening Score Data File WORDHIGH.DAT\n");
+    EXPECT_EQ(dir.read("S.TXT").size(), full.size() - 10 * 80);
+
+    int holder = ::open(dir.file("PALLTIME.DAT").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    r = fixtures::runPlorgraf(dir);
+    ::close(holder);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "\nError Opening Score Data File PALLTIME.DAT\n"
+              "\nError Opening Score Data File WORDHIGH.DAT\n");
+    EXPECT_NE(dir.read("S.TXT").find("NoOneYet"), std::string::npos);
+}
+
+}  // namespace
