@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Renders the sample bulletins to PNG with ansilove (Debian: ansilove), as
+# the README shows them:
+#
+#   docs/pictures.sh [--check] [build-directory]
+#
+# Without --check it writes docs/scores-ans.png and docs/scores-txt.png;
+# with it, it fails when those differ from what the current build writes.
+set -euo pipefail
+check=no
+if [ "${1:-}" = --check ]; then check=yes; shift; fi
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$top/build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
+   "$top"/examples/WORDHIGH.DAT "$work"/
+sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/PLORGRAF.CFG"
+(cd "$work" && "$build/plorgraf" > /dev/null)
+for kind in ans txt; do
+    ansilove -q -t ans -o "$work/scores-$kind.png" "$work/SCORES.${kind^^}" > /dev/null
+    if [ $check = yes ]; then
+        cmp -s "$work/scores-$kind.png" "$top/docs/scores-$kind.png" || {
+            echo "docs/scores-$kind.png differs from what this build writes: run docs/pictures.sh" >&2
+            exit 1
+        }
+    else
+        cp "$work/scores-$kind.png" "$top/docs/"
+    fi
+done
+[ $check = yes ] && echo "pictures match the bulletins" || true
