@@ -8,6 +8,10 @@
 
 namespace platform {
 
+// The host's handle of an open file (a descriptor, or a Windows handle),
+// and the value of none.
+constexpr std::intptr_t kClosed = -1;
+
 // Anything bytes can be read from, a little at a time.
 class ByteSource {
 public:
@@ -54,7 +58,7 @@ public:
     // False when the file is missing, not readable, a directory, or (with
     // DenyReadWrite) held by another process.
     bool open(const char* path, Sharing sharing);
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return handle_ != kClosed; }
     // Reads until n bytes came or the file ended: the count delivered, 0 at
     // the end, -1 on an error before any byte came. -1 when not open.
     long read(char* buf, std::size_t n) override;
@@ -64,7 +68,7 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = kClosed;
 };
 
 // A bulletin file, opened for writing only and held exclusively until it is
@@ -92,7 +96,7 @@ public:
     bool close();
 
 private:
-    int fd_ = -1;
+    std::intptr_t handle_ = kClosed;
     FileId id_;
     bool charDevice_ = false;
 };

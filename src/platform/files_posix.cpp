@@ -13,6 +13,11 @@ namespace platform {
 
 namespace {
 
+int fdOf(std::intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
+
 FileId idOfStat(const struct stat& st)
 {
     FileId id;
@@ -75,17 +80,17 @@ bool InputFile::open(const char* path, Sharing sharing)
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    handle_ = fd;
     return true;
 }
 
 long InputFile::read(char* buf, std::size_t n)
 {
-    if (fd_ < 0)
+    if (handle_ == kClosed)
         return -1;
     std::size_t got = 0;
     while (got < n) {
-        ssize_t r = ::read(fd_, buf + got, n - got);
+        ssize_t r = ::read(fdOf(handle_), buf + got, n - got);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -99,15 +104,15 @@ long InputFile::read(char* buf, std::size_t n)
 
 void InputFile::rewind()
 {
-    if (fd_ >= 0)
-        ::lseek(fd_, 0, SEEK_SET);
+    if (handle_ != kClosed)
+        ::lseek(fdOf(handle_), 0, SEEK_SET);
 }
 
 void InputFile::close()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);  // closing also drops the lock
-        fd_ = -1;
+    if (handle_ != kClosed) {
+        ::close(fdOf(handle_));  // closing also drops the lock
+        handle_ = kClosed;
     }
 }
 
@@ -129,26 +134,26 @@ bool BulletinFile::open(const char* path)
         ::close(fd);
         return false;
     }
-    fd_ = fd;
+    handle_ = fd;
     id_ = idOfStat(st);
     return true;
 }
 
 bool BulletinFile::truncate()
 {
-    if (fd_ < 0)
+    if (handle_ == kClosed)
         return false;
     if (charDevice_)
         return true;
-    return ::ftruncate(fd_, 0) == 0;
+    return ::ftruncate(fdOf(handle_), 0) == 0;
 }
 
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    if (fd_ < 0)
+    if (handle_ == kClosed)
         return false;
     while (n > 0) {
-        ssize_t w = ::write(fd_, data, n);
+        ssize_t w = ::write(fdOf(handle_), data, n);
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0)
@@ -161,10 +166,10 @@ bool BulletinFile::writeAll(const char* data, std::size_t n)
 
 bool BulletinFile::close()
 {
-    if (fd_ < 0)
+    if (handle_ == kClosed)
         return true;
-    int r = ::close(fd_);
-    fd_ = -1;
+    int r = ::close(fdOf(handle_));
+    handle_ = kClosed;
     return r == 0;
 }
 
