@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
+#include <filesystem>
+#include <random>
+#ifndef _WIN32
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 namespace fixtures {
 
@@ -21,14 +23,6 @@ std::string slurp(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string quote(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
 }
 
 std::string hexAround(const std::string& bytes, std::size_t at)
@@ -67,18 +61,26 @@ std::string crlf(const std::string& text)
 
 TempDir::TempDir()
 {
-    char pattern[] = "/tmp/plorgraf-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr)
-        std::abort();
-    path_ = made;
+    namespace fs = std::filesystem;
+    static std::mt19937_64 random(std::random_device{}());
+    for (;;) {
+        fs::path candidate = fs::temp_directory_path() / ("plorgraf-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate.generic_string();
+            break;
+        }
+    }
 }
 
 TempDir::~TempDir()
 {
-    std::string command = "chmod -R u+rwx " + quote(path_) + " 2>/dev/null; rm -rf " + quote(path_);
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    // Give back what a test took away, so that everything can go.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(path_, ignored))
+        if (!e.is_symlink(ignored))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
 }
 
 void TempDir::write(const std::string& name, const std::string& bytes) const
@@ -94,9 +96,22 @@ std::string TempDir::read(const std::string& name) const
 
 bool TempDir::exists(const std::string& name) const
 {
-    struct stat st;
-    return ::stat(file(name).c_str(), &st) == 0;
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(file(name), ignored));
 }
+
+#ifndef _WIN32
+namespace {
+
+std::string quote(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+}  // namespace
 
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
 {
@@ -116,6 +131,8 @@ RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
     return r;
 }
 
+#endif
+
 ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual)
 {
     if (expected == actual)
@@ -129,19 +146,15 @@ RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
            << "\n  actual:   " << hexAround(actual, at);
 }
 
-InDirectory::InDirectory(const TempDir& dir)
+InDirectory::InDirectory(const TempDir& dir) : previous_(std::filesystem::current_path().string())
 {
-    char buf[4096];
-    if (getcwd(buf, sizeof buf) != nullptr)
-        previous_ = buf;
-    if (chdir(dir.path().c_str()) != 0)
-        std::abort();
+    std::filesystem::current_path(dir.path());
 }
 
 InDirectory::~InDirectory()
 {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0)
-        std::abort();
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
 }
 
 config::BulletinConfig sampleConfig(const std::string& header, const std::string& footer)

@@ -37,6 +37,7 @@ private:
     std::string path_;
 };
 
+#ifndef _WIN32
 // Runs the program in dir with these arguments, standard input closed.
 struct RunResult {
     int status = -1;
@@ -44,6 +45,7 @@ struct RunResult {
     std::string err;
 };
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args = {});
+#endif
 
 // Equal bytes, or a failure that shows where they differ.
 ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);

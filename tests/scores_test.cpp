@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -197,18 +194,20 @@ TEST(ScoreFiles, AllTimeFileHeldByAnotherProcessCountsAsMissing)
     dir.write("PALLTIME.DAT", fixtures::scoreRecord({"Held", 1, 1, 1, 1, 1}));
     dir.write("PLORIX.MB4", fixtures::scoreRecord({"Free", 1, 1, 1, 1, 1}));
     fixtures::InDirectory in(dir);
-    int holder = ::open("PALLTIME.DAT", O_RDONLY);
-    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
-    int other = ::open("PLORIX.MB4", O_RDONLY);
-    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    // The all-time file held exclusively, as another program would hold it
+    // (a second exclusive open is refused even within one process), and
+    // last month's file held open the way the game does.
+    platform::InputFile holder, other;
+    ASSERT_TRUE(holder.open("PALLTIME.DAT", platform::Sharing::DenyReadWrite));
+    ASSERT_TRUE(other.open("PLORIX.MB4", platform::Sharing::DenyNone));
     std::string out = stdoutOf([] {
         EXPECT_EQ(describe(scores::loadAllTimeRecord()), "NoOneYet|0-0-0|0|0");
-        // The other files take no lock: the game may hold them.
+        // The other files are shared: the game may hold them.
         EXPECT_EQ(describe(scores::loadLastMonthRecord()), "Free|1-1-1|1|1");
     });
     EXPECT_EQ(out, "\nError Opening Score Data File PALLTIME.DAT\n");
-    ::close(holder);
-    ::close(other);
+    holder.close();
+    other.close();
     EXPECT_EQ(describe(scores::loadAllTimeRecord()), "Held|1-1-1|1|1");
 }
 

@@ -85,6 +85,8 @@ public:
     // False for an invalid name or directory, a file that may not be
     // written, or one that another process holds.
     bool open(const char* path);
+    bool isOpen() const { return handle_ != kClosed; }
+    // Invalid for a device.
     FileId id() const { return id_; }
     // A character device is written as it is: never truncated, and its
     // stream is line-buffered.

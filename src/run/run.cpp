@@ -90,7 +90,7 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
         }
     }
     for (OpenedBulletin* b : order) {
-        if (!b->file.id().valid)
+        if (!b->file.isOpen())
             continue;
         if (!b->file.truncate()) {
             abortOnOpenFailure(b->path, "Output");

@@ -1,0 +1,120 @@
+// The console on Windows: the screen operations through the Windows console
+// itself, whose 16 text attributes are the PC palette. When standard output
+// is redirected, nothing of the screen is written and fatal messages go to
+// standard error, as on POSIX.
+#include "platform/console.h"
+
+#include <cstdio>
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+class WindowsConsole : public Console {
+public:
+    explicit WindowsConsole(HANDLE out) : out_(out)
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        GetConsoleScreenBufferInfo(out_, &info);
+        original_ = info.wAttributes;
+        attributes_ = info.wAttributes;
+    }
+
+    void clear() override
+    {
+        std::fflush(stdout);
+        SMALL_RECT w = window();
+        // Row by row: the window need not be as wide as the buffer.
+        DWORD done = 0;
+        for (SHORT row = w.Top; row <= w.Bottom; ++row) {
+            COORD at{w.Left, row};
+            DWORD width = static_cast<DWORD>(w.Right - w.Left + 1);
+            FillConsoleOutputCharacterA(out_, ' ', width, at, &done);
+            FillConsoleOutputAttribute(out_, attributes_, width, at, &done);
+        }
+        SetConsoleCursorPosition(out_, COORD{w.Left, w.Top});
+    }
+
+    void setColour(int colour) override
+    {
+        if (colour < 0 || colour > 15)
+            return;
+        std::fflush(stdout);
+        attributes_ = static_cast<WORD>((attributes_ & 0xFFF0) | colour);
+        SetConsoleTextAttribute(out_, attributes_);
+    }
+
+    void goTo(int column, int row) override
+    {
+        if (column < 1 || column > kColumns || row < 1 || row > kRows)
+            return;
+        std::fflush(stdout);
+        SMALL_RECT w = window();
+        SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w.Left + column - 1),
+                                             static_cast<SHORT>(w.Top + row - 1)});
+    }
+
+    void clearToEndOfLine() override
+    {
+        std::fflush(stdout);
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(out_, &info))
+            return;
+        DWORD width = static_cast<DWORD>(info.srWindow.Right - info.dwCursorPosition.X + 1);
+        DWORD done = 0;
+        FillConsoleOutputCharacterA(out_, ' ', width, info.dwCursorPosition, &done);
+        FillConsoleOutputAttribute(out_, attributes_, width, info.dwCursorPosition, &done);
+    }
+
+    // The console rings the bell for byte 0x07 and gives it no cell.
+    void write(const char* text) override { std::fputs(text, stdout); }
+
+    void finish() override
+    {
+        std::fflush(stdout);
+        SetConsoleTextAttribute(out_, original_);  // leave the shell its colours
+    }
+
+private:
+    SMALL_RECT window()
+    {
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        GetConsoleScreenBufferInfo(out_, &info);
+        return info.srWindow;
+    }
+
+    HANDLE out_;
+    WORD original_ = 7;
+    WORD attributes_ = 7;
+};
+
+class QuietConsole : public Console {
+public:
+    void clear() override {}
+    void setColour(int) override {}
+    void goTo(int, int) override {}
+    void clearToEndOfLine() override {}
+    void write(const char*) override {}
+    void report(const char* line) override { std::fprintf(stderr, "plorgraf: %s\n", line); }
+    void finish() override { std::fflush(stdout); }
+};
+
+}  // namespace
+
+Console& systemConsole()
+{
+    static Console& chosen = []() -> Console& {
+        HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD mode;
+        if (out != INVALID_HANDLE_VALUE && GetConsoleMode(out, &mode)) {
+            static WindowsConsole console(out);
+            return console;
+        }
+        static QuietConsole quiet;
+        return quiet;
+    }();
+    return chosen;
+}
+
+}  // namespace platform
