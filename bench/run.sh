@@ -14,9 +14,7 @@ build=$(cd "${1:-$top/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
-   "$top"/examples/WORDHIGH.DAT "$work"/
-sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/PLORGRAF.CFG"
+"$top/examples/copy-to.sh" "$work"
 cd "$work"
 "$build/plorgraf" > /dev/null
 

@@ -4,15 +4,14 @@
 
 namespace {
 
+using fixtures::kCredit;
+using fixtures::sp;
 using config::ColourPair;
 using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::TempDir;
 
-const std::string kCredit = "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
 const std::string kReset = "\x1b[0m\n";
-
-std::string sp(int n) { return std::string(n, ' '); }
 
 // Eight pairs that all differ, so that a colour on the wrong segment shows.
 config::BulletinConfig distinctColours()

@@ -14,17 +14,6 @@ namespace {
 using fixtures::RunResult;
 using fixtures::TempDir;
 
-std::string fatal(const std::string& message)
-{
-    return "plorgraf: " + message + " ...... Aborting!\n";
-}
-
-void writeSamples(const TempDir& dir)
-{
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
-        dir.write(f.name, f.bytes);
-}
-
 TEST(Faults, BulletinInsideARegularFileIsAnOpenFailure)
 {
     TempDir dir;
@@ -32,7 +21,7 @@ TEST(Faults, BulletinInsideARegularFileIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "notadir/S.TXT", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Opening notadir/S.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening notadir/S.TXT file for Output"));
     EXPECT_EQ(dir.read("notadir"), "x");
 }
 
@@ -60,7 +49,7 @@ TEST(Faults, BulletinThatMayNotBeWrittenIsAnOpenFailure)
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(dir.read("err"), fatal("Error Opening OLD.ANS file for Output"));
+    EXPECT_EQ(dir.read("err"), fixtures::fatalLine("Error Opening OLD.ANS file for Output"));
     EXPECT_EQ(dir.read("OLD.ANS"), "the bulletin of yesterday");
 }
 
@@ -89,7 +78,7 @@ TEST(Faults, ScoreFilesThatAreDirectoriesOrDevices)
 TEST(Faults, ScoreFileThatVanishesOrIsLockedBetweenRuns)
 {
     TempDir dir;
-    writeSamples(dir);
+    fixtures::writeSampleScores(dir);
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE"));
     ASSERT_EQ(fixtures::runPlorgraf(dir).out, "");
     const std::string full = dir.read("S.TXT");

@@ -133,6 +133,12 @@ RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
 
 #endif
 
+void writeSampleScores(const TempDir& dir)
+{
+    for (const NamedFile& f : sampleScoreFiles())
+        dir.write(f.name, f.bytes);
+}
+
 ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual)
 {
     if (expected == actual)

@@ -19,6 +19,13 @@ namespace fixtures {
 std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
                        const std::string& header = "NONE", const std::string& footer = "NONE");
 
+// The credit every screen shows, as the tests expect it.
+const std::string kCredit =
+    "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
+
+// A run of n spaces.
+inline std::string sp(int n) { return std::string(n, ' '); }
+
 // Text with every "\n" as CR LF, as a bulletin file holds it.
 std::string crlf(const std::string& text);
 
@@ -45,7 +52,16 @@ struct RunResult {
     std::string err;
 };
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args = {});
+
+// A fatal message as a run without a terminal writes it on standard error.
+inline std::string fatalLine(const std::string& message)
+{
+    return "plorgraf: " + message + " ...... Aborting!\n";
+}
 #endif
+
+// Writes the four sample score files into dir.
+void writeSampleScores(const TempDir& dir);
 
 // Equal bytes, or a failure that shows where they differ.
 ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);

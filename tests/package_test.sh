@@ -32,11 +32,7 @@ cp -r "$work/root/usr/share/doc/plorgraf/examples" "$work/run"
 [ ! -s "$work/run/out" ] && [ ! -s "$work/run/err" ] || { cat "$work/run/out" "$work/run/err"; exit 1; }
 
 # The same bulletins as the build's own program writes from the sources' samples.
-mkdir "$work/ref"
-top=$(cd "$(dirname "$0")/.." && pwd)
-cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
-   "$top"/examples/WORDHIGH.DAT "$work/ref/"
-sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/ref/PLORGRAF.CFG"
+"$(dirname "$0")/../examples/copy-to.sh" "$work/ref"
 (cd "$work/ref" && "$build/plorgraf" > /dev/null)
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
     cmp "$work/ref/$f" "$work/run/$f"

@@ -5,10 +5,9 @@
 
 namespace {
 
+using fixtures::sp;
 using fixtures::Score;
 using fixtures::TempDir;
-
-std::string sp(int n) { return std::string(n, ' '); }
 
 // The score-file events of one pass.
 std::string traceOf(const TempDir& dir, fixtures::Enabled enabled, std::string* out = nullptr)
@@ -37,8 +36,7 @@ const std::string kSingles =
 TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
 {
     TempDir dir;
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
-        dir.write(f.name, f.bytes);
+    fixtures::writeSampleScores(dir);
     // Three top-ten entries: three reads and the one that finds the end.
     dir.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
     const std::string topTen = "open PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4);

@@ -4,14 +4,12 @@
 
 namespace {
 
+using fixtures::kCredit;
+using fixtures::sp;
 using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
 using fixtures::TempDir;
-
-const std::string kCredit = "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
-
-std::string sp(int n) { return std::string(n, ' '); }
 
 const std::string kTop = " \xDA" + std::string(75, '\xC4') + "\xBF\n";
 const std::string kBottom = " \xC0" + std::string(75, '\xC4') + "\xD9\n";

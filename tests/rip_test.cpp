@@ -7,14 +7,12 @@
 
 namespace {
 
+using fixtures::kCredit;
+using fixtures::sp;
 using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
 using fixtures::TempDir;
-
-const std::string kCredit = "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
-
-std::string sp(int n) { return std::string(n, ' '); }
 
 // The table entries as the bulletin writes them.
 struct Colours {

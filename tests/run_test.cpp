@@ -23,17 +23,6 @@ const std::string kMessages =
     "\nError Opening Score Data File PLORIX.SCR\n"
     "\nError Opening Score Data File WORDHIGH.DAT\n";
 
-void writeSamples(const TempDir& dir)
-{
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
-        dir.write(f.name, f.bytes);
-}
-
-std::string fatal(const std::string& message)
-{
-    return "plorgraf: " + message + " ...... Aborting!\n";
-}
-
 struct timespec modified(const std::string& path)
 {
     struct stat st;
@@ -44,7 +33,7 @@ struct timespec modified(const std::string& path)
 TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
 {
     TempDir dir;
-    writeSamples(dir);
+    fixtures::writeSampleScores(dir);
     dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", "", "bye"));
     for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
         ASSERT_EQ(chmod(dir.file(f.name).c_str(), 0444), 0);
@@ -92,12 +81,12 @@ TEST(Run, MissingConfigurationEndsTheRunWithStatusOne)
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, fatal("Error Opening PLORGRAF.CFG file for Input"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input"));
     r = fixtures::runPlorgraf(dir, {"nowhere/x.cfg"});
-    EXPECT_EQ(r.err, fatal("Error Opening nowhere/x.cfg file for Input"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input"));
     r = fixtures::runPlorgraf(dir, {std::string(257, 'c')});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Configuration file path is longer than 256 characters"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file path is longer than 256 characters"));
 }
 
 TEST(Run, ShortConfigurationIsRefusedAndNoBulletinIsTouched)
@@ -108,7 +97,7 @@ TEST(Run, ShortConfigurationIsRefusedAndNoBulletinIsTouched)
     dir.write("PLORGRAF.CFG", config);
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Configuration file PLORGRAF.CFG has only 21 of its 22 lines"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file PLORGRAF.CFG has only 21 of its 22 lines"));
     EXPECT_FALSE(dir.exists("A.ANS"));
 }
 
@@ -139,19 +128,19 @@ TEST(Run, EmptyPathIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("", "NONE", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Opening  file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening  file for Output"));
     EXPECT_EQ(r.out, "");
 }
 
 TEST(Run, FailedOpenLeavesEveryBulletinAsItWas)
 {
     TempDir dir;
-    writeSamples(dir);
+    fixtures::writeSampleScores(dir);
     dir.write("OLD.ANS", "last good ANSI bulletin");
     dir.write("PLORGRAF.CFG", fixtures::configFile("OLD.ANS", "missing/dir/X.TXT", "NEW.RIP"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Opening missing/dir/X.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening missing/dir/X.TXT file for Output"));
     EXPECT_EQ(dir.read("OLD.ANS"), "last good ANSI bulletin");
     EXPECT_FALSE(dir.exists("NEW.RIP"));
 
@@ -173,7 +162,7 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     RunResult r = fixtures::runPlorgraf(dir);
     ::close(holder);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Opening B.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening B.TXT file for Output"));
     EXPECT_EQ(dir.read("A.ANS"), "ansi of yesterday");
     EXPECT_EQ(dir.read("B.TXT"), "text of yesterday");
     EXPECT_FALSE(dir.exists("C.RIP"));
@@ -183,13 +172,13 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("A.ANS", "./A.ANS", "NONE"));
     r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Opening ./A.ANS file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening ./A.ANS file for Output"));
 }
 
 TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
 {
     TempDir dir;
-    writeSamples(dir);
+    fixtures::writeSampleScores(dir);
     ASSERT_EQ(::link(dir.file("PLORIX.MB4").c_str(), dir.file("hardlink").c_str()), 0);
     ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
     for (const std::string& path : {std::string("PLORIX.SCR"), std::string("./WORDHIGH.DAT"),
@@ -198,7 +187,7 @@ TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
         dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", path, "NONE"));
         RunResult r = fixtures::runPlorgraf(dir);
         EXPECT_EQ(r.status, 1) << path;
-        EXPECT_EQ(r.err, fatal("Error Opening " + path + " file for Output"));
+        EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + path + " file for Output"));
         for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
             EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << path << " " << f.name;
         EXPECT_EQ(dir.read("PLORGRAF.CFG"), fixtures::configFile("NONE", path, "NONE"));
@@ -211,7 +200,7 @@ TEST(Run, WriteFailureIsReportedAndFailsTheRun)
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/full", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fatal("Error Writing /dev/full file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Writing /dev/full file for Output"));
     EXPECT_EQ(r.out, kMessages);
     // A device that takes the bytes is a bulletin like any other.
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));

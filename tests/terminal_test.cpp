@@ -126,8 +126,7 @@ TEST(Terminal, AnsiBulletinFillsColumnsOneTo79WithNothingStray)
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
-        dir.write(f.name, f.bytes);
+    fixtures::writeSampleScores(dir);
     dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "NONE", "NONE"));
     ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
     const std::string ansi = dir.read("SCORES.ANS");

@@ -18,10 +18,7 @@ ok() { passed=$((passed + 1)); echo "ok: $1"; }
 bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
 
 samples() {
-    mkdir -p "$1"
-    cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
-       "$top"/examples/WORDHIGH.DAT "$1"/
-    sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$1/PLORGRAF.CFG"
+    "$top/examples/copy-to.sh" "$1"
 }
 
 # Runs plorgraf.exe in a directory; its status in $status, output in out, err.

@@ -29,6 +29,10 @@ public:
     virtual void finish() {}
 };
 
+// A console that shows nothing and reports fatal messages as lines on
+// standard error: what a run without a terminal has.
+Console& quietConsole();
+
 // The console of this process: the terminal when standard output is one,
 // otherwise a console that shows nothing and reports on standard error.
 // Decided once, on the first call.

@@ -52,17 +52,6 @@ private:
     bool coloured_ = false;
 };
 
-class QuietConsole : public Console {
-public:
-    void clear() override {}
-    void setColour(int) override {}
-    void goTo(int, int) override {}
-    void clearToEndOfLine() override {}
-    void write(const char*) override {}
-    void report(const char* line) override { std::fprintf(stderr, "plorgraf: %s\n", line); }
-    void finish() override { std::fflush(stdout); }
-};
-
 bool onTerminal()
 {
     if (!isatty(STDOUT_FILENO))
@@ -76,9 +65,7 @@ bool onTerminal()
 Console& systemConsole()
 {
     static TerminalConsole terminal;
-    static QuietConsole quiet;
-    static Console& chosen = onTerminal() ? static_cast<Console&>(terminal)
-                                          : static_cast<Console&>(quiet);
+    static Console& chosen = onTerminal() ? static_cast<Console&>(terminal) : quietConsole();
     return chosen;
 }
 

@@ -89,17 +89,6 @@ private:
     WORD attributes_ = 7;
 };
 
-class QuietConsole : public Console {
-public:
-    void clear() override {}
-    void setColour(int) override {}
-    void goTo(int, int) override {}
-    void clearToEndOfLine() override {}
-    void write(const char*) override {}
-    void report(const char* line) override { std::fprintf(stderr, "plorgraf: %s\n", line); }
-    void finish() override { std::fflush(stdout); }
-};
-
 }  // namespace
 
 Console& systemConsole()
@@ -111,8 +100,7 @@ Console& systemConsole()
             static WindowsConsole console(out);
             return console;
         }
-        static QuietConsole quiet;
-        return quiet;
+        return quietConsole();
     }();
     return chosen;
 }

@@ -1,0 +1,29 @@
+// The console of a run that nobody watches: from cron or a pipe.
+#include "platform/console.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+class QuietConsole : public Console {
+public:
+    void clear() override {}
+    void setColour(int) override {}
+    void goTo(int, int) override {}
+    void clearToEndOfLine() override {}
+    void write(const char*) override {}
+    void report(const char* line) override { std::fprintf(stderr, "plorgraf: %s\n", line); }
+    void finish() override { std::fflush(stdout); }
+};
+
+}  // namespace
+
+Console& quietConsole()
+{
+    static QuietConsole quiet;
+    return quiet;
+}
+
+}  // namespace platform
