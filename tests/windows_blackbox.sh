@@ -89,5 +89,28 @@ else
     bad "no Windows zip in $winbuild (run cpack there)"
 fi
 
+# 6. The console screen through the Windows console, in an 80x25 terminal.
+if command -v tmux > /dev/null; then
+    samples "$work/console"
+    rm "$work/console/PLORIX.SCR"
+    server="plorgraf-wine-$$"
+    tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
+        "cd '$work/console' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
+    for _ in $(seq 400); do [ -e "$work/console/done" ] && break; sleep 0.05; done
+    tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/console/screen"
+    tmux -L "$server" kill-server 2>/dev/null || true
+    {
+        printf '%28sKestrelworks Presents!\n' ''
+        printf '%9sPLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10\n' ''
+        printf '%9s---------------------------------------------------------\n' ''
+        printf '\n\n\n\n\n'
+        printf ' Closing All Files\n'
+        printf 'Error Opening Score Data File PLORIX.SCR\n'
+        for _ in $(seq 15); do printf '\n'; done
+    } > "$work/expected"
+    cmp -s "$work/expected" "$work/console/screen" && ok "console screen in a terminal" ||
+        bad "console screen: $(diff "$work/expected" "$work/console/screen" | head -10)"
+fi
+
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]
