@@ -29,7 +29,6 @@ public:
     // Hands the buffer to the sink. False when this or any earlier write
     // failed: the error stays with the stream.
     bool flush();
-    bool failed() const { return failed_; }
 
 private:
     void putBytes(const char* bytes, std::size_t n)
