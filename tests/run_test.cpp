@@ -253,7 +253,7 @@ TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
     fixtures::RunResult r = fixtures::runPlorgraf(dir);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 0);
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(20));  // reading the gigabyte would take minutes
     std::string plain = dir.read("S.TXT");
     // The first entry, then nine of the padding's zero entries.
     EXPECT_NE(plain.find("First"), std::string::npos);

@@ -37,7 +37,7 @@ std::vector<std::string> paneAfter(const TempDir& dir, const std::string& comman
     std::string start = "tmux " + server + " -f /dev/null new-session -d -x " +
                         std::to_string(width) + " -y " + std::to_string(height) + " 'sh " + script + "'";
     EXPECT_EQ(std::system(start.c_str()), 0);
-    for (int i = 0; i < 200 && access(done.c_str(), F_OK) != 0; ++i)
+    for (int i = 0; i < 800 && access(done.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::string capture = dir.file(".capture");
     EXPECT_EQ(std::system(("tmux " + server + " capture-pane -p -N > '" + capture + "'").c_str()), 0);

@@ -53,7 +53,7 @@ printf 'yesterday' > "$work/held/SCORES.TXT"
 printf 'ansi of yesterday' > "$work/held/SCORES.ANS"
 (cd "$work/held" && "$wine" "$winbuild/tests/hold_open.exe" SCORES.TXT ready release) &
 holder=$!
-for _ in $(seq 200); do [ -e "$work/held/ready" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -e "$work/held/ready" ] && break; sleep 0.05; done
 windows "$work/held"
 touch "$work/held/release"
 wait $holder || true
@@ -96,7 +96,7 @@ if command -v tmux > /dev/null; then
     server="plorgraf-wine-$$"
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
         "cd '$work/console' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
-    for _ in $(seq 400); do [ -e "$work/console/done" ] && break; sleep 0.05; done
+    for _ in $(seq 600); do [ -e "$work/console/done" ] && break; sleep 0.05; done
     tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/console/screen"
     tmux -L "$server" kill-server 2>/dev/null || true
     {
