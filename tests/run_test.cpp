@@ -240,10 +240,12 @@ using fixtures::TempDir;
 TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
 {
     TempDir dir;
-    // A list padded to a gigabyte (sparse: it takes no disk) is read for
-    // its first ten entries only.
+    // A list padded to a terabyte (sparse: it takes no disk) is read for
+    // its first ten entries only; reading it all would take hours. Where
+    // the file system cannot hold it, a gigabyte.
     dir.write("PLORIX.SCR", fixtures::topTenFile({{"First", 1, 1, 2001, 1, 1}}));
-    ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 30), 0);
+    if (::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 40) != 0)
+        ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 30), 0);
     // Two million comment lines before the settings.
     std::string comments;
     for (int i = 0; i < 2000000; ++i)
@@ -253,7 +255,7 @@ TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
     fixtures::RunResult r = fixtures::runPlorgraf(dir);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 0);
-    EXPECT_LT(took, std::chrono::seconds(20));  // reading the gigabyte would take minutes
+    EXPECT_LT(took, std::chrono::seconds(20));
     std::string plain = dir.read("S.TXT");
     // The first entry, then nine of the padding's zero entries.
     EXPECT_NE(plain.find("First"), std::string::npos);
