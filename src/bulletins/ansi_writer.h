@@ -8,8 +8,6 @@
 #include "config/config.h"
 #include "platform/text_stream.h"
 
-#include <string>
-
 namespace bulletins {
 
 class AnsiWriter {

@@ -37,7 +37,6 @@ public:
         return *this;
     }
     LineText& text(const char* s) { return text(s, std::strlen(s)); }
-    LineText& text(const std::string& s) { return text(s.data(), s.size()); }
     LineText& text(const LineText& other) { return text(other.buffer_, other.used_); }
     LineText& repeated(char c, int n)
     {
