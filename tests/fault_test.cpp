@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,7 +22,7 @@ TEST(Faults, BulletinInsideARegularFileIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "notadir/S.TXT", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening notadir/S.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening notadir/S.TXT file for Output", "Not a directory"));
     EXPECT_EQ(dir.read("notadir"), "x");
 }
 
@@ -49,30 +50,39 @@ TEST(Faults, BulletinThatMayNotBeWrittenIsAnOpenFailure)
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(dir.read("err"), fixtures::fatalLine("Error Opening OLD.ANS file for Output"));
+    EXPECT_EQ(dir.read("err"), fixtures::fatalLine("Error Opening OLD.ANS file for Output", "Permission denied"));
     EXPECT_EQ(dir.read("OLD.ANS"), "the bulletin of yesterday");
 }
 
-TEST(Faults, ScoreFilesThatAreDirectoriesOrDevices)
+TEST(Faults, ScoreFilesThatAreNotRegularFilesCountAsMissing)
 {
     TempDir dir;
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE"));
+    ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    const std::string withoutScores = dir.read("S.TXT");
+
+    // A text somebody wants published, reached through a link; a directory;
+    // a FIFO whose writer never writes; a device that never ends.
+    dir.write("secret", "SECRET=do-not-publish" + std::string(200, 'x'));
+    ASSERT_EQ(symlink(dir.file("secret").c_str(), dir.file("PLORIX.MB4").c_str()), 0);
     ASSERT_EQ(mkdir(dir.file("PALLTIME.DAT").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(dir.file("PLORIX.SCR").c_str(), 0755), 0);
-    // A device that is always empty, and one that never ends.
-    ASSERT_EQ(symlink("/dev/null", dir.file("PLORIX.MB4").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("PLORIX.SCR").c_str(), 0644), 0);
+    int idleWriter = ::open(dir.file("PLORIX.SCR").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(idleWriter, 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("WORDHIGH.DAT").c_str()), 0);
+
+    const auto start = std::chrono::steady_clock::now();
     RunResult r = fixtures::runPlorgraf(dir);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ::close(idleWriter);
     EXPECT_EQ(r.status, 0);
+    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(r.out,
+              "\nError Opening Score Data File PLORIX.MB4\n"
               "\nError Opening Score Data File PALLTIME.DAT\n"
-              "\nError Opening Score Data File PLORIX.SCR\n");
-    // Last month's record reads as zeros; /dev/zero gives ten rows of them.
-    const std::string plain = dir.read("S.TXT");
-    EXPECT_EQ(plain.size(), 2482u + 10 * 80);
-    const std::string emptyRow = std::string(35, ' ') + "  " + std::string(10, ' ') + "  " +
-                                 std::string(4, ' ') + "0  " + std::string(9, ' ') + "0  00-00-0000\r\n";
-    EXPECT_NE(plain.find("\r\n" + emptyRow + emptyRow), std::string::npos);
+              "\nError Opening Score Data File PLORIX.SCR\n"
+              "\nError Opening Score Data File WORDHIGH.DAT\n");
+    EXPECT_TRUE(fixtures::sameBytes(withoutScores, dir.read("S.TXT")));
 }
 
 TEST(Faults, ScoreFileThatVanishesOrIsLockedBetweenRuns)

@@ -3,6 +3,7 @@
 #include "bulletins/pass.h"
 #include "platform/text_stream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -132,6 +133,21 @@ RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
 }
 
 #endif
+
+std::string listDirectory(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        std::string name = e.path().filename().string();
+        if (name != ".stdout" && name != ".stderr")
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names)
+        out += (out.empty() ? "" : " ") + n;
+    return out;
+}
 
 void writeSampleScores(const TempDir& dir)
 {

@@ -53,12 +53,18 @@ struct RunResult {
 };
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args = {});
 
-// A fatal message as a run without a terminal writes it on standard error.
-inline std::string fatalLine(const std::string& message)
+// A fatal message as a run without a terminal writes it on standard error,
+// with the system's reason when there is one.
+inline std::string fatalLine(const std::string& message, const std::string& reason = "")
 {
-    return "plorgraf: " + message + " ...... Aborting!\n";
+    return "plorgraf: " + message + " ...... Aborting!" + (reason.empty() ? "" : " (" + reason + ")") +
+           "\n";
 }
 #endif
+
+// The names in dir, sorted, separated by blanks (the test's own hidden
+// files left out).
+std::string listDirectory(const TempDir& dir);
 
 // Writes the four sample score files into dir.
 void writeSampleScores(const TempDir& dir);

@@ -81,9 +81,9 @@ TEST(Run, MissingConfigurationEndsTheRunWithStatusOne)
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input", "No such file or directory"));
     r = fixtures::runPlorgraf(dir, {"nowhere/x.cfg"});
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input", "No such file or directory"));
     r = fixtures::runPlorgraf(dir, {std::string(257, 'c')});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file path is longer than 256 characters"));
@@ -128,7 +128,7 @@ TEST(Run, EmptyPathIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("", "NONE", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening  file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening  file for Output", "No such file or directory"));
     EXPECT_EQ(r.out, "");
 }
 
@@ -140,15 +140,17 @@ TEST(Run, FailedOpenLeavesEveryBulletinAsItWas)
     dir.write("PLORGRAF.CFG", fixtures::configFile("OLD.ANS", "missing/dir/X.TXT", "NEW.RIP"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening missing/dir/X.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening missing/dir/X.TXT file for Output", "No such file or directory"));
     EXPECT_EQ(dir.read("OLD.ANS"), "last good ANSI bulletin");
     EXPECT_FALSE(dir.exists("NEW.RIP"));
 
-    // A bulletin created by this run stays, empty; a later one is not made.
+    // A failed run creates no bulletin, not even an empty one, and leaves
+    // no file of its own.
     dir.write("PLORGRAF.CFG", fixtures::configFile("NEW.ANS", "missing/X.TXT", "NEW.RIP"));
     EXPECT_EQ(fixtures::runPlorgraf(dir).status, 1);
-    EXPECT_EQ(dir.read("NEW.ANS"), "");
+    EXPECT_FALSE(dir.exists("NEW.ANS"));
     EXPECT_FALSE(dir.exists("NEW.RIP"));
+    EXPECT_EQ(fixtures::listDirectory(dir), "OLD.ANS PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR WORDHIGH.DAT");
 }
 
 TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
@@ -162,7 +164,7 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     RunResult r = fixtures::runPlorgraf(dir);
     ::close(holder);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening B.TXT file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening B.TXT file for Output", "Held by another program"));
     EXPECT_EQ(dir.read("A.ANS"), "ansi of yesterday");
     EXPECT_EQ(dir.read("B.TXT"), "text of yesterday");
     EXPECT_FALSE(dir.exists("C.RIP"));
@@ -172,7 +174,7 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("A.ANS", "./A.ANS", "NONE"));
     r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening ./A.ANS file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening ./A.ANS file for Output", "./A.ANS names the same file as A.ANS"));
 }
 
 TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
@@ -187,7 +189,9 @@ TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
         dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", path, "NONE"));
         RunResult r = fixtures::runPlorgraf(dir);
         EXPECT_EQ(r.status, 1) << path;
-        EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + path + " file for Output"));
+        const std::string why = path == dir.file("PLORGRAF.CFG") ? " is the configuration file"
+                                                                 : " is one of the game's files";
+        EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + path + " file for Output", path + why));
         for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
             EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << path << " " << f.name;
         EXPECT_EQ(dir.read("PLORGRAF.CFG"), fixtures::configFile("NONE", path, "NONE"));
@@ -200,7 +204,7 @@ TEST(Run, WriteFailureIsReportedAndFailsTheRun)
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/full", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Writing /dev/full file for Output"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Writing /dev/full file for Output", "No space left on device"));
     EXPECT_EQ(r.out, kMessages);
     // A device that takes the bytes is a bulletin like any other.
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));

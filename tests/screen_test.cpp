@@ -163,14 +163,18 @@ TEST(ConsoleScreen, OpenFailureIsCentredOnRowEight)
         std::string config;  // empty: no configuration file
         std::string message;
         int column;
+        std::string reason;
     } cases[] = {
-        {"missing configuration", "", "Error Opening PLORGRAF.CFG file for Input ...... Aborting!", 11},
+        {"missing configuration", "", "Error Opening PLORGRAF.CFG file for Input ...... Aborting!", 11,
+         "No such file or directory"},
         {"empty bulletin path", fixtures::configFile("", "NONE", "NONE"),
-         "Error Opening  file for Output ...... Aborting!", 17},
+         "Error Opening  file for Output ...... Aborting!", 17, "No such file or directory"},
         {"30-character path", fixtures::configFile(std::string(29, 'p') + "/", "NONE", "NONE"),
-         "Error Opening " + std::string(29, 'p') + "/ file for Output ...... Aborting!", 2},
+         "Error Opening " + std::string(29, 'p') + "/ file for Output ...... Aborting!", 2,
+         "Is a directory"},
         {"33-character path", fixtures::configFile(std::string(32, 'p') + "/", "NONE", "NONE"),
-         "Error Opening " + std::string(32, 'p') + "/ file for Output ...... Aborting!", 1},
+         "Error Opening " + std::string(32, 'p') + "/ file for Output ...... Aborting!", 1,
+         "Is a directory"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -183,7 +187,8 @@ TEST(ConsoleScreen, OpenFailureIsCentredOnRowEight)
         EXPECT_EQ(s.colourAt(c.column, 8), 9) << c.what;
         EXPECT_EQ(s.bells, 2) << c.what;
         EXPECT_EQ(s.row(9), kClosing) << c.what;
-        EXPECT_EQ(s.reported, c.message + "\n") << c.what;
+        EXPECT_EQ(s.row(10), at(1, "(" + c.reason + ")")) << c.what;
+        EXPECT_EQ(s.reported, c.message + " (" + c.reason + ")\n") << c.what;
     }
 }
 

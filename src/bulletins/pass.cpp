@@ -103,8 +103,10 @@ void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
 
 }  // namespace
 
-void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput& ansiOutput,
-                     const BulletinOutput& plainOutput, const BulletinOutput& ripOutput)
+scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
+                                    const BulletinOutput& ansiOutput,
+                                    const BulletinOutput& plainOutput,
+                                    const BulletinOutput& ripOutput)
 {
     Writers w;
     if (plainOutput.enabled)
@@ -114,8 +116,9 @@ void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput&
     if (ripOutput.enabled)
         w.rip.emplace(*ripOutput.stream, config);
 
-    const scores::ScoreRecord lastMonth = scores::loadLastMonthRecord();
-    const scores::ScoreRecord allTime = scores::loadAllTimeRecord();
+    scores::ReadFailure failure;
+    const scores::ScoreRecord lastMonth = scores::loadLastMonthRecord(&failure);
+    const scores::ScoreRecord allTime = scores::loadAllTimeRecord(&failure);
 
     Row row = prepareScoreRow(allTime);
     forTextWriters(w, [&](auto& t) {
@@ -144,6 +147,11 @@ void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput&
     if (w.rip)
         ripListScreen(*w.rip, Screen::Words, words, ListKind::Words);
     scores::closeScoreList(words);
+
+    for (const scores::ReadFailure* f : {&topTen.failure, &words.failure})
+        if (failure.file.empty())
+            failure = *f;
+    return failure;
 }
 
 }  // namespace bulletins

@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "platform/text_stream.h"
+#include "scores/scores.h"
 
 namespace bulletins {
 
@@ -15,8 +16,12 @@ struct BulletinOutput {
 
 // Writes every enabled bulletin. The score files are read on every run,
 // also when no bulletin is enabled; their messages go to standard output.
-// The streams are neither flushed nor closed here.
-void runBulletinPass(const config::BulletinConfig& config, const BulletinOutput& ansiOutput,
-                     const BulletinOutput& plainOutput, const BulletinOutput& ripOutput);
+// The streams are neither flushed nor closed here. Returns the first score
+// file whose read failed, if any: the bulletins written then are not to be
+// used.
+scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
+                                    const BulletinOutput& ansiOutput,
+                                    const BulletinOutput& plainOutput,
+                                    const BulletinOutput& ripOutput);
 
 }  // namespace bulletins

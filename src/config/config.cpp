@@ -171,10 +171,14 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
 ConfigResult loadBulletinConfig(const char* path)
 {
     platform::InputFile file;
-    if (!file.open(path, platform::Sharing::DenyNone))
-        return ConfigResult();
-    ConfigResult result = readBulletinConfig(file);
-    file.close();
+    ConfigResult result;
+    if (file.open(path, platform::Sharing::DenyNone))
+        result = readBulletinConfig(file);
+    if (!file.error().empty()) {
+        // A file that fails while it is read could not be read at all.
+        result = ConfigResult();
+        result.reason = file.error();
+    }
     return result;
 }
 

@@ -76,6 +76,7 @@ struct ConfigResult {
     ConfigStatus status = ConfigStatus::CannotOpen;
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
+    std::string reason;        // with CannotOpen: the system's reason
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

@@ -1,16 +1,23 @@
-// File access for PLORGRAF: reading the game's files, and writing bulletins
-// under an exclusive lock. This is the only place that knows how the host
-// opens, locks, reads and writes files.
+// File access for PLORGRAF: reading the game's files, and replacing
+// bulletins so that a reader only ever sees a whole one. This is the only
+// place that knows how the host opens, locks, reads and writes files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
 // The host's handle of an open file (a descriptor, or a Windows handle),
 // and the value of none.
 constexpr std::intptr_t kClosed = -1;
+
+// Puts the process in a state where no file it opens can be mistaken for
+// standard input, output or error (any of them that is closed is opened on
+// the null device), and where a reader that went away or a file size limit
+// is an error of a write instead of a signal that kills the run.
+void prepareProcess();
 
 // Anything bytes can be read from, a little at a time.
 class ByteSource {
@@ -35,16 +42,15 @@ enum class Sharing {
     DenyReadWrite,     // exclusive: an open fails while another process holds it
 };
 
-// Identity of a file, the same however its path is spelt.
-struct FileId {
-    bool valid = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+// Which files an open accepts.
+enum class Accept {
+    // Whatever the path leads to, links followed: a file the operator names.
+    AnyFile,
+    // A regular file named by itself: a symbolic link, a FIFO, a device or a
+    // directory is refused, so nobody can plant one to steer what is read,
+    // and no open or read waits for a writer.
+    RegularFileOnly,
 };
-bool sameFile(const FileId& a, const FileId& b);
-
-// The identity of the file at path; invalid when there is none.
-FileId fileIdOf(const char* path);
 
 // A file opened for reading only, in binary: no byte is translated.
 // Opening never creates, changes or truncates the file.
@@ -55,52 +61,103 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile() override { close(); }
 
-    // False when the file is missing, not readable, a directory, or (with
-    // DenyReadWrite) held by another process.
-    bool open(const char* path, Sharing sharing);
+    // False when the file is missing, not readable, a directory, not what
+    // accept allows, or (with DenyReadWrite) held by another process;
+    // error() then says why.
+    bool open(const char* path, Sharing sharing, Accept accept = Accept::AnyFile);
     bool isOpen() const { return handle_ != kClosed; }
     // Reads until n bytes came or the file ended: the count delivered, 0 at
-    // the end, -1 on an error before any byte came. -1 when not open.
+    // the end. -1 on a read error (error() says why), or when not open.
     long read(char* buf, std::size_t n) override;
     // Back to byte 0; nothing when not open.
     void rewind();
     // Nothing when not open.
     void close();
+    // The system's reason for the last failed open or read; empty if none.
+    const std::string& error() const { return error_; }
 
 private:
     std::intptr_t handle_ = kClosed;
+    std::string error_;
 };
 
-// A bulletin file, opened for writing only and held exclusively until it is
-// closed. Opening creates a missing file but leaves an existing one as it is,
-// so that a run that fails later changes nothing; truncate() empties it once
-// every bulletin is held.
+// Where a file is: its directory and its name there. Two paths that lead to
+// the same directory and name are the same place, whether or not a file is
+// there now.
+struct FilePlace {
+    bool valid = false;
+    std::uint64_t device = 0;   // of the directory
+    std::uint64_t inode = 0;    // of the directory
+    std::string name;
+    // The file there when there is one.
+    bool exists = false;
+    std::uint64_t fileDevice = 0;
+    std::uint64_t fileInode = 0;
+};
+// The place of path; invalid when its directory cannot be found.
+FilePlace placeOf(const char* path);
+// True when both name one file: the same directory and name, or the same
+// existing file under two names.
+bool samePlace(const FilePlace& a, const FilePlace& b);
+
+// A bulletin being replaced. It is opened, and an existing file held
+// exclusively, before anything is written; what is written goes to a new
+// file beside it, which takes the bulletin's name only in commit(). Until
+// then the old bulletin stays as it was, and a run that fails or is killed
+// leaves nothing of the new one.
+//
+// Two kinds of bulletin are written in place instead: a character device
+// (never truncated, line-buffered), and a file with more than one hard link,
+// so that every name of it shows the new bulletin; such a file is rewritten
+// whole in commit() from what was written.
 class BulletinFile : public ByteSink {
 public:
     BulletinFile() = default;
     BulletinFile(const BulletinFile&) = delete;
     BulletinFile& operator=(const BulletinFile&) = delete;
-    ~BulletinFile() override { close(); }
+    ~BulletinFile() override { discard(); }
 
-    // False for an invalid name or directory, a file that may not be
-    // written, or one that another process holds.
+    // False for an invalid name or directory, a symbolic link, anything but
+    // a regular file or a character device, a file that may not be written,
+    // or one that another process holds; error() then says why.
     bool open(const char* path);
-    bool isOpen() const { return handle_ != kClosed; }
-    // Invalid for a device.
-    FileId id() const { return id_; }
-    // A character device is written as it is: never truncated, and its
-    // stream is line-buffered.
-    bool isCharDevice() const { return charDevice_; }
-    // Cuts a regular file to length 0; nothing for a device.
-    bool truncate();
+    bool isOpen() const { return state_ != State::Closed; }
+    const FilePlace& place() const { return place_; }
+    bool isCharDevice() const { return kind_ == Kind::Device; }
     bool writeAll(const char* data, std::size_t n) override;
-    // False when closing reported an error. Nothing when not open.
-    bool close();
+
+    // Step one of putting the bulletin in place: everything written reaches
+    // the disk (synced) and the new file is closed, under a name of its own
+    // that shows it is the program's temporary file. False on any failure,
+    // and then nothing of the new file is left.
+    bool prepare();
+    // Step two: the new file takes the bulletin's name in one rename, and
+    // the directory is synced. False on a failure.
+    bool commit();
+    // Removes whatever of the new file there is, and lets the old one go.
+    void discard();
+    // The system's reason for the last failure; empty if none.
+    const std::string& error() const { return error_; }
 
 private:
-    std::intptr_t handle_ = kClosed;
-    FileId id_;
-    bool charDevice_ = false;
+    enum class Kind { New, Replaced, InPlace, Device };
+    enum class State { Closed, Open, Prepared };
+    bool fail(std::string why);
+    bool openNewFile();
+
+    State state_ = State::Closed;
+    Kind kind_ = Kind::New;
+    FilePlace place_;
+    std::intptr_t directory_ = kClosed;  // the bulletin's directory
+    std::intptr_t old_ = kClosed;        // the existing bulletin, locked
+    unsigned oldMode_ = 0;               // its permission bits, owner and group,
+    long oldOwner_ = -1;                 // which the new file takes over
+    long oldGroup_ = -1;
+    std::intptr_t new_ = kClosed;        // the file being written
+    bool writeFailed_ = false;
+    std::string tempName_;               // the new file's name, once it has one
+    std::string inPlace_;                // what a file written in place gets
+    std::string error_;
 };
 
 }  // namespace platform

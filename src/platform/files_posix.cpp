@@ -1,9 +1,22 @@
-// POSIX file access. DOS's "deny read and write" sharing mode becomes an
-// exclusive, non-blocking flock(2) on the open descriptor: a second holder
-// is refused at once instead of waited for.
+// POSIX file access.
+//
+// DOS's "deny read and write" sharing mode becomes an exclusive,
+// non-blocking flock(2) on the open descriptor: a second holder is refused
+// at once instead of waited for. flock binds only those who ask for it, so
+// a bulletin is never rewritten where callers read it: the new one is
+// written to a file of its own in the same directory and renamed over the
+// old name, which readers see happen all at once. On Linux the new file has
+// no name at all until it is complete (O_TMPFILE), so not even SIGKILL can
+// leave a piece of it behind; elsewhere it is created under a name that
+// starts with a dot and ends in ".plorgraf-" and six letters.
 #include "platform/files.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,13 +31,17 @@ int fdOf(std::intptr_t handle)
     return static_cast<int>(handle);
 }
 
-FileId idOfStat(const struct stat& st)
+void closeHandle(std::intptr_t& handle)
 {
-    FileId id;
-    id.valid = true;
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.inode = static_cast<std::uint64_t>(st.st_ino);
-    return id;
+    if (handle != kClosed) {
+        ::close(fdOf(handle));
+        handle = kClosed;
+    }
+}
+
+std::string reason()
+{
+    return std::strerror(errno);
 }
 
 bool lockExclusive(int fd)
@@ -36,52 +53,161 @@ bool lockExclusive(int fd)
     return true;
 }
 
-// Opens without ever blocking: a FIFO with nobody at the other end must
-// not hang an unattended run. The descriptor is switched back to blocking
-// for its reads and writes.
-int openNonBlocking(const char* path, int flags, mode_t mode)
+// Every open is non-blocking: a FIFO with nobody at the other end must not
+// hang an unattended run, and O_NONBLOCK changes nothing for the reads and
+// writes of a regular file.
+int openAt(int dir, const char* path, int flags, mode_t mode = 0)
 {
     int fd;
     do {
-        fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, mode);
+        fd = ::openat(dir, path, flags | O_NONBLOCK | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return -1;
+    return fd;
+}
+
+// A device is written like a file: a write waits until the device took it.
+void makeBlocking(int fd)
+{
     int fl = fcntl(fd, F_GETFL);
     if (fl >= 0)
         fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-    return fd;
+}
+
+bool writeWhole(int fd, const char* data, std::size_t n)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return false;
+        if (w == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// A path as its directory and the name in it.
+struct SplitPath {
+    std::string directory;
+    std::string name;
+};
+SplitPath split(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    if (slash == nullptr)
+        return {".", path};
+    if (slash == path)
+        return {"/", slash + 1};
+    return {std::string(path, slash), slash + 1};
+}
+
+int openDirectory(const std::string& directory)
+{
+    return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+}
+
+FilePlace placeIn(int dir, const std::string& name)
+{
+    FilePlace place;
+    struct stat st;
+    if (fstat(dir, &st) != 0)
+        return place;
+    place.valid = true;
+    place.device = static_cast<std::uint64_t>(st.st_dev);
+    place.inode = static_cast<std::uint64_t>(st.st_ino);
+    place.name = name;
+    if (fstatat(dir, name.c_str(), &st, 0) == 0) {
+        place.exists = true;
+        place.fileDevice = static_cast<std::uint64_t>(st.st_dev);
+        place.fileInode = static_cast<std::uint64_t>(st.st_ino);
+    }
+    return place;
+}
+
+// Six letters for the name of a temporary file, different on every call.
+std::string tempSuffix()
+{
+    static unsigned long counter = 0;
+    unsigned long v = static_cast<unsigned long>(getpid()) * 2654435761ul ^
+                      static_cast<unsigned long>(time(nullptr)) ^ ++counter * 40503ul;
+    std::string s;
+    for (int i = 0; i < 6; ++i, v /= 26)
+        s += static_cast<char>('a' + v % 26);
+    return s;
+}
+
+std::string tempNameFor(const std::string& name)
+{
+    return "." + name + ".plorgraf-" + tempSuffix();
 }
 
 }  // namespace
 
-bool sameFile(const FileId& a, const FileId& b)
+void prepareProcess()
 {
-    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            // The lowest free descriptor is the one that was closed.
+            if (::open("/dev/null", O_RDWR) < 0)
+                break;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileId fileIdOf(const char* path)
+FilePlace placeOf(const char* path)
 {
-    struct stat st;
-    if (::stat(path, &st) != 0)
-        return FileId();
-    return idOfStat(st);
+    SplitPath p = split(path);
+    int dir = openDirectory(p.directory);
+    if (dir < 0)
+        return FilePlace();
+    FilePlace place = placeIn(dir, p.name);
+    ::close(dir);
+    return place;
 }
 
-bool InputFile::open(const char* path, Sharing sharing)
+bool samePlace(const FilePlace& a, const FilePlace& b)
+{
+    if (!a.valid || !b.valid)
+        return false;
+    if (a.device == b.device && a.inode == b.inode && a.name == b.name)
+        return true;
+    return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
+}
+
+bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
     close();
-    int fd = openNonBlocking(path, O_RDONLY, 0);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-        (sharing == Sharing::DenyReadWrite && !lockExclusive(fd))) {
-        ::close(fd);
+    error_.clear();
+    const bool regularOnly = accept == Accept::RegularFileOnly;
+    int fd = openAt(AT_FDCWD, path, O_RDONLY | (regularOnly ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        error_ = errno == ELOOP && regularOnly ? "A symbolic link" : reason();
         return false;
     }
-    handle_ = fd;
-    return true;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error_ = reason();
+    } else if (S_ISDIR(st.st_mode)) {
+        error_ = std::strerror(EISDIR);
+    } else if (regularOnly && !S_ISREG(st.st_mode)) {
+        error_ = "Not a regular file";
+    } else if (sharing == Sharing::DenyReadWrite && !lockExclusive(fd)) {
+        error_ = errno == EWOULDBLOCK ? "Held by another program" : reason();
+    } else {
+        if (!S_ISREG(st.st_mode))
+            makeBlocking(fd);
+        handle_ = fd;
+        return true;
+    }
+    ::close(fd);
+    return false;
 }
 
 long InputFile::read(char* buf, std::size_t n)
@@ -93,8 +219,10 @@ long InputFile::read(char* buf, std::size_t n)
         ssize_t r = ::read(fdOf(handle_), buf + got, n - got);
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0)
-            return got > 0 ? static_cast<long>(got) : -1;
+        if (r < 0) {
+            error_ = reason();
+            return -1;
+        }
         if (r == 0)
             break;
         got += static_cast<std::size_t>(r);
@@ -110,67 +238,229 @@ void InputFile::rewind()
 
 void InputFile::close()
 {
-    if (handle_ != kClosed) {
-        ::close(fdOf(handle_));  // closing also drops the lock
-        handle_ = kClosed;
-    }
+    closeHandle(handle_);  // closing also drops the lock
+}
+
+bool BulletinFile::fail(std::string why)
+{
+    error_ = std::move(why);
+    discard();
+    return false;
 }
 
 bool BulletinFile::open(const char* path)
 {
-    close();
-    int fd = openNonBlocking(path, O_WRONLY | O_CREAT, 0666);
-    if (fd < 0)
-        return false;
+    discard();
+    error_.clear();
+    writeFailed_ = false;
+    SplitPath p = split(path);
+    if (p.name.empty() || p.name == "." || p.name == "..") {
+        errno = *path == '\0' ? ENOENT : EISDIR;
+        return fail(reason());
+    }
+    int dir = openDirectory(p.directory);
+    if (dir < 0)
+        return fail(reason());
+    directory_ = dir;
+    place_ = placeIn(dir, p.name);
+    if (!place_.valid)
+        return fail(reason());
+
     struct stat st;
-    if (fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
+    if (fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return fail(reason());
+        kind_ = Kind::New;
+        state_ = State::Open;
+        return openNewFile() || fail(error_);
     }
-    charDevice_ = S_ISCHR(st.st_mode);
-    // A device is not a file that callers read back, so it is not locked:
-    // two runs may both write to /dev/null.
-    if (!charDevice_ && !lockExclusive(fd)) {
-        ::close(fd);
-        return false;
+    const std::string symbolicLink = std::string(path) + " is a symbolic link; name the file itself";
+    if (S_ISLNK(st.st_mode))
+        return fail(symbolicLink);
+    if (S_ISDIR(st.st_mode))
+        return fail(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+        return fail(std::string(path) + " is neither a regular file nor a device");
+    // Opened for writing, though only a device is written through it: a
+    // file that may not be written is refused, as it always was.
+    int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return fail(errno == ELOOP ? symbolicLink : reason());
+    old_ = fd;
+    struct stat held;
+    if (fstat(fd, &held) != 0)
+        return fail(reason());
+    if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return fail("the file changed while it was opened");
+    state_ = State::Open;
+    if (S_ISCHR(held.st_mode)) {
+        // A device is not a file that callers read back, so it is not
+        // locked: two runs may both write to /dev/null.
+        kind_ = Kind::Device;
+        makeBlocking(fd);
+        return true;
     }
-    handle_ = fd;
-    id_ = idOfStat(st);
-    return true;
+    if (!lockExclusive(fd))
+        return fail(errno == EWOULDBLOCK ? "Held by another program" : reason());
+    if (held.st_nlink > 1) {
+        kind_ = Kind::InPlace;
+        return true;
+    }
+    kind_ = Kind::Replaced;
+    oldMode_ = held.st_mode & 07777;
+    oldOwner_ = static_cast<long>(held.st_uid);
+    oldGroup_ = static_cast<long>(held.st_gid);
+    return openNewFile() || fail(error_);
 }
 
-bool BulletinFile::truncate()
+// The new file, made beside the old one and, when there is an old one, with
+// its permission bits and, where the process may give them away, its owner
+// and group. A new bulletin gets 0666 less the umask, as any new file.
+bool BulletinFile::openNewFile()
 {
-    if (handle_ == kClosed)
+    const int dir = fdOf(directory_);
+    int fd = -1;
+#ifdef O_TMPFILE
+    fd = openAt(dir, ".", O_TMPFILE | O_WRONLY, 0666);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        error_ = reason();
         return false;
-    if (charDevice_)
-        return true;
-    return ::ftruncate(fdOf(handle_), 0) == 0;
+    }
+#endif
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        tempName_ = tempNameFor(place_.name);
+        fd = openAt(dir, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            tempName_.clear();
+            error_ = reason();
+            return false;
+        }
+    }
+    if (fd < 0) {
+        tempName_.clear();
+        error_ = reason();
+        return false;
+    }
+    new_ = fd;
+    if (kind_ == Kind::Replaced) {
+        // Owner first: a change of owner clears the set-ID bits.
+        const uid_t owner = static_cast<uid_t>(oldOwner_);
+        const gid_t group = static_cast<gid_t>(oldGroup_);
+        if (fchown(fd, owner, group) != 0)
+            (void)!fchown(fd, static_cast<uid_t>(-1), group);
+        if (fchmod(fd, static_cast<mode_t>(oldMode_)) != 0) {
+            error_ = reason();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    if (handle_ == kClosed)
+    if (state_ != State::Open || writeFailed_)
         return false;
-    while (n > 0) {
-        ssize_t w = ::write(fdOf(handle_), data, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        n -= static_cast<std::size_t>(w);
+    bool ok = true;
+    switch (kind_) {
+    case Kind::InPlace:
+        inPlace_.append(data, n);
+        break;
+    case Kind::Device:
+        ok = writeWhole(fdOf(old_), data, n);
+        break;
+    case Kind::New:
+    case Kind::Replaced:
+        ok = writeWhole(fdOf(new_), data, n);
+        break;
     }
+    if (!ok) {
+        writeFailed_ = true;
+        error_ = reason();
+    }
+    return ok;
+}
+
+bool BulletinFile::prepare()
+{
+    if (state_ != State::Open || writeFailed_)
+        return false;
+    if (kind_ == Kind::Device) {
+        state_ = State::Prepared;
+        return true;
+    }
+    if (kind_ == Kind::InPlace) {
+        // Written last, in commit(): the one bulletin a failure there can cut.
+        state_ = State::Prepared;
+        return true;
+    }
+    const int fd = fdOf(new_);
+    if (fsync(fd) != 0)
+        return fail(reason());
+    if (tempName_.empty()) {
+        // Give the unnamed file a name of its own; only rename may put it
+        // over the bulletin, since linkat never replaces a name.
+        char procPath[64];
+        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+        for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
+            std::string name = tempNameFor(place_.name);
+            int r = linkat(fd, "", fdOf(directory_), name.c_str(), AT_EMPTY_PATH);
+            if (r != 0 && errno != EEXIST)
+                r = linkat(AT_FDCWD, procPath, fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
+            if (r == 0)
+                tempName_ = name;
+            else if (errno != EEXIST)
+                return fail(reason());
+        }
+        if (tempName_.empty())
+            return fail(reason());
+    }
+    int r = ::close(fd);
+    new_ = kClosed;
+    if (r != 0)
+        return fail(reason());
+    state_ = State::Prepared;
     return true;
 }
 
-bool BulletinFile::close()
+bool BulletinFile::commit()
 {
-    if (handle_ == kClosed)
-        return true;
-    int r = ::close(fdOf(handle_));
-    handle_ = kClosed;
-    return r == 0;
+    if (state_ != State::Prepared)
+        return false;
+    const int dir = fdOf(directory_);
+    bool ok = true;
+    if (kind_ == Kind::InPlace) {
+        const int fd = fdOf(old_);
+        ok = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
+             writeWhole(fd, inPlace_.data(), inPlace_.size()) && fsync(fd) == 0;
+    } else if (kind_ != Kind::Device) {
+        ok = renameat(dir, tempName_.c_str(), dir, place_.name.c_str()) == 0;
+        if (ok)
+            tempName_.clear();
+        ok = ok && fsync(dir) == 0;
+    }
+    if (!ok)
+        error_ = reason();
+    int closed = old_ == kClosed ? 0 : ::close(fdOf(old_));
+    old_ = kClosed;
+    if (ok && closed != 0) {
+        ok = false;
+        error_ = reason();
+    }
+    discard();
+    return ok;
+}
+
+void BulletinFile::discard()
+{
+    closeHandle(new_);
+    if (!tempName_.empty()) {
+        unlinkat(fdOf(directory_), tempName_.c_str(), 0);
+        tempName_.clear();
+    }
+    closeHandle(old_);
+    closeHandle(directory_);
+    inPlace_.clear();
+    state_ = State::Closed;
 }
 
 }  // namespace platform

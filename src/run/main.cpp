@@ -6,9 +6,11 @@
 // the score files in the current directory, writes the configured
 // bulletins, and exits 0, or 1 when a file could not be opened or written.
 #include "platform/console.h"
+#include "platform/files.h"
 #include "run/run.h"
 
 int main(int argc, char** argv)
 {
+    platform::prepareProcess();
     return run::runPlorgraf(argc, argv, platform::systemConsole());
 }

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/text_stream.h"
 #include "run/screen.h"
+#include "scores/scores.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,9 +14,6 @@
 namespace run {
 
 namespace {
-
-// The game's files, which no bulletin may overwrite.
-const char* const kScoreFiles[] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR", "WORDHIGH.DAT"};
 
 // A bulletin file and, once it is open, its stream.
 struct OpenedBulletin {
@@ -31,15 +29,17 @@ public:
     int execute(int argc, char** argv);
 
 private:
-    int abortOnOpenFailure(const std::string& path, const char* direction);
-    int abortWith(const std::string& message);
-    int closeAllAndExit(int status);
     bool openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath);
+    bool putBulletinsInPlace();
+    int fail(const std::string& message, const std::string& reason);
+    int finish(int status);
 
     platform::Console& console_;
     OpenedBulletin ansi_;
     OpenedBulletin plain_;
     OpenedBulletin rip_;
+    OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
+    std::string reason_;  // why the run failed, shown below the closing line
 };
 
 int Run::execute(int argc, char** argv)
@@ -49,53 +49,68 @@ int Run::execute(int argc, char** argv)
     showReadingConfiguration(console_);
     if (configPath.size() > kMaxConfigPathLength) {
         // Cutting the path would open some other file.
-        return abortWith("Configuration file path is longer than 256 characters ...... Aborting!");
+        return fail("Configuration file path is longer than 256 characters ...... Aborting!", "");
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(configPath.c_str());
     if (loaded.status == config::ConfigStatus::CannotOpen)
-        return abortOnOpenFailure(configPath, "Input");
+        return fail(openFailureMessage(configPath, "Input"), loaded.reason);
     if (loaded.status == config::ConfigStatus::TooShort) {
-        return abortWith("Configuration file " + configPath + " has only " +
-                         std::to_string(loaded.linesFound) + " of its 22 lines ...... Aborting!");
+        return fail("Configuration file " + configPath + " has only " +
+                        std::to_string(loaded.linesFound) + " of its 22 lines ...... Aborting!",
+                    "");
     }
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded.config, configPath))
         return 1;
-    bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output);
-    return closeAllAndExit(0);
+    const scores::ReadFailure failure =
+        bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output);
+    if (!failure.file.empty()) {
+        return fail("Error Reading Score Data File " + failure.file + " ...... Aborting!",
+                    failure.reason);
+    }
+    if (!putBulletinsInPlace())
+        return 1;
+    return finish(0);
 }
 
-// Every enabled bulletin is opened and locked before any is emptied, so a
-// run that fails here leaves the bulletins of the last good run in place.
+// Every enabled bulletin is opened, and an existing one held, before
+// anything is written. None may be the configuration, a score file (there
+// now or not) or a bulletin named before it.
 bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath)
 {
-    platform::FileId guarded[5] = {platform::fileIdOf(configPath.c_str())};
+    platform::FilePlace gameFiles[5] = {platform::placeOf(configPath.c_str())};
     for (int i = 0; i < 4; ++i)
-        guarded[i + 1] = platform::fileIdOf(kScoreFiles[i]);
+        gameFiles[i + 1] = platform::placeOf(scores::kScoreFiles[i]);
 
-    OpenedBulletin* order[3] = {&ansi_, &plain_, &rip_};
     const std::string* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
     for (int i = 0; i < 3; ++i) {
         if (config::isNone(*paths[i]))
             continue;
-        OpenedBulletin& b = *order[i];
+        OpenedBulletin& b = *order_[i];
         b.path = *paths[i];
-        bool usable = b.file.open(b.path.c_str());
-        for (const platform::FileId& id : guarded)
-            usable = usable && !platform::sameFile(b.file.id(), id);
-        if (!usable) {
-            b.file.close();
-            abortOnOpenFailure(b.path, "Output");
+        std::string reason;
+        const bool opened = b.file.open(b.path.c_str());
+        // A file held by this very run is better told as what it is.
+        const platform::FilePlace place = opened ? b.file.place() : platform::placeOf(b.path.c_str());
+        for (int e = 0; e < i && reason.empty(); ++e) {
+            const platform::BulletinFile& earlier = order_[e]->file;
+            if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
+                reason = b.path + " names the same file as " + order_[e]->path;
+        }
+        if (!opened && reason.empty())
+            reason = b.file.error();
+        for (int g = 0; g < 5 && reason.empty(); ++g) {
+            if (platform::samePlace(place, gameFiles[g]))
+                reason = b.path + (g == 0 ? " is the configuration file" : " is one of the game's files");
+        }
+        if (!reason.empty()) {
+            fail(openFailureMessage(b.path, "Output"), reason);
             return false;
         }
     }
-    for (OpenedBulletin* b : order) {
+    for (OpenedBulletin* b : order_) {
         if (!b->file.isOpen())
             continue;
-        if (!b->file.truncate()) {
-            abortOnOpenFailure(b->path, "Output");
-            return false;
-        }
         b->stream = std::make_unique<platform::TextStream>(b->file, b->file.isCharDevice());
         b->output.enabled = true;
         b->output.stream = b->stream.get();
@@ -103,34 +118,44 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
     return true;
 }
 
-int Run::abortOnOpenFailure(const std::string& path, const char* direction)
+// Only when every bulletin is written whole, synced and closed does any of
+// them take its name; until then the last good run's bulletins stay.
+bool Run::putBulletinsInPlace()
 {
-    return abortWith(openFailureMessage(path, direction));
-}
-
-int Run::abortWith(const std::string& message)
-{
-    showFatalMessage(console_, message);
-    return closeAllAndExit(1);
-}
-
-// Flushes and closes every bulletin. A bulletin that could not be written
-// whole fails the run.
-int Run::closeAllAndExit(int status)
-{
-    std::string failed;
-    for (OpenedBulletin* b : {&ansi_, &plain_, &rip_}) {
-        bool written = b->stream == nullptr || b->stream->flush();
-        if (!b->file.close() || !written) {
-            if (failed.empty())
-                failed = b->path;
+    for (OpenedBulletin* b : order_) {
+        if (!b->file.isOpen())
+            continue;
+        const bool written = b->stream->flush();
+        if (!written || !b->file.prepare()) {
+            fail("Error Writing " + b->path + " file for Output ...... Aborting!", b->file.error());
+            return false;
         }
     }
-    if (!failed.empty()) {
-        showFatalMessage(console_, "Error Writing " + failed + " file for Output ...... Aborting!");
-        status = 1;
+    for (OpenedBulletin* b : order_) {
+        if (b->file.isOpen() && !b->file.commit()) {
+            fail("Error Writing " + b->path + " file for Output ...... Aborting!", b->file.error());
+            return false;
+        }
     }
+    return true;
+}
+
+// Shows a fatal message, lets go of every bulletin (the old ones stay as
+// they were) and ends the run with status 1.
+int Run::fail(const std::string& message, const std::string& reason)
+{
+    showFatalMessage(console_, message, reason);
+    reason_ = reason;
+    return finish(1);
+}
+
+int Run::finish(int status)
+{
+    for (OpenedBulletin* b : order_)
+        b->file.discard();
     showClosingLine(console_);
+    if (!reason_.empty())
+        showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
     return status;

@@ -37,7 +37,8 @@ void showClosingLine(platform::Console& console)
     console.goTo(1, kProgressRow);
 }
 
-void showFatalMessage(platform::Console& console, const std::string& message)
+void showFatalMessage(platform::Console& console, const std::string& message,
+                      const std::string& reason)
 {
     // The start column as a 16-bit unsigned sum: a message too wide to
     // centre gets a column off the screen, the move is ignored and the
@@ -48,7 +49,14 @@ void showFatalMessage(platform::Console& console, const std::string& message)
     console.clearToEndOfLine();
     console.goTo(column, kMessageRow);
     console.write(("\a" + message + "\a").c_str());
-    console.report(message.c_str());
+    console.report((reason.empty() ? message : message + " (" + reason + ")").c_str());
+}
+
+void showReason(platform::Console& console, const std::string& reason)
+{
+    console.goTo(1, kProgressRow + 1);
+    console.clearToEndOfLine();
+    console.write(("(" + reason + ")").c_str());
 }
 
 std::string openFailureMessage(const std::string& path, const char* direction)

@@ -24,8 +24,13 @@ void showOpeningBulletins(platform::Console& console);
 void showClosingLine(platform::Console& console);
 
 // A fatal message: centred on row 8 between two bells, and as one plain
-// line wherever the screen is not seen.
-void showFatalMessage(platform::Console& console, const std::string& message);
+// line wherever the screen is not seen, with the system's reason (when
+// there is one) in brackets after it.
+void showFatalMessage(platform::Console& console, const std::string& message,
+                      const std::string& reason = "");
+// The system's reason for a failure, in brackets on the row below the
+// closing line, where the screen is seen.
+void showReason(platform::Console& console, const std::string& reason);
 
 // The message for a file that cannot be opened; direction is "Input" for
 // the configuration file, "Output" for a bulletin.

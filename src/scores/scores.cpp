@@ -7,10 +7,6 @@ namespace scores {
 
 namespace {
 
-constexpr const char* kLastMonthFile = "PLORIX.MB4";
-constexpr const char* kAllTimeFile = "PALLTIME.DAT";
-constexpr const char* kTopTenFile = "PLORIX.SCR";
-constexpr const char* kWordFile = "WORDHIGH.DAT";
 constexpr const char* kDefaultName = "NoOneYet";
 
 std::string* traceLog = nullptr;
@@ -43,19 +39,36 @@ void copyText(char* out, const unsigned char* field, std::size_t max)
     out[n] = '\0';
 }
 
-// One read of n bytes, zeros where it delivered none. True when at least
-// one byte came.
-bool readZeroFilled(platform::InputFile& file, unsigned char* bytes, std::size_t n)
+void noteFailure(ReadFailure* failure, const char* file, const platform::InputFile& in)
 {
-    std::memset(bytes, 0, n);
-    return file.read(reinterpret_cast<char*>(bytes), n) > 0;
+    if (failure != nullptr && failure->file.empty())
+        *failure = ReadFailure{file, in.error()};
 }
 
-ScoreRecord loadSingleRecord(const char* file, platform::Sharing sharing)
+// One read of n bytes, zeros where it delivered none. True when at least
+// one byte came; a failed read is noted in *failure.
+bool readZeroFilled(platform::InputFile& file, const char* name, unsigned char* bytes,
+                    std::size_t n, ReadFailure* failure)
+{
+    std::memset(bytes, 0, n);
+    long got = file.read(reinterpret_cast<char*>(bytes), n);
+    if (got < 0) {
+        std::memset(bytes, 0, n);
+        noteFailure(failure, name, file);
+    }
+    return got > 0;
+}
+
+bool openScoreFile(platform::InputFile& in, const char* file, platform::Sharing sharing)
+{
+    return in.open(file, sharing, platform::Accept::RegularFileOnly);
+}
+
+ScoreRecord loadSingleRecord(const char* file, platform::Sharing sharing, ReadFailure* failure)
 {
     platform::InputFile in;
     trace("open", file);
-    if (!in.open(file, sharing)) {
+    if (!openScoreFile(in, file, sharing)) {
         reportCannotOpen(file);
         ScoreRecord fallback;
         std::strcpy(fallback.playerName, kDefaultName);
@@ -63,7 +76,7 @@ ScoreRecord loadSingleRecord(const char* file, platform::Sharing sharing)
     }
     unsigned char bytes[kRecordSize];
     trace("read", file);
-    readZeroFilled(in, bytes, kRecordSize);
+    readZeroFilled(in, file, bytes, kRecordSize, failure);
     trace("close", file);
     in.close();
     return decodeScoreRecord(bytes);
@@ -83,21 +96,22 @@ ScoreRecord decodeScoreRecord(const unsigned char* bytes)
     return r;
 }
 
-ScoreRecord loadLastMonthRecord()
+ScoreRecord loadLastMonthRecord(ReadFailure* failure)
 {
-    return loadSingleRecord(kLastMonthFile, platform::Sharing::DenyNone);
+    return loadSingleRecord(kLastMonthFile, platform::Sharing::DenyNone, failure);
 }
 
-ScoreRecord loadAllTimeRecord()
+ScoreRecord loadAllTimeRecord(ReadFailure* failure)
 {
-    return loadSingleRecord(kAllTimeFile, platform::Sharing::DenyReadWrite);
+    return loadSingleRecord(kAllTimeFile, platform::Sharing::DenyReadWrite, failure);
 }
 
 void openScoreList(ScoreListFile& list, ListKind kind)
 {
     list.name = kind == ListKind::TopTen ? kTopTenFile : kWordFile;
     trace("open", list.name);
-    if (!list.file.open(list.name, platform::Sharing::DenyNone))
+    list.failure = ReadFailure();
+    if (!openScoreFile(list.file, list.name, platform::Sharing::DenyNone))
         reportCannotOpen(list.name);
 }
 
@@ -107,7 +121,7 @@ bool readScoreRecord(ScoreListFile& list, ScoreRecord& record)
         return false;
     trace("read", list.name);
     unsigned char bytes[kRecordSize];
-    if (!readZeroFilled(list.file, bytes, kRecordSize))
+    if (!readZeroFilled(list.file, list.name, bytes, kRecordSize, &list.failure))
         return false;
     record = decodeScoreRecord(bytes);
     return true;
@@ -118,7 +132,7 @@ bool readWordEntry(ScoreListFile& list, WordScoreEntry& entry)
     if (!readScoreRecord(list, entry.record))
         return false;
     unsigned char bytes[kWordSize];
-    readZeroFilled(list.file, bytes, kWordSize);
+    readZeroFilled(list.file, list.name, bytes, kWordSize, &list.failure);
     copyText(entry.word, bytes, kMaxWordLength);
     return true;
 }

@@ -20,8 +20,11 @@
 // A WordScoreEntry is a ScoreRecord followed by the 17-byte word,
 // NUL-terminated, at most 16 characters.
 //
-// The files are only ever read. One that cannot be opened is reported on
-// standard output and stands for a default record or an empty list. Bytes
+// The files are only ever read, and only when each is a regular file of its
+// own: a symbolic link, a FIFO, a device or a directory in its place counts
+// as a file that cannot be opened. One that cannot be opened is reported on
+// standard output and stands for a default record or an empty list. A read
+// that fails is noted as a ReadFailure, which fails the run. Bytes
 // that a read does not deliver (a file that ends inside an entry) read as
 // zero, and a text without its NUL is cut to its field's length.
 #pragma once
@@ -41,6 +44,13 @@ constexpr std::size_t kMaxWordLength = 16;
 constexpr std::size_t kCellWidth = 35;
 constexpr int kMaxListRows = 10;
 
+// The four score files, in the current directory.
+constexpr const char* kLastMonthFile = "PLORIX.MB4";
+constexpr const char* kAllTimeFile = "PALLTIME.DAT";
+constexpr const char* kTopTenFile = "PLORIX.SCR";
+constexpr const char* kWordFile = "WORDHIGH.DAT";
+constexpr const char* kScoreFiles[] = {kLastMonthFile, kAllTimeFile, kTopTenFile, kWordFile};
+
 struct ScoreRecord {
     char playerName[kMaxNameLength + 1] = {};
     std::int8_t datePart1 = 0;
@@ -58,8 +68,16 @@ struct WordScoreEntry {
 // Decodes the 132 bytes of a record.
 ScoreRecord decodeScoreRecord(const unsigned char* bytes);
 
-ScoreRecord loadLastMonthRecord();
-ScoreRecord loadAllTimeRecord();
+// The first score file a read failed on, and the system's reason; empty
+// while every read went well.
+struct ReadFailure {
+    std::string file;
+    std::string reason;
+};
+
+// A failed read is noted in *failure, unless one is noted there already.
+ScoreRecord loadLastMonthRecord(ReadFailure* failure = nullptr);
+ScoreRecord loadAllTimeRecord(ReadFailure* failure = nullptr);
 
 enum class ListKind { TopTen, Words };
 
@@ -67,11 +85,13 @@ enum class ListKind { TopTen, Words };
 struct ScoreListFile {
     const char* name = "";
     platform::InputFile file;
+    ReadFailure failure;  // the first read of it that failed
 };
 
 // Opens the list; on failure prints its message and leaves it not open.
 void openScoreList(ScoreListFile& list, ListKind kind);
-// True when the read delivered at least one byte.
+// True when the read delivered at least one byte; false at the end and on
+// a failed read, which is noted in the list's failure.
 bool readScoreRecord(ScoreListFile& list, ScoreRecord& record);
 // The record as readScoreRecord, then the word, whatever that read gave.
 bool readWordEntry(ScoreListFile& list, WordScoreEntry& entry);
