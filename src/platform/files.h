@@ -131,9 +131,12 @@ public:
     // that shows it is the program's temporary file. False on any failure,
     // and then nothing of the new file is left.
     bool prepare();
-    // Step two: the new file takes the bulletin's name in one rename, and
-    // the directory is synced. False on a failure.
+    // Step two: the new file takes the bulletin's name in one rename (a
+    // file written in place is rewritten). False on a failure.
     bool commit();
+    // Step three: the directory is synced, so that the new name lasts, and
+    // the old file is let go. False on a failure.
+    bool syncDirectory();
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
     // The system's reason for the last failure; empty if none.
@@ -141,7 +144,7 @@ public:
 
 private:
     enum class Kind { New, Replaced, InPlace, Device };
-    enum class State { Closed, Open, Prepared };
+    enum class State { Closed, Open, Prepared, Committed };
     bool fail(std::string why);
     bool openNewFile();
 

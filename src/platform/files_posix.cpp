@@ -426,28 +426,34 @@ bool BulletinFile::commit()
 {
     if (state_ != State::Prepared)
         return false;
-    const int dir = fdOf(directory_);
     bool ok = true;
     if (kind_ == Kind::InPlace) {
         const int fd = fdOf(old_);
         ok = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
              writeWhole(fd, inPlace_.data(), inPlace_.size()) && fsync(fd) == 0;
     } else if (kind_ != Kind::Device) {
+        const int dir = fdOf(directory_);
         ok = renameat(dir, tempName_.c_str(), dir, place_.name.c_str()) == 0;
         if (ok)
             tempName_.clear();
-        ok = ok && fsync(dir) == 0;
     }
     if (!ok)
-        error_ = reason();
-    int closed = old_ == kClosed ? 0 : ::close(fdOf(old_));
-    old_ = kClosed;
-    if (ok && closed != 0) {
-        ok = false;
-        error_ = reason();
-    }
+        return fail(reason());
+    state_ = State::Committed;
+    return true;
+}
+
+bool BulletinFile::syncDirectory()
+{
+    if (state_ != State::Committed)
+        return false;
+    const bool renamed = kind_ == Kind::New || kind_ == Kind::Replaced;
+    if (renamed && fsync(fdOf(directory_)) != 0)
+        return fail(reason());
+    // The old file was only held, never written through (or it was synced
+    // in commit()): closing it has nothing left to report.
     discard();
-    return ok;
+    return true;
 }
 
 void BulletinFile::discard()

@@ -31,6 +31,7 @@ public:
 private:
     bool openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath);
     bool putBulletinsInPlace();
+    bool writeFailure(const OpenedBulletin& b);
     int fail(const std::string& message, const std::string& reason);
     int finish(int status);
 
@@ -122,22 +123,34 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
 // them take its name; until then the last good run's bulletins stay.
 bool Run::putBulletinsInPlace()
 {
+    // Every byte is written before any new file gets a name, so that a run
+    // killed while it writes leaves nothing behind.
     for (OpenedBulletin* b : order_) {
-        if (!b->file.isOpen())
-            continue;
-        const bool written = b->stream->flush();
-        if (!written || !b->file.prepare()) {
-            fail("Error Writing " + b->path + " file for Output ...... Aborting!", b->file.error());
-            return false;
-        }
+        if (b->file.isOpen() && !b->stream->flush())
+            return writeFailure(*b);
     }
     for (OpenedBulletin* b : order_) {
-        if (b->file.isOpen() && !b->file.commit()) {
-            fail("Error Writing " + b->path + " file for Output ...... Aborting!", b->file.error());
-            return false;
-        }
+        if (b->file.isOpen() && !b->file.prepare())
+            return writeFailure(*b);
     }
-    return true;
+    for (OpenedBulletin* b : order_) {
+        if (b->file.isOpen() && !b->file.commit())
+            return writeFailure(*b);
+    }
+    // Every bulletin has its new name now; a directory that cannot be
+    // synced is reported, but stops no other.
+    OpenedBulletin* failed = nullptr;
+    for (OpenedBulletin* b : order_) {
+        if (b->file.isOpen() && !b->file.syncDirectory() && failed == nullptr)
+            failed = b;
+    }
+    return failed == nullptr || writeFailure(*failed);
+}
+
+bool Run::writeFailure(const OpenedBulletin& b)
+{
+    fail("Error Writing " + b.path + " file for Output ...... Aborting!", b.file.error());
+    return false;
 }
 
 // Shows a fatal message, lets go of every bulletin (the old ones stay as
