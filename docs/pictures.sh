@@ -5,10 +5,15 @@
 #   docs/pictures.sh [--check] [build-directory]
 #
 # Without --check it writes docs/scores-ans.png and docs/scores-txt.png;
-# with it, it fails when those differ from what the current build writes.
+# with it, it fails when those differ from what the current build writes,
+# and exits 77 (skipped, for ctest) when ansilove is not installed.
 set -euo pipefail
 check=no
 if [ "${1:-}" = --check ]; then check=yes; shift; fi
+if ! command -v ansilove > /dev/null; then
+    echo "skipped: ansilove is not installed (Debian: ansilove), the README's pictures are not checked"
+    [ $check = yes ] && exit 77 || exit 1
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 work=$(mktemp -d)
