@@ -37,6 +37,11 @@ void showClosingLine(platform::Console& console)
     console.goTo(1, kProgressRow);
 }
 
+void goToNextFreeRow(platform::Console& console)
+{
+    console.goToNextFreeRow();
+}
+
 void showFatalMessage(platform::Console& console, const std::string& message)
 {
     // The start column as a 16-bit unsigned sum: a message too wide to

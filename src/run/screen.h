@@ -1,6 +1,7 @@
 // What PLORGRAF shows on the console while it runs: the title on rows 1
 // to 3, progress and the closing line on row 9, and a fatal message
-// centred on row 8.
+// centred on row 8. Score-file messages go on below, through standard
+// output.
 #pragma once
 
 #include "platform/console.h"
@@ -22,6 +23,12 @@ void showOpeningBulletins(platform::Console& console);
 // Clears row 9, shows the closing line there and leaves the cursor at its
 // start.
 void showClosingLine(platform::Console& console);
+
+// Where one more line of the run goes, below everything it has shown (the
+// closing line, a fatal message, the score-file messages): column 1 of
+// the next free row. The end of the run leaves the cursor there too
+// (Console::finish), for whatever runs next.
+void goToNextFreeRow(platform::Console& console);
 
 // A fatal message: centred on row 8 between two bells, and as one plain
 // line wherever the screen is not seen.
