@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,7 @@ std::vector<std::string> paneAfter(const TempDir& dir, const std::string& comman
     const std::string server = "-L plorgraf-test-" + std::to_string(getpid());
     const std::string done = dir.file(".done");
     const std::string script = dir.file(".pane.sh");
+    std::remove(done.c_str());  // from an earlier pane in the same directory
     {
         std::ofstream s(script);
         s << "cd '" << dir.path() << "' && TERM=xterm " << command << "; touch '" << done
