@@ -158,6 +158,32 @@ void checkRipLabel(const std::string& line)
     }
 }
 
+// Every button's text is "<>", a label, "<>": the label holds no "<>" of
+// its own, so no caller's byte can end it and start a host command. The
+// commands of a line are split at the bars no backslash escapes.
+void checkButtonTexts(const std::string& line)
+{
+    std::vector<std::string> commands(1);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '|') {
+            commands.emplace_back();
+            continue;
+        }
+        if (line[i] == '\\' && i + 1 < line.size())
+            commands.back() += line[i++];
+        commands.back() += line[i];
+    }
+    for (const std::string& c : commands) {
+        if (c.compare(0, 2, "1U") != 0)
+            continue;
+        check(c.size() >= 18 && c.compare(14, 2, "<>") == 0 &&
+                  c.compare(c.size() - 2, 2, "<>") == 0,
+              "RIPscrip button text", c);
+        check(c.substr(16, c.size() - 18).find("<>") == std::string::npos,
+              "delimiter inside a RIPscrip label", c);
+    }
+}
+
 void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
               const config::BulletinConfig& c)
 {
@@ -169,6 +195,8 @@ void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
             check(lines[i].compare(0, 2, "!|") == 0, "RIPscrip command line", lines[i]);
         if (shape[i] == Kind::Row)
             checkRipLabel(lines[i]);
+        if (shape[i] == Kind::Row || shape[i] == Kind::Other)
+            checkButtonTexts(lines[i]);
     }
 }
 

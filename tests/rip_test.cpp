@@ -227,3 +227,56 @@ TEST(RipColourWalk, RunsOnlyForTheGraphicsBulletinAndLeavesTheConfigurationAlone
 }
 
 }  // namespace
+
+TEST(RipLabelText, EscapesAndKeepsCallersFromClosingTheLabel)
+{
+    struct Case {
+        const char* text;
+        char before;
+        char after;
+        const char* out;
+    } cases[] = {
+        {"<>icon<>label<>host", ' ', ' ', "<?icon<?label<?host"},
+        {"<<>>", ' ', ' ', "<<?>"},
+        {"<><>", ' ', ' ', "<?<?"},
+        {"><", '<', '>', "??"},  // a pair with the fixed byte on each side
+        {">x", '<', ' ', "?x"},
+        {"x<", ' ', '>', "x?"},
+        {">>", '>', ' ', ">>"},  // after the label's opening "<>": no new pair
+        {"x<", ' ', ' ', "x<"},
+        {"|<>!\\", ' ', ' ', "\\|<?\\!\\\\"},
+        // An escape between the two bytes already keeps them apart.
+        {"<\\>", ' ', ' ', "<\\\\>"},
+        {"<|>", ' ', ' ', "<\\|>"},
+        {"", '<', '>', ""},
+    };
+    for (const Case& c : cases) {
+        char out[80];
+        bulletins::escapeLabelText(c.text, c.before, c.after, out);
+        EXPECT_STREQ(out, c.out) << c.text;
+    }
+}
+
+TEST(RipBulletin, ADelimiterInANameOrWordDoesNotEndItsLabel)
+{
+    TempDir dir;
+    const std::string name = "<>icon<>label<>host";
+    dir.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 1, 2001, 1, 2}));
+    dir.write("PLORIX.SCR", fixtures::topTenFile({{name, 1, 1, 2001, 1, 2}}));
+    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"x>", 1, 1, 2001, 1, 2, "<>a<>b"}}));
+    config::BulletinConfig cfg = fixtures::sampleConfig();
+    fixtures::Bulletins out = fixtures::runPass(dir, cfg);
+    // One for one: the row keeps its 80 characters.
+    const std::string scoreLabel = "<>" + sp(8) + "<?icon<?label<?host" + sp(8) + "  " + sp(9) +
+                                   "1" + sp(7) + sp(9) + "2" + sp(4) + "01-01-2001  <>\r\n";
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000" + scoreLabel), std::string::npos);
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000" + scoreLabel, out.rip.find("Top Ten Scores")),
+              std::string::npos);
+    const std::string wordLabel = "<>" + sp(16) + "x>" + sp(17) + " " + sp(4) + "<?a<?b" + "  " +
+                                  sp(4) + "1" + "  " + sp(9) + "2" + "  01-01-2001<>\r\n";
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000" + wordLabel), std::string::npos);
+    // The plain and ANSI bulletins show the texts as they are.
+    EXPECT_NE(out.plain.find(sp(8) + name + sp(8)), std::string::npos);
+    EXPECT_NE(out.ansi.find(sp(8) + name + sp(8)), std::string::npos);
+    EXPECT_NE(out.plain.find("<>a<>b"), std::string::npos);
+}

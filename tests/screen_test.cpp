@@ -54,6 +54,13 @@ public:
         }
     }
     void report(const char* line) override { reported += std::string(line) + "\n"; }
+    void goToNextFreeRow() override
+    {
+        int last = 24;
+        while (last > 0 && text_[last].find_first_not_of(' ') == std::string::npos)
+            --last;
+        goTo(1, last + 2);
+    }
 
     std::string row(int r) const { return text_[r - 1]; }
     int colourAt(int column, int r) const { return colour_[r - 1][column - 1]; }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,13 +23,15 @@ bool haveTmux()
 
 // Runs command in a detached pane of the given size with its own tmux
 // server, waits for it to finish, and returns the pane's rows with their
-// trailing blanks.
+// trailing blanks; with colours, each row holds the SGR sequences that
+// set its cells' colours.
 std::vector<std::string> paneAfter(const TempDir& dir, const std::string& command, int width,
-                                   int height)
+                                   int height, bool colours = false)
 {
     const std::string server = "-L plorgraf-test-" + std::to_string(getpid());
     const std::string done = dir.file(".done");
     const std::string script = dir.file(".pane.sh");
+    std::remove(done.c_str());  // from an earlier pane in the same directory
     {
         std::ofstream s(script);
         s << "cd '" << dir.path() << "' && TERM=xterm " << command << "; touch '" << done
@@ -40,7 +43,8 @@ std::vector<std::string> paneAfter(const TempDir& dir, const std::string& comman
     for (int i = 0; i < 800 && access(done.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::string capture = dir.file(".capture");
-    EXPECT_EQ(std::system(("tmux " + server + " capture-pane -p -N > '" + capture + "'").c_str()), 0);
+    const std::string options = colours ? " -e" : "";
+    EXPECT_EQ(std::system(("tmux " + server + " capture-pane -p -N" + options + " > '" + capture + "'").c_str()), 0);
     std::system(("tmux " + server + " kill-server 2>/dev/null").c_str());
     std::vector<std::string> rows;
     std::ifstream in(capture);
@@ -90,6 +94,10 @@ std::size_t columns(const std::string& s)
     return n;
 }
 
+// What the shell runs after the program, to show where it leaves the
+// cursor.
+const std::string kAfter = "; echo after-the-run";
+
 TEST(Terminal, ConsoleScreenOfACompleteRun)
 {
     if (!haveTmux())
@@ -99,15 +107,68 @@ TEST(Terminal, ConsoleScreenOfACompleteRun)
     for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
         if (std::string(f.name) != "PLORIX.SCR")
             dir.write(f.name, f.bytes);
-    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN, 80, 25);
+    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, 80, 25);
     std::vector<std::string> expected(25);
     expected[0] = std::string(28, ' ') + "Kestrelworks Presents!";
     expected[1] = std::string(9, ' ') + "PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10";
     expected[2] = std::string(9, ' ') + std::string(57, '-');
     expected[8] = " Closing All Files ";
     expected[9] = "Error Opening Score Data File PLORIX.SCR";
+    expected[10] = "after-the-run";
     for (int r = 0; r < 25; ++r)
         EXPECT_EQ(rows[r], expected[r]) << "row " << r + 1;
+}
+
+// Whether the foreground is the terminal's own, and not bold, where text
+// starts in an SGR-coloured capture.
+bool plainColoursAt(const std::string& capture, std::size_t at)
+{
+    bool plain = true;
+    for (std::size_t i = capture.find("\x1b["); i < at; i = capture.find("\x1b[", i + 1)) {
+        std::size_t end = capture.find('m', i);
+        if (end == std::string::npos || end > at)
+            break;
+        std::stringstream params(capture.substr(i + 2, end - i - 2));
+        std::string p;
+        if (end == i + 2)
+            plain = true;
+        while (std::getline(params, p, ';')) {
+            int n = p.empty() ? 0 : std::atoi(p.c_str());
+            if (n == 0 || n == 39)
+                plain = true;
+            else if (n == 1 || (n >= 30 && n <= 37) || (n >= 90 && n <= 97))
+                plain = false;
+        }
+    }
+    return plain;
+}
+
+TEST(Terminal, WhatRunsNextStartsBelowTheScoreFileMessagesInItsOwnColours)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE"));
+    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, 80, 25, true);
+    std::string capture;
+    for (const std::string& row : rows)
+        capture += row + "\n";
+    std::vector<std::string> text;
+    for (const std::string& row : rows)
+        text.push_back(trimmed(visible(row)));
+    EXPECT_EQ(text[8], " Closing All Files");
+    const char* files[] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR", "WORDHIGH.DAT"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(text[9 + 2 * i], std::string("Error Opening Score Data File ") + files[i]);
+        if (i < 3) {
+            EXPECT_EQ(text[10 + 2 * i], "");
+        }
+    }
+    EXPECT_EQ(text[16], "after-the-run");
+    std::size_t after = capture.find("after-the-run");
+    ASSERT_NE(after, std::string::npos);
+    EXPECT_TRUE(plainColoursAt(capture, after)) << capture;
+    EXPECT_FALSE(plainColoursAt(capture, capture.find("Closing"))) << "the check sees colours";
 }
 
 TEST(Terminal, OpenFailureInATerminal)
@@ -115,10 +176,50 @@ TEST(Terminal, OpenFailureInATerminal)
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
-    std::vector<std::string> rows = paneAfter(dir, std::string(PLORGRAF_BIN) + " 2>stderr", 80, 25);
+    std::vector<std::string> rows =
+        paneAfter(dir, std::string(PLORGRAF_BIN) + " 2>stderr" + kAfter, 80, 25);
     EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
     EXPECT_EQ(rows[8], " Closing All Files ");
+    EXPECT_EQ(rows[9], "(No such file or directory)");
+    EXPECT_EQ(rows[10], "after-the-run");
     EXPECT_EQ(dir.read("stderr"), "") << "on a terminal the screen says it";
+}
+
+TEST(Terminal, AFailureMessageWrappedOverRowsIsLeftWhole)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    // 241 characters: over four rows of 80 columns, over three of 100.
+    const std::string path = std::string(193, 'q') + "/";
+    const std::string message = "Error Opening " + path + " file for Output ...... Aborting!";
+    ASSERT_EQ(message.size(), 241u);
+    dir.write("PLORGRAF.CFG", fixtures::configFile(path, "NONE", "NONE"));
+    for (int width : {80, 100}) {
+        std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, width, 25);
+        std::size_t w = static_cast<std::size_t>(width);
+        std::vector<std::string> expected(25);
+        for (std::size_t at = 0, r = 7; at < message.size(); at += w, ++r)
+            expected[r] = message.substr(at, w);
+        expected[8] = " Closing All Files ";
+        const std::size_t last = 7 + (message.size() - 1) / w;
+        expected[last + 1] = "(Is a directory)";
+        expected[last + 2] = "after-the-run";
+        for (int r = 3; r < 25; ++r)
+            EXPECT_EQ(trimmed(rows[r]), trimmed(expected[r])) << "row " << r + 1 << " of " << width;
+    }
+}
+
+TEST(Terminal, HelpIsPrintedWithoutPaintingTheScreen)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    std::vector<std::string> rows =
+        paneAfter(dir, "echo before; " + std::string(PLORGRAF_BIN) + " --help" + kAfter, 80, 25);
+    EXPECT_EQ(rows[0], "before");
+    EXPECT_EQ(rows[1], "Usage: plorgraf [configuration-file]");
+    EXPECT_EQ(rows[11], "after-the-run");
 }
 
 TEST(Terminal, AnsiBulletinFillsColumnsOneTo79WithNothingStray)

@@ -35,18 +35,6 @@ const char kWordHeading1[] = "                                        Games     
 const char kWordHeading2[] =
     "          User Name                  Word      Played       Points     Date";
 
-// A caller's text as a button label parameter: RIPscrip's own escape for
-// the bytes that would start a command or escape one.
-void escapeLabelText(const char* text, char* out)
-{
-    for (; *text != '\0'; ++text) {
-        if (*text == '\\' || *text == '|' || *text == '!')
-            *out++ = '\\';
-        *out++ = *text;
-    }
-    *out = '\0';
-}
-
 // Appends a command template whose conversions are all "%02X" (two
 // upper-case hex digits), each filled with the next colour in turn.
 LineText& withColours(LineText& line, const char* pattern,
@@ -70,7 +58,43 @@ LineText& withColours(LineText& line, const char* pattern,
 // Room for a name or word with every character escaped.
 constexpr std::size_t kEscapedSize = 2 * scores::kMaxNameLength + 1;
 
+// A caller's text, escaped, after what the line holds so far; after is the
+// fixed byte that follows it in the label. The visible width is the
+// text's own: escapes are not counted.
+LineText& appendCallerText(LineText& line, const char* text, char after)
+{
+    char escaped[kEscapedSize];
+    escapeLabelText(text, line.back(), after, escaped);
+    return line.text(escaped);
+}
+
+// The fixed byte after a name cell's name: its right pad, or what follows
+// the cell when the name fills it.
+char afterName(const Row& r, char afterCell)
+{
+    return r.cell.rightPad[0] != '\0' ? r.cell.rightPad[0] : afterCell;
+}
+
 }  // namespace
+
+void escapeLabelText(const char* text, char before, char after, char* out)
+{
+    // The byte written last: an escape is never '<', so a pair can only
+    // form from bytes of the text itself or with the fixed byte before.
+    char last = before;
+    for (; *text != '\0'; ++text) {
+        char c = *text;
+        if (c == '>' && last == '<')
+            c = kControlPlaceholder;
+        else if (c == '<' && after == '>' && text[1] == '\0')
+            c = kControlPlaceholder;
+        if (c == '\\' || c == '|' || c == '!')
+            *out++ = '\\';
+        *out++ = c;
+        last = c;
+    }
+    *out = '\0';
+}
 
 RipColourTable convertColours(const std::array<std::int16_t, 17>& n)
 {
@@ -147,21 +171,20 @@ void RipWriter::screenSetUp(Screen screen)
 
 void RipWriter::scoreLabel(LineText& line, const Row& r)
 {
-    char name[kEscapedSize];
-    escapeLabelText(r.cell.playerName, name);
-    line.text("<>").text(r.cell.leftPad).text(name).text(r.cell.rightPad);
-    line.text(r.columns).text("  <>\n");
+    line.text("<>").text(r.cell.leftPad);
+    appendCallerText(line, r.cell.playerName, afterName(r, r.columns.front()));
+    line.text(r.cell.rightPad).text(r.columns).text("  <>\n");
 }
 
 void RipWriter::wordLabel(LineText& line, const Row& r)
 {
-    char name[kEscapedSize];
-    escapeLabelText(r.cell.playerName, name);
+    line.text("<>").text(r.cell.leftPad);
+    appendCallerText(line, r.cell.playerName, afterName(r, ' '));
+    line.text(r.cell.rightPad).spaces(1);
     // The word keeps its visible field of 10, escapes not counted.
-    char word[kEscapedSize];
-    escapeLabelText(r.word, word);
-    line.text("<>").text(r.cell.leftPad).text(name).text(r.cell.rightPad).spaces(1);
-    line.rightAligned(word, 10, std::strlen(r.word)).text(r.columns).text("<>\n");
+    line.spaces(10 - static_cast<int>(std::strlen(r.word)));
+    appendCallerText(line, r.word, r.columns.front());
+    line.text(r.columns).text("<>\n");
 }
 
 void RipWriter::highScoreRow(Box which, const Row& row)

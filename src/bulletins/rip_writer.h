@@ -26,6 +26,16 @@ RipColourTable convertColours(const std::array<std::int16_t, 17>& numbers);
 // A two-digit RIPscrip number (base 36, digits 0-9 then A-Z).
 void megaNum2(int value, char out[3]);
 
+// A caller's name or word as part of a button's text, which is
+// "icon<>label<>host command": a backslash goes before every byte that
+// would start a command or escape one, and no "<>" may form, neither
+// inside the text nor with the fixed bytes before and after it. The '>'
+// of such a pair becomes the control-byte placeholder; when the '>' is
+// the fixed byte after, the text's last '<' does. Bytes are replaced one
+// for one, so the text keeps its width. out needs room for twice the text
+// and its NUL.
+void escapeLabelText(const char* text, char before, char after, char* out);
+
 class RipWriter {
 public:
     RipWriter(platform::TextStream& out, const config::BulletinConfig& config)

@@ -58,6 +58,10 @@ public:
         return spaces(width - static_cast<int>(visible)).text(s);
     }
 
+    // The first and the last byte so far; NUL when there is none.
+    char front() const { return used_ != 0 ? buffer_[0] : '\0'; }
+    char back() const { return used_ != 0 ? buffer_[used_ - 1] : '\0'; }
+
     void writeTo(platform::TextStream& out) const { out.write(buffer_, used_); }
 
 private:

@@ -20,6 +20,12 @@ public:
 
 }  // namespace
 
+void writeStandardOutput(const char* text)
+{
+    std::fputs(text, stdout);
+    systemConsole().followOutput(text);
+}
+
 Console& quietConsole()
 {
     static QuietConsole quiet;

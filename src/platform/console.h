@@ -25,9 +25,23 @@ public:
     // A fatal message as one plain line, for a run whose screen nobody
     // sees. A console that shows it on screen ignores this.
     virtual void report(const char* line) { (void)line; }
-    // Makes everything written so far visible.
+    // Text that went to standard output at the cursor without write():
+    // the console follows the cursor and the rows the text took.
+    virtual void followOutput(const char* text) { (void)text; }
+    // Moves the cursor to column 1 of the first row below every row that
+    // holds text written so far, standard output's included; when that row
+    // is below the screen, the screen scrolls up by one row first. A
+    // console that shows nothing ignores this.
+    virtual void goToNextFreeRow() {}
+    // Hands the screen back to whatever runs next: the colours in effect
+    // at start, the cursor on the next free row, everything written so far
+    // visible.
     virtual void finish() {}
 };
+
+// Writes text to standard output, at the cursor when that is the screen:
+// the score-file messages. The console of this process follows it.
+void writeStandardOutput(const char* text);
 
 // A console that shows nothing and reports fatal messages as lines on
 // standard error: what a run without a terminal has.

@@ -1,5 +1,7 @@
 // The console on POSIX. On a terminal the screen operations become ECMA-48
-// control sequences on standard output. Without one (cron, a pipe, a log
+// control sequences on standard output, and the console follows the
+// cursor through them and through the score-file messages, so that it
+// can hand the shell the row below the last one written. Without one (cron, a pipe, a log
 // file) nothing of the screen is written: no escape sequence or bell ends
 // up in captured output, and fatal messages go to standard error instead.
 #include "platform/console.h"
@@ -7,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -18,9 +21,29 @@ namespace {
 // versions of 0 to 7.
 constexpr int kSgrOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The terminal's own size, or the PC screen's when it does not say.
+void terminalSize(int& columns, int& rows)
+{
+    columns = Console::kColumns;
+    rows = Console::kRows;
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+        columns = size.ws_col;
+        rows = size.ws_row;
+    }
+}
+
 class TerminalConsole : public Console {
 public:
-    void clear() override { std::fputs("\x1b[2J\x1b[H", stdout); }
+    TerminalConsole() { terminalSize(columns_, rows_); }
+
+    void clear() override
+    {
+        std::fputs("\x1b[2J\x1b[H", stdout);
+        column_ = row_ = 1;
+        wrapPending_ = false;
+        lowestText_ = 0;
+    }
 
     void setColour(int colour) override
     {
@@ -35,21 +58,94 @@ public:
         if (column < 1 || column > kColumns || row < 1 || row > kRows)
             return;
         std::printf("\x1b[%d;%dH", row, column);
+        // The terminal keeps the cursor on its screen.
+        column_ = column < columns_ ? column : columns_;
+        row_ = row < rows_ ? row : rows_;
+        wrapPending_ = false;
     }
 
     void clearToEndOfLine() override { std::fputs("\x1b[K", stdout); }
 
-    void write(const char* text) override { std::fputs(text, stdout); }
+    void write(const char* text) override
+    {
+        std::fputs(text, stdout);
+        followOutput(text);
+    }
+
+    void followOutput(const char* text) override
+    {
+        for (; *text != '\0'; ++text)
+            follow(static_cast<unsigned char>(*text));
+    }
+
+    void goToNextFreeRow() override
+    {
+        int row = lowestText_ + 1;
+        if (row > rows_) {
+            std::printf("\x1b[%d;1H\n", rows_);
+            lineFeed();
+        } else {
+            std::printf("\x1b[%d;1H", row);
+            row_ = row;
+        }
+        column_ = 1;
+        wrapPending_ = false;
+    }
 
     void finish() override
     {
+        goToNextFreeRow();
         if (coloured_)
             std::fputs("\x1b[0m", stdout);  // leave the shell its colours
         std::fflush(stdout);
     }
 
 private:
+    // How the terminal moves its cursor for one byte: a line end (with the
+    // terminal's usual carriage return) to column 1 of the next row, every
+    // other control byte in place, any other byte one cell. Writing the
+    // last column leaves the cursor there until the next cell wraps.
+    void follow(unsigned char c)
+    {
+        if (c == '\n' || c == '\r') {
+            column_ = 1;
+            wrapPending_ = false;
+            if (c == '\n')
+                lineFeed();
+            return;
+        }
+        if (c < 0x20 || c == 0x7F)
+            return;
+        if (wrapPending_) {
+            column_ = 1;
+            wrapPending_ = false;
+            lineFeed();
+        }
+        if (row_ > lowestText_)
+            lowestText_ = row_;
+        if (column_ < columns_)
+            ++column_;
+        else
+            wrapPending_ = true;
+    }
+
+    // A line feed on the bottom row scrolls every row up by one.
+    void lineFeed()
+    {
+        if (row_ < rows_)
+            ++row_;
+        else if (lowestText_ > 0)
+            --lowestText_;
+    }
+
     bool coloured_ = false;
+    int columns_ = kColumns;
+    int rows_ = kRows;
+    int column_ = 1;
+    int row_ = 1;
+    bool wrapPending_ = false;
+    // The lowest row holding text the program wrote; 0 for none.
+    int lowestText_ = 0;
 };
 
 bool onTerminal()

@@ -1,5 +1,7 @@
 // The console on Windows: the screen operations through the Windows console
-// itself, whose 16 text attributes are the PC palette. When standard output
+// itself, whose 16 text attributes are the PC palette. It asks the console
+// where each text left the cursor, so that it can hand the shell the row
+// below the last one written. When standard output
 // is redirected, nothing of the screen is written and fatal messages go to
 // standard error, as on POSIX.
 #include "platform/console.h"
@@ -34,6 +36,7 @@ public:
             FillConsoleOutputAttribute(out_, attributes_, width, at, &done);
         }
         SetConsoleCursorPosition(out_, COORD{w.Left, w.Top});
+        lowestText_ = static_cast<SHORT>(w.Top - 1);
     }
 
     void setColour(int colour) override
@@ -68,11 +71,51 @@ public:
     }
 
     // The console rings the bell for byte 0x07 and gives it no cell.
-    void write(const char* text) override { std::fputs(text, stdout); }
+    void write(const char* text) override
+    {
+        std::fputs(text, stdout);
+        followOutput(text);
+    }
+
+    // The console itself knows where the cursor went: the text's last cell
+    // is on the cursor's row, or on the row above when the text ended with
+    // a line end or at the right edge.
+    void followOutput(const char* text) override
+    {
+        bool cells = false;
+        for (const char* p = text; *p != '\0'; ++p)
+            cells = cells || static_cast<unsigned char>(*p) >= 0x20;
+        std::fflush(stdout);
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!cells || !GetConsoleScreenBufferInfo(out_, &info))
+            return;
+        COORD at = info.dwCursorPosition;
+        SHORT row = at.X > info.srWindow.Left ? at.Y : static_cast<SHORT>(at.Y - 1);
+        if (row > lowestText_)
+            lowestText_ = row;
+    }
+
+    void goToNextFreeRow() override
+    {
+        std::fflush(stdout);
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(out_, &info))
+            return;
+        SHORT row = static_cast<SHORT>(lowestText_ + 1);
+        if (row < info.dwSize.Y) {
+            SetConsoleCursorPosition(out_, COORD{info.srWindow.Left, row});
+            return;
+        }
+        // Below the buffer's last row: a line end scrolls it up by one.
+        SetConsoleCursorPosition(out_, COORD{info.srWindow.Left, static_cast<SHORT>(info.dwSize.Y - 1)});
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        lowestText_ = static_cast<SHORT>(info.dwSize.Y - 2);
+    }
 
     void finish() override
     {
-        std::fflush(stdout);
+        goToNextFreeRow();
         SetConsoleTextAttribute(out_, original_);  // leave the shell its colours
     }
 
@@ -87,6 +130,8 @@ private:
     HANDLE out_;
     WORD original_ = 7;
     WORD attributes_ = 7;
+    // The lowest row of the buffer holding text the program wrote.
+    SHORT lowestText_ = -1;
 };
 
 }  // namespace

@@ -37,6 +37,11 @@ void showClosingLine(platform::Console& console)
     console.goTo(1, kProgressRow);
 }
 
+void goToNextFreeRow(platform::Console& console)
+{
+    console.goToNextFreeRow();
+}
+
 void showFatalMessage(platform::Console& console, const std::string& message,
                       const std::string& reason)
 {
@@ -54,8 +59,7 @@ void showFatalMessage(platform::Console& console, const std::string& message,
 
 void showReason(platform::Console& console, const std::string& reason)
 {
-    console.goTo(1, kProgressRow + 1);
-    console.clearToEndOfLine();
+    console.goToNextFreeRow();
     console.write(("(" + reason + ")").c_str());
 }
 

@@ -1,6 +1,7 @@
 // What PLORGRAF shows on the console while it runs: the title on rows 1
 // to 3, progress and the closing line on row 9, and a fatal message
-// centred on row 8.
+// centred on row 8. Score-file messages go on below, through standard
+// output.
 #pragma once
 
 #include "platform/console.h"
@@ -23,13 +24,19 @@ void showOpeningBulletins(platform::Console& console);
 // start.
 void showClosingLine(platform::Console& console);
 
+// Where one more line of the run goes, below everything it has shown (the
+// closing line, a fatal message, the score-file messages): column 1 of
+// the next free row. The end of the run leaves the cursor there too
+// (Console::finish), for whatever runs next.
+void goToNextFreeRow(platform::Console& console);
+
 // A fatal message: centred on row 8 between two bells, and as one plain
 // line wherever the screen is not seen, with the system's reason (when
 // there is one) in brackets after it.
 void showFatalMessage(platform::Console& console, const std::string& message,
                       const std::string& reason = "");
-// The system's reason for a failure, in brackets on the row below the
-// closing line, where the screen is seen.
+// The system's reason for a failure, in brackets on the next free row
+// below the closing line, where the screen is seen.
 void showReason(platform::Console& console, const std::string& reason);
 
 // The message for a file that cannot be opened; direction is "Input" for

@@ -1,6 +1,7 @@
 #include "scores/scores.h"
 
-#include <cstdio>
+#include "platform/console.h"
+
 #include <cstring>
 
 namespace scores {
@@ -19,7 +20,8 @@ void trace(const char* what, const char* file)
 
 void reportCannotOpen(const char* file)
 {
-    std::printf("\nError Opening Score Data File %s\n", file);
+    platform::writeStandardOutput(
+        ("\nError Opening Score Data File " + std::string(file) + "\n").c_str());
 }
 
 std::uint32_t u32At(const unsigned char* p)

@@ -1,0 +1,21 @@
+// The two options PLORGRAF answers without running: help and version.
+// Every other first argument is the configuration file's path, so a
+// configuration file whose name starts with '-' is given as ./-name.
+#pragma once
+
+namespace run {
+
+// "plorgraf 1.10" and a line end: the version the bulletins' credit names.
+extern const char kVersionText[];
+// A few lines of usage: the argument, the files read from the current
+// directory, where the manual is.
+extern const char kHelpText[];
+
+// When the first argument is exactly -h, --help, -V or --version, writes
+// the usage or the version to standard output and returns true: the
+// process then ends with status 0, having read, written and painted
+// nothing else. Otherwise returns false and the run goes on with the
+// arguments as they are.
+bool answerOption(int argc, char** argv);
+
+}  // namespace run
