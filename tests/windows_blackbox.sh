@@ -63,8 +63,8 @@ left=$(cd "$work/over" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
 [ $status = 0 ] && [ $same = yes ] && [ -z "$left" ] &&
     [ "$(inode "$work/over/SCORES.ANS")" != "$old_ans" ] &&
     [ "$(inode "$work/over/SCORES.RIP")" = "$old_rip" ] && ok "run over existing bulletins" ||
-    bad "run over existing bulletins: status $status, bulletins the same: $same, files changed: $left," \
-        "SCORES.ANS was $old_ans, is $(inode "$work/over/SCORES.ANS")"
+    bad "run over existing bulletins: status $status, bulletins the same: $same, files changed: $left,\
+ SCORES.ANS was $old_ans, is $(inode "$work/over/SCORES.ANS")"
 
 # 3. No configuration file: status 1 and the message on standard error.
 mkdir "$work/noconfig"

@@ -8,8 +8,9 @@
 // is written to a file of its own in the same directory, named with a dot,
 // the bulletin's name, ".plorgraf-" and six letters. That file is flushed to
 // the disk and closed, the old one let go, and MoveFileExW puts the new one
-// over the old name in one step, written through to the disk before it
-// returns.
+// over the old name in one step. Windows has no call that syncs a
+// directory: the file system's own journal keeps the rename, and
+// MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
 
 #include <windows.h>
@@ -407,14 +408,10 @@ bool BulletinFile::open(const char* path)
             new_ = valueOf(createBeside(p, FILE_ATTRIBUTE_NORMAL, tempName_));
             return new_ != kClosed || fail(reason());
         }
-        switch (whyRefused(path)) {
-        case Refused::Directory:
+        const Refused refused = whyRefused(path);
+        if (refused == Refused::Directory)
             return fail(kIsDirectory);
-        case Refused::Link:
-            return fail(symbolicLink);
-        case Refused::Other:
-            return fail(reasonFor(code));
-        }
+        return fail(refused == Refused::Link ? symbolicLink : reasonFor(code));
     }
     old_ = valueOf(h);
     if (linked)
@@ -433,6 +430,11 @@ bool BulletinFile::open(const char* path)
         return fail(reason());
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return fail(kIsDirectory);
+    // The file held is the one this bulletin is, whatever was there a
+    // moment ago.
+    place_.exists = true;
+    place_.fileDevice = info.dwVolumeSerialNumber;
+    place_.fileInode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     if (info.nNumberOfLinks > 1) {
         kind_ = Kind::InPlace;
         return true;
@@ -518,7 +520,8 @@ bool BulletinFile::syncDirectory()
 {
     if (state_ != State::Committed)
         return false;
-    // The rename was written through in commit(): only letting go is left.
+    // Nothing syncs a directory on Windows; the rename was done with
+    // MOVEFILE_WRITE_THROUGH in commit(), so only letting go is left.
     discard();
     return true;
 }
