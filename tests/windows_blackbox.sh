@@ -119,6 +119,19 @@ failed_run directory SUB - SUB 'Is a directory'
 failed_run held SCORES.RIP SCORES.RIP SCORES.RIP 'Held by another program'
 failed_run held-first SCORES.RIP SCORES.ANS SCORES.ANS 'Held by another program'
 
+# Names are compared as Windows compares them: two spellings of a bulletin
+# that is not there yet are one file.
+samples "$work/twice"
+sed -i 's|^SCORES\.ANS$|NEW.ANS|; s|^SCORES\.TXT$|.\\new.ans|' "$work/twice/PLORGRAF.CFG"
+(cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
+windows "$work/twice"
+printf 'plorgraf: Error Opening .\\new.ans file for Output ...... Aborting! (.\\new.ans names the same file as NEW.ANS)\r\n' \
+    > "$work/expected"
+left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
+[ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
+    ok "one bulletin under two spellings" ||
+    bad "two spellings: status $status, stderr $(cat "$work/twice/err"), files changed: $left"
+
 # 5. A missing score file: its message on standard output, and a whole run.
 samples "$work/noscores"
 rm "$work/noscores/WORDHIGH.DAT"
