@@ -40,30 +40,99 @@ done
 [ $status = 0 ] && [ $same = yes ] && [ ! -s "$work/full/out" ] && ok "full run matches Linux" ||
     bad "full run: status $status, bulletins the same: $same"
 
-# 2. No configuration file: status 1 and the message on standard error.
+# 2. A run over existing bulletins, each longer than the new one: they are
+# replaced whole (a new file under the old name), except one with a second
+# name, which is rewritten in place so that both names show it; and
+# nothing is left beside them.
+samples "$work/over"
+for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
+    head -c 100000 /dev/urandom > "$work/over/$f"
+done
+ln "$work/over/SCORES.RIP" "$work/over/OTHER.RIP"
+inode() { stat -c %i "$1"; }
+old_ans=$(inode "$work/over/SCORES.ANS")
+old_rip=$(inode "$work/over/SCORES.RIP")
+(cd "$work/over" && : > out && : > err && ls -A > "$work/before")
+windows "$work/over"
+same=yes
+for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
+    cmp -s "$work/linux/$f" "$work/over/$f" || same=no
+done
+cmp -s "$work/linux/SCORES.RIP" "$work/over/OTHER.RIP" || same=no
+left=$(cd "$work/over" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
+[ $status = 0 ] && [ $same = yes ] && [ -z "$left" ] &&
+    [ "$(inode "$work/over/SCORES.ANS")" != "$old_ans" ] &&
+    [ "$(inode "$work/over/SCORES.RIP")" = "$old_rip" ] && ok "run over existing bulletins" ||
+    bad "run over existing bulletins: status $status, bulletins the same: $same, files changed: $left,\
+ SCORES.ANS was $old_ans, is $(inode "$work/over/SCORES.ANS")"
+
+# 3. No configuration file: status 1 and the message on standard error.
 mkdir "$work/noconfig"
 windows "$work/noconfig"
-printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting!\r\n' > "$work/expected"
+printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! (No such file or directory)\r\n' \
+    > "$work/expected"
 [ $status = 1 ] && cmp -s "$work/expected" "$work/noconfig/err" && ok "missing configuration" ||
     bad "missing configuration: status $status, stderr $(od -c "$work/noconfig/err" | head -3)"
 
-# 3. A bulletin held by another process: an open failure, and nothing changed.
-samples "$work/held"
-printf 'yesterday' > "$work/held/SCORES.TXT"
-printf 'ansi of yesterday' > "$work/held/SCORES.ANS"
-(cd "$work/held" && "$wine" "$winbuild/tests/hold_open.exe" SCORES.TXT ready release) &
-holder=$!
-for _ in $(seq 600); do [ -e "$work/held/ready" ] && break; sleep 0.05; done
-windows "$work/held"
-touch "$work/held/release"
-wait $holder || true
-printf 'plorgraf: Error Opening SCORES.TXT file for Output ...... Aborting!\r\n' > "$work/expected"
-[ $status = 1 ] && cmp -s "$work/expected" "$work/held/err" &&
-    [ "$(cat "$work/held/SCORES.TXT")" = yesterday ] && [ "$(cat "$work/held/SCORES.ANS")" = "ansi of yesterday" ] &&
-    [ ! -e "$work/held/SCORES.RIP" ] && ok "bulletin held by another process" ||
-    bad "held bulletin: status $status, stderr $(cat "$work/held/err")"
+# 4. A run that fails to open a bulletin after others were opened leaves
+# every bulletin as it was and nothing beside them; so does one whose
+# bulletin another program holds open. Each case: the third bulletin's
+# path, the file held open while the program runs (or -), the bulletin the
+# message names and the reason it gives.
+failed_run() {
+    local name=$1 rip=$2 held=$3 named=$4 reason=$5 dir=$work/failed-$1
+    samples "$dir"
+    mkdir "$dir/SUB"
+    printf 'ansi of yesterday' > "$dir/SCORES.ANS"
+    printf 'yesterday\r\n' > "$dir/SCORES.TXT"
+    printf 'rip of yesterday' > "$dir/SCORES.RIP"
+    sed -i "s|^SCORES\.RIP\$|${rip//\\/\\\\}|" "$dir/PLORGRAF.CFG"
+    (cd "$dir" && : > out && : > err && ls -A > "$work/before")
+    (cd "$dir" && for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cp "$f" "../$name.$f"; done)
+    local holder=
+    if [ "$held" != - ]; then
+        (cd "$dir" && "$wine" "$winbuild/tests/hold_open.exe" "$held" ready release) &
+        holder=$!
+        for _ in $(seq 600); do [ -e "$dir/ready" ] && break; sleep 0.05; done
+        rm -f "$dir/ready"
+    fi
+    windows "$dir"
+    if [ -n "$holder" ]; then
+        touch "$dir/release"
+        wait "$holder" || true
+        rm -f "$dir/release"
+    fi
+    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s)\r\n' "$named" "$reason" \
+        > "$work/expected"
+    local same=yes
+    for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
+        cmp -s "$work/$name.$f" "$dir/$f" || same=no
+    done
+    local left
+    left=$(cd "$dir" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
+    [ $status = 1 ] && cmp -s "$work/expected" "$dir/err" && [ $same = yes ] && [ -z "$left" ] &&
+        ok "failed run, $name: every bulletin as it was" ||
+        bad "failed run, $name: status $status, stderr $(cat "$dir/err"), bulletins as they were: $same, files changed: $left"
+}
+failed_run missing-directory 'NODIR\SCORES.RIP' - 'NODIR\SCORES.RIP' 'No such file or directory'
+failed_run directory SUB - SUB 'Is a directory'
+failed_run held SCORES.RIP SCORES.RIP SCORES.RIP 'Held by another program'
+failed_run held-first SCORES.RIP SCORES.ANS SCORES.ANS 'Held by another program'
 
-# 4. A missing score file: its message on standard output, and a whole run.
+# Names are compared as Windows compares them: two spellings of a bulletin
+# that is not there yet are one file.
+samples "$work/twice"
+sed -i 's|^SCORES\.ANS$|NEW.ANS|; s|^SCORES\.TXT$|.\\new.ans|' "$work/twice/PLORGRAF.CFG"
+(cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
+windows "$work/twice"
+printf 'plorgraf: Error Opening .\\new.ans file for Output ...... Aborting! (.\\new.ans names the same file as NEW.ANS)\r\n' \
+    > "$work/expected"
+left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
+[ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
+    ok "one bulletin under two spellings" ||
+    bad "two spellings: status $status, stderr $(cat "$work/twice/err"), files changed: $left"
+
+# 5. A missing score file: its message on standard output, and a whole run.
 samples "$work/noscores"
 rm "$work/noscores/WORDHIGH.DAT"
 windows "$work/noscores"
@@ -71,7 +140,7 @@ printf '\r\nError Opening Score Data File WORDHIGH.DAT\r\n' > "$work/expected"
 [ $status = 0 ] && cmp -s "$work/expected" "$work/noscores/out" && ok "missing score file" ||
     bad "missing score file: status $status, stdout $(od -c "$work/noscores/out" | head -3)"
 
-# 5. The Windows zip: its program on its own samples, as on Linux.
+# 6. The Windows zip: its program on its own samples, as on Linux.
 zip=$(ls "$winbuild"/plorgraf-*-windows-x86_64.zip 2>/dev/null | head -n 1)
 if [ -n "$zip" ]; then
     mkdir "$work/zip"
@@ -89,7 +158,7 @@ else
     bad "no Windows zip in $winbuild (run cpack there)"
 fi
 
-# 6. The console screen through the Windows console, in an 80x25 terminal.
+# 7. The console screen through the Windows console, in an 80x25 terminal.
 if command -v tmux > /dev/null; then
     samples "$work/console"
     rm "$work/console/PLORIX.SCR"

@@ -1,9 +1,23 @@
 // Windows file access. DOS's sharing modes are Windows's own: "deny read
 // and write" is a share mode of 0, which refuses every other open while
 // the file is held, and "deny none" lets every other open through.
+//
+// A bulletin is never rewritten where callers read it. The old one is held
+// with a share mode of 0, so that no other program opens it while the run
+// lasts (one that already has it open makes the open fail), and the new one
+// is written to a file of its own in the same directory, named with a dot,
+// the bulletin's name, ".plorgraf-" and six letters. That file is flushed to
+// the disk and closed, the old one let go, and MoveFileExW puts the new one
+// over the old name in one step. Windows has no call that syncs a
+// directory: the file system's own journal keeps the rename, and
+// MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
 
 #include <windows.h>
+
+#include <cstring>
+#include <ctime>
+#include <utility>
 
 namespace platform {
 
@@ -19,47 +33,313 @@ std::intptr_t valueOf(HANDLE h)
     return h == INVALID_HANDLE_VALUE ? kClosed : reinterpret_cast<std::intptr_t>(h);
 }
 
-FileId idOfHandle(HANDLE h)
+void closeHandle(std::intptr_t& handle)
+{
+    if (handle != kClosed) {
+        CloseHandle(handleOf(handle));
+        handle = kClosed;
+    }
+}
+
+// The configuration's paths are in the system's code page.
+std::wstring widen(const std::string& s)
+{
+    if (s.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
+// The reason for a failure: the common ones in the same words as on other
+// systems, the rest in the system's own.
+std::string reasonFor(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "No such file or directory";
+    case ERROR_ACCESS_DENIED:
+        return "Permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "Held by another program";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "No space left on device";
+    default:
+        break;
+    }
+    char* text = nullptr;
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                 FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string why = n > 0 && text != nullptr ? std::string(text, n) : std::string();
+    if (text != nullptr)
+        LocalFree(text);
+    while (!why.empty() && std::strchr("\r\n. ", why.back()) != nullptr)
+        why.pop_back();
+    return why.empty() ? "Error " + std::to_string(code) : why;
+}
+
+std::string reason()
+{
+    return reasonFor(GetLastError());
+}
+
+const char kIsDirectory[] = "Is a directory";
+
+bool isSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// A path as what goes before the name (its directory, with the separator
+// or drive that ends it; empty for the current directory) and the name.
+struct SplitPath {
+    std::string prefix;
+    std::string name;
+};
+SplitPath split(const std::string& path)
+{
+    std::size_t at = path.size();
+    while (at > 0 && !isSeparator(path[at - 1]))
+        --at;
+    if (at == 0 && path.size() >= 2 && path[1] == ':')
+        at = 2;  // "C:NAME": the current directory of drive C
+    return {path.substr(0, at), path.substr(at)};
+}
+
+// The directory a prefix names, as something that opens.
+std::string directoryOf(const std::string& prefix)
+{
+    if (prefix.empty())
+        return ".";
+    if (prefix.back() == ':')
+        return prefix + ".";
+    std::string dir = prefix.substr(0, prefix.size() - 1);
+    // "\" and "C:\" keep their separator: they are the root.
+    if (dir.empty() || dir.back() == ':' || isSeparator(dir.back()))
+        return prefix;
+    return dir;
+}
+
+// Opens anything, a directory too, asking for no access, so that a file
+// another program holds exclusively still answers who it is.
+HANDLE openForQuery(const std::string& path)
+{
+    return CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool identityOf(HANDLE h, std::uint64_t& volume, std::uint64_t& index)
 {
     BY_HANDLE_FILE_INFORMATION info;
     if (!GetFileInformationByHandle(h, &info))
-        return FileId();
-    FileId id;
-    id.valid = true;
-    id.device = info.dwVolumeSerialNumber;
-    id.inode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
-    return id;
+        return false;
+    volume = info.dwVolumeSerialNumber;
+    index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    return true;
+}
+
+FilePlace placeIn(const SplitPath& p)
+{
+    FilePlace place;
+    HANDLE dir = openForQuery(directoryOf(p.prefix));
+    if (dir == INVALID_HANDLE_VALUE)
+        return place;
+    const bool found = identityOf(dir, place.device, place.inode);
+    const DWORD code = GetLastError();
+    CloseHandle(dir);
+    if (!found) {
+        SetLastError(code);
+        return place;
+    }
+    place.valid = true;
+    place.name = p.name;
+    HANDLE file = openForQuery(p.prefix + p.name);
+    if (file != INVALID_HANDLE_VALUE) {
+        place.exists = identityOf(file, place.fileDevice, place.fileInode);
+        CloseHandle(file);
+    }
+    return place;
+}
+
+// A name as the file system compares it: without the dots and spaces at its
+// end, which Windows drops, and with case folded.
+bool sameName(const std::string& a, const std::string& b)
+{
+    auto trimmed = [](std::string s) {
+        while (!s.empty() && (s.back() == '.' || s.back() == ' '))
+            s.pop_back();
+        return widen(s);
+    };
+    const std::wstring wa = trimmed(a);
+    const std::wstring wb = trimmed(b);
+    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
+                                static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
+}
+
+// What a reparse point is: a symbolic link or a junction names another file
+// (a "name surrogate"); others, such as a deduplicated or cloud file, are
+// the file itself and are read through their file system filter.
+bool isLink(HANDLE h)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag))
+        return true;
+    return (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+           IsReparseTagNameSurrogate(tag.ReparseTag);
+}
+
+// Why an open of path failed: a directory or a link (which do not open as
+// files) is told as what it is.
+enum class Refused { Other, Directory, Link };
+Refused whyRefused(const std::string& path)
+{
+    const DWORD code = GetLastError();
+    DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    SetLastError(code);
+    if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES)
+        return Refused::Other;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Refused::Link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Refused::Directory;
+    return Refused::Other;
+}
+
+// Opens a file that exists, not following a link; a reparse point that is
+// not a link is opened again as the file it stands for. linked tells
+// whether the path is a link.
+HANDLE openExisting(const std::string& path, DWORD access, DWORD share, bool& linked)
+{
+    linked = false;
+    const std::wstring wide = widen(path);
+    HANDLE h = CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK)
+        return h;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return h;
+    if (isLink(h)) {
+        linked = true;
+        return h;
+    }
+    CloseHandle(h);
+    return CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+bool writeWhole(HANDLE h, const char* data, std::size_t n)
+{
+    while (n > 0) {
+        DWORD want = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
+        DWORD wrote = 0;
+        if (!WriteFile(h, data, want, &wrote, nullptr))
+            return false;
+        if (wrote == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        data += wrote;
+        n -= wrote;
+    }
+    return true;
+}
+
+// Six letters for the name of a temporary file, different on every call.
+std::string tempSuffix()
+{
+    static unsigned long counter = 0;
+    unsigned long v = static_cast<unsigned long>(GetCurrentProcessId()) * 2654435761ul ^
+                      static_cast<unsigned long>(std::time(nullptr)) ^
+                      static_cast<unsigned long>(GetTickCount()) ^ ++counter * 40503ul;
+    std::string s;
+    for (int i = 0; i < 6; ++i, v /= 26)
+        s += static_cast<char>('a' + v % 26);
+    return s;
+}
+
+// Creates the new file of a bulletin beside it, in the same directory, so
+// that a rename can put it in place; path gets its path. A failure leaves
+// its reason in GetLastError().
+HANDLE createBeside(const SplitPath& p, DWORD attributes, std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = p.prefix + "." + p.name + ".plorgraf-" + tempSuffix();
+        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               attributes, nullptr);
+        const DWORD code = GetLastError();
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        path.clear();
+        SetLastError(code);
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
 
-bool sameFile(const FileId& a, const FileId& b)
+// Windows hands a process no descriptors to mix up and has no signals
+// for a write to a closed pipe: a failed write is reported as one.
+void prepareProcess() {}
+
+FilePlace placeOf(const char* path)
 {
-    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
+    return placeIn(split(path));
 }
 
-FileId fileIdOf(const char* path)
+bool samePlace(const FilePlace& a, const FilePlace& b)
 {
-    // Asks for no access at all, so that a file the game holds still answers.
-    HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return FileId();
-    FileId id = idOfHandle(h);
-    CloseHandle(h);
-    return id;
+    if (!a.valid || !b.valid)
+        return false;
+    if (a.device == b.device && a.inode == b.inode && sameName(a.name, b.name))
+        return true;
+    return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
 }
 
-bool InputFile::open(const char* path, Sharing sharing)
+bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
     close();
-    DWORD share = sharing == Sharing::DenyNone
-                      ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                      : 0;
-    // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
-    handle_ = valueOf(CreateFileA(path, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    return isOpen();
+    error_.clear();
+    const DWORD share = sharing == Sharing::DenyNone
+                            ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                            : 0;
+    const bool regularOnly = accept == Accept::RegularFileOnly;
+    bool linked = false;
+    HANDLE h = regularOnly ? openExisting(path, GENERIC_READ, share, linked)
+                           : CreateFileW(widen(path).c_str(), GENERIC_READ, share, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        switch (whyRefused(path)) {
+        case Refused::Directory:
+            error_ = kIsDirectory;
+            break;
+        case Refused::Link:
+            error_ = regularOnly ? "A symbolic link" : reason();
+            break;
+        case Refused::Other:
+            error_ = reason();
+            break;
+        }
+        return false;
+    }
+    if (linked)
+        error_ = "A symbolic link";
+    else if (regularOnly && GetFileType(h) != FILE_TYPE_DISK)
+        error_ = "Not a regular file";
+    if (!error_.empty()) {
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = valueOf(h);
+    return true;
 }
 
 long InputFile::read(char* buf, std::size_t n)
@@ -70,8 +350,13 @@ long InputFile::read(char* buf, std::size_t n)
     while (got < n) {
         DWORD want = n - got > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n - got);
         DWORD came = 0;
-        if (!ReadFile(handleOf(handle_), buf + got, want, &came, nullptr))
-            return got > 0 ? static_cast<long>(got) : -1;
+        if (!ReadFile(handleOf(handle_), buf + got, want, &came, nullptr)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF)
+                break;  // the writer is gone: the end
+            error_ = reasonFor(code);
+            return -1;
+        }
         if (came == 0)
             break;
         got += came;
@@ -87,62 +372,171 @@ void InputFile::rewind()
 
 void InputFile::close()
 {
-    if (isOpen()) {
-        CloseHandle(handleOf(handle_));
-        handle_ = kClosed;
-    }
+    closeHandle(handle_);
+}
+
+bool BulletinFile::fail(std::string why)
+{
+    error_ = std::move(why);
+    discard();
+    return false;
 }
 
 bool BulletinFile::open(const char* path)
 {
-    close();
-    // OPEN_ALWAYS creates a missing file and leaves an existing one as it is.
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    charDevice_ = GetFileType(h) == FILE_TYPE_CHAR;
-    id_ = charDevice_ ? FileId() : idOfHandle(h);
-    if (!charDevice_ && !id_.valid) {
-        CloseHandle(h);
-        return false;
-    }
-    handle_ = valueOf(h);
-    return true;
-}
+    discard();
+    error_.clear();
+    writeFailed_ = false;
+    const SplitPath p = split(path);
+    if (p.name.empty() || p.name == "." || p.name == "..")
+        return fail(*path == '\0' ? reasonFor(ERROR_FILE_NOT_FOUND) : kIsDirectory);
+    place_ = placeIn(p);
+    if (!place_.valid)
+        return fail(reason());
 
-bool BulletinFile::truncate()
-{
-    if (!isOpen())
-        return false;
-    if (charDevice_)
+    const std::string symbolicLink = std::string(path) + " is a symbolic link; name the file itself";
+    // Opened for writing, though only a device or a file with more than one
+    // name is written through it: a file that may not be written is
+    // refused, as it always was. No other program may open it from now on.
+    bool linked = false;
+    HANDLE h = openExisting(path, GENERIC_WRITE, 0, linked);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) {
+            kind_ = Kind::New;
+            state_ = State::Open;
+            new_ = valueOf(createBeside(p, FILE_ATTRIBUTE_NORMAL, tempName_));
+            return new_ != kClosed || fail(reason());
+        }
+        const Refused refused = whyRefused(path);
+        if (refused == Refused::Directory)
+            return fail(kIsDirectory);
+        return fail(refused == Refused::Link ? symbolicLink : reasonFor(code));
+    }
+    old_ = valueOf(h);
+    if (linked)
+        return fail(symbolicLink);
+    state_ = State::Open;
+    const DWORD type = GetFileType(h);
+    if (type == FILE_TYPE_CHAR) {
+        // NUL, CON and the like are written in place.
+        kind_ = Kind::Device;
         return true;
-    return SetFilePointer(handleOf(handle_), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-           SetEndOfFile(handleOf(handle_));
+    }
+    if (type != FILE_TYPE_DISK)
+        return fail(std::string(path) + " is neither a regular file nor a device");
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info))
+        return fail(reason());
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return fail(kIsDirectory);
+    // The file held is the one this bulletin is, whatever was there a
+    // moment ago.
+    place_.exists = true;
+    place_.fileDevice = info.dwVolumeSerialNumber;
+    place_.fileInode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    if (info.nNumberOfLinks > 1) {
+        kind_ = Kind::InPlace;
+        return true;
+    }
+    kind_ = Kind::Replaced;
+    // The new file takes over the attributes an operator may have given
+    // the old one (hidden, system, archive, not indexed).
+    oldMode_ = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    new_ = valueOf(createBeside(p, oldMode_ != 0 ? oldMode_ : FILE_ATTRIBUTE_NORMAL, tempName_));
+    return new_ != kClosed || fail(reason());
 }
 
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    if (!isOpen())
+    if (state_ != State::Open || writeFailed_)
         return false;
-    while (n > 0) {
-        DWORD want = n > 0x10000000 ? 0x10000000 : static_cast<DWORD>(n);
-        DWORD wrote = 0;
-        if (!WriteFile(handleOf(handle_), data, want, &wrote, nullptr) || wrote == 0)
-            return false;
-        data += wrote;
-        n -= wrote;
+    bool ok = true;
+    switch (kind_) {
+    case Kind::InPlace:
+        inPlace_.append(data, n);
+        break;
+    case Kind::Device:
+        ok = writeWhole(handleOf(old_), data, n);
+        break;
+    case Kind::New:
+    case Kind::Replaced:
+        ok = writeWhole(handleOf(new_), data, n);
+        break;
     }
+    if (!ok) {
+        writeFailed_ = true;
+        error_ = reason();
+    }
+    return ok;
+}
+
+bool BulletinFile::prepare()
+{
+    if (state_ != State::Open || writeFailed_)
+        return false;
+    if (kind_ == Kind::New || kind_ == Kind::Replaced) {
+        if (!FlushFileBuffers(handleOf(new_)))
+            return fail(reason());
+        const BOOL closed = CloseHandle(handleOf(new_));
+        new_ = kClosed;
+        if (!closed)
+            return fail(reason());
+    }
+    // A file written in place is written last, in commit(): the one
+    // bulletin a failure there can cut.
+    state_ = State::Prepared;
     return true;
 }
 
-bool BulletinFile::close()
+bool BulletinFile::commit()
 {
-    if (!isOpen())
-        return true;
-    BOOL ok = CloseHandle(handleOf(handle_));
-    handle_ = kClosed;
-    return ok != 0;
+    if (state_ != State::Prepared)
+        return false;
+    bool ok = true;
+    if (kind_ == Kind::InPlace) {
+        const HANDLE h = handleOf(old_);
+        ok = SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+             SetEndOfFile(h) && writeWhole(h, inPlace_.data(), inPlace_.size()) &&
+             FlushFileBuffers(h);
+    } else if (kind_ != Kind::Device) {
+        // The old file is let go only now: a rename cannot replace a file
+        // that is open.
+        closeHandle(old_);
+        const std::string target = split(tempName_).prefix + place_.name;
+        ok = MoveFileExW(widen(tempName_).c_str(), widen(target).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (ok)
+            tempName_.clear();
+    }
+    if (!ok)
+        return fail(reason());
+    state_ = State::Committed;
+    return true;
+}
+
+bool BulletinFile::syncDirectory()
+{
+    if (state_ != State::Committed)
+        return false;
+    // Nothing syncs a directory on Windows; the rename was done with
+    // MOVEFILE_WRITE_THROUGH in commit(), so only letting go is left.
+    discard();
+    return true;
+}
+
+void BulletinFile::discard()
+{
+    closeHandle(new_);
+    if (!tempName_.empty()) {
+        DeleteFileW(widen(tempName_).c_str());
+        tempName_.clear();
+    }
+    closeHandle(old_);
+    closeHandle(directory_);
+    inPlace_.clear();
+    state_ = State::Closed;
 }
 
 }  // namespace platform
