@@ -198,7 +198,7 @@ echo "PLORGRAF benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "- machine: $(uname -m), $(nproc) CPUs ($(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)), Linux $(uname -r)"
 echo "- C library: $(ldd --version 2>&1 | head -1 | sed 's/^ldd //'); compiler: $(cc --version | head -1); $(valgrind --version); strace $(strace -V | sed -n 's/.*version //p' | head -1)"
-echo "- work directory on $(stat -f -c %T "$work"); $rounds rounds (after 5 unrecorded), order seed $seed"
+echo "- work directory on $(df -P -T "$work" | awk 'NR == 2 {print $2}'); $rounds rounds (after 5 unrecorded), order seed $seed"
 echo "- every program runs with env -i PATH=/usr/bin:/bin: $("${clean_env[@]}" /usr/bin/env | wc -l) variable, $("${clean_env[@]}" /usr/bin/env | wc -c) bytes (the calling shell has $(env | wc -l) variables, $(env | wc -c) bytes); under valgrind the program also gets valgrind's own variables"
 echo "- the empty static program takes $(thousands "${instr[3]}") instructions in that environment, $(thousands "$instr_empty_env") in the calling shell's"
 echo "- $(sed -n 's/^# fork floor \([0-9]*\) KiB/peak memory includes the driver'"'"'s pages that fork copies, \1 KiB: a smaller peak shows as that/p' "$work/rounds.out")"
