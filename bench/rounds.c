@@ -12,7 +12,7 @@
  * does not exit with status 0 stops everything with status 1.
  *
  * A forked child's peak memory starts from the pages fork copied from the
- * driver, so the driver keeps to a few pages of its own: no stdio, no
+ * driver, so the driver keeps to a few pages of its own: no stdio streams, no
  * malloc, nothing held per run. The first line, starting with '#', is that
  * floor: the peak of a child that exits without exec. */
 #define _GNU_SOURCE
