@@ -1,69 +1,278 @@
 #!/usr/bin/env bash
 # Measures a full PLORGRAF run (all three bulletins, full lists, the sample
-# data) against a baseline C program that only writes the same bytes to the
-# same three files with stdio.
+# data) against C baselines linked the same way as the build measured:
 #
-#   bench/run.sh [build-directory]     (default: build)
+#   bench/run.sh [--quick] [--check] [--rounds N] [RELEASE-BUILD [PACKAGE-BUILD]]
 #
-# Needs valgrind, hyperfine, GNU time (Debian: valgrind hyperfine time) and
-# a C compiler. Prints instruction counts (callgrind: repeatable on a busy
-# machine), mean wall time (hyperfine) and peak resident memory (time -v).
+# RELEASE-BUILD (default: build) holds the release build, linked fully
+# statically; PACKAGE-BUILD, if given, the Debian package's build, with the
+# C library linked dynamically. Each is set beside bench/baseline.c built
+# the same way (cc -O2 -static, or cc -O2): a program that writes the same
+# bytes with stdio and does the same file operations (new unnamed file,
+# fsync, link, close, rename, fsync of the directory), and beside an empty
+# C program, the C library's start-up alone.
+#
+#   instructions  whole process, valgrind --tool=callgrind (repeatable on a
+#                 busy machine)
+#   syscalls      every system call of one run, execve included (strace -f)
+#   wall, peak    bench/rounds.c: every program once per round in random
+#                 order, ROUNDS rounds (default 1000, --quick 20); the
+#                 medians over the rounds, and the median of the per-round
+#                 ratios to the baseline
+#
+# Every program runs in the same directory with the same environment,
+# env -i PATH=/usr/bin:/bin. After the table come the cost of the syncs,
+# the configuration's cost per comment line, a run on 1 GB sparse lists,
+# the targets with PASS or FAIL, and the syscalls of one release run.
+# --check makes a FAIL the exit status (1); without it the exit status only
+# says whether the measuring worked.
+#
+# Needs a C compiler, valgrind, strace, xxd and readelf (Debian: gcc
+# valgrind strace xxd binutils). The work directory is made under
+# ${TMPDIR:-/tmp}; its file system is reported, since the syncs cost what
+# it makes them cost.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$top/build}" && pwd)
-work=$(mktemp -d)
+
+rounds=1000
+comment_lines=1000000
+check=false
+builds=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --quick) rounds=20; comment_lines=100000 ;;
+    --check) check=true ;;
+    --rounds) rounds=$2; shift ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "bench/run.sh: unknown option $1" >&2; exit 2 ;;
+    *) builds+=("$1") ;;
+    esac
+    shift
+done
+[ ${#builds[@]} -le 2 ] || { echo "bench/run.sh: at most two build directories" >&2; exit 2; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+release=$(cd "${builds[0]:-$top/build}" && pwd)
+package=
+[ ${#builds[@]} -lt 2 ] || package=$(cd "${builds[1]}" && pwd)
+for tool in cc valgrind strace xxd readelf; do
+    command -v "$tool" >/dev/null || { echo "bench/run.sh: $tool is missing" >&2; exit 2; }
+done
+for dir in "$release" $package; do
+    [ -x "$dir/plorgraf" ] || { echo "bench/run.sh: no $dir/plorgraf" >&2; exit 2; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+clean_env=(env -i PATH=/usr/bin:/bin)
+# Every measured run: the clean environment, in the data directory.
+in_data() { (cd "$work/data" && "${clean_env[@]}" "$@"); }
 
-"$top/examples/copy-to.sh" "$work"
-cd "$work"
-"$build/plorgraf" > /dev/null
-
-# The baseline: the same bytes, written with fwrite.
-{
-    echo '#include <stdio.h>'
+# The data, and the bulletins the release build writes from it: the bytes
+# every other program must write too.
+"$top/examples/copy-to.sh" "$work/data"
+in_data "$release/plorgraf" </dev/null >/dev/null
+mkdir "$work/want"
+for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cp "$work/data/$f" "$work/want/$f"; done
+same_bulletins() {
+    local f
     for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
-        xxd -i -n "${f/./_}" "$f"
+        cmp -s "$work/want/$f" "$1/$f" || { echo "bench/run.sh: $2 wrote another $f" >&2; exit 1; }
     done
-    cat <<'C'
-static void put(const char* path, const unsigned char* bytes, unsigned int n)
-{
-    FILE* f = fopen(path, "wb");
-    if (f == NULL)
-        return;
-    fwrite(bytes, 1, n, f);
-    fclose(f);
 }
-int main(void)
-{
-    put("SCORES.ANS", SCORES_ANS, SCORES_ANS_len);
-    put("SCORES.TXT", SCORES_TXT, SCORES_TXT_len);
-    put("SCORES.RIP", SCORES_RIP, SCORES_RIP_len);
-    return 0;
-}
-C
-} > baseline.c
-cc -O2 -o baseline baseline.c
-for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cp "$f" "$f.want"; done
-./baseline
-for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cmp "$f" "$f.want"; done
 
+# The C programs.
+(cd "$work/want" && for f in SCORES.ANS SCORES.TXT SCORES.RIP; do xxd -i "$f"; done) >"$work/bulletins.h"
+cflags=(-O2 -Wall -Wextra -I"$work")
+cc "${cflags[@]}" -static -o "$work/baseline-static" "$here/baseline.c"
+cc "${cflags[@]}" -static -DBASELINE_NO_SYNC -o "$work/baseline-static-nosync" "$here/baseline.c"
+cc "${cflags[@]}" -static -o "$work/empty-static" "$here/empty.c"
+cc "${cflags[@]}" -o "$work/baseline-dynamic" "$here/baseline.c"
+cc "${cflags[@]}" -DBASELINE_NO_SYNC -o "$work/baseline-dynamic-nosync" "$here/baseline.c"
+cc "${cflags[@]}" -o "$work/empty-dynamic" "$here/empty.c"
+cc "${cflags[@]}" -static -o "$work/rounds" "$here/rounds.c"
+
+# The rows: label, program. The index of each in the rounds is its place here.
+labels=("plorgraf, release build" "baseline" "baseline without the fsyncs" "empty C program")
+programs=("$release/plorgraf" "$work/baseline-static" "$work/baseline-static-nosync" "$work/empty-static")
+if [ -n "$package" ]; then
+    labels+=("plorgraf, package build" "baseline" "baseline without the fsyncs" "empty C program")
+    programs+=("$package/plorgraf" "$work/baseline-dynamic" "$work/baseline-dynamic-nosync"
+               "$work/empty-dynamic")
+fi
+linkage() {
+    if readelf -l "$1" 2>/dev/null | grep -q 'program interpreter'; then echo dynamic; else echo static; fi
+}
+for i in "${!programs[@]}"; do
+    case $i in
+    0|1|2|3) want=static ;;
+    *) want=dynamic ;;
+    esac
+    got=$(linkage "${programs[$i]}")
+    if [ "$got" != "$want" ]; then
+        echo "bench/run.sh: ${programs[$i]} is linked $got, not $want as its row needs" >&2
+        exit 1
+    fi
+    rm -f "$work"/data/SCORES.*
+    in_data "${programs[$i]}" </dev/null >/dev/null
+    [ $((i % 4)) -eq 3 ] || same_bulletins "$work/data" "${programs[$i]}"
+done
+# Every run from here on replaces bulletins that are there, as a nightly run does.
+in_data "$release/plorgraf" </dev/null >/dev/null
+
+# Whole-process instruction count of one run: ARGS are the program and its
+# arguments, run in directory DIR.
 instructions() {
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    local dir=$1
+    shift
+    (cd "$dir" && "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" \
+        2>&1 </dev/null >/dev/null) | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
-peak_kib() {
-    /usr/bin/time -v "$@" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p'
-}
-mean_ms() {
-    hyperfine -N --warmup 20 --runs 300 --export-json "$work/h.json" "$@" >/dev/null 2>&1
-    python3 -c 'import json,sys; print("%.3f" % (json.load(open(sys.argv[1]))["results"][0]["mean"]*1000))' "$work/h.json"
+# Every system call of one run, one name a line (execve included).
+syscalls() {
+    (cd "$work/data" && "${clean_env[@]}" strace -f -qq -o "$work/strace.out" "$1" </dev/null >/dev/null)
+    sed -n 's/^[0-9]* *\([a-z_0-9]*\)(.*/\1/p' "$work/strace.out"
 }
 
-pi=$(instructions "$build/plorgraf"); bi=$(instructions ./baseline)
-pw=$(mean_ms "$build/plorgraf"); bw=$(mean_ms ./baseline)
-pm=$(peak_kib "$build/plorgraf"); bm=$(peak_kib ./baseline)
-ratio() { python3 -c "print('%.2f' % ($1 / $2))"; }
-printf '%-14s %14s %14s %8s\n' "" plorgraf baseline ratio
-printf '%-14s %14s %14s %8s\n' instructions "$pi" "$bi" "$(ratio "$pi" "$bi")"
-printf '%-14s %14s %14s %8s\n' "wall ms" "$pw" "$bw" "$(ratio "$pw" "$bw")"
-printf '%-14s %14s %14s %8s\n' "peak KiB" "$pm" "$bm" "$(ratio "$pm" "$bm")"
+declare -a instr calls
+for i in "${!programs[@]}"; do
+    instr[$i]=$(instructions "$work/data" "${programs[$i]}")
+    syscalls "${programs[$i]}" >"$work/syscalls.$i"
+    calls[$i]=$(wc -l <"$work/syscalls.$i")
+done
+# What the caller's environment would add to the start-up alone.
+instr_empty_env=$(cd "$work/data" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$work/empty-static" 2>&1 </dev/null >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+
+# The configuration's cost: the sample with comment lines put before it,
+# lines as the sample's own comments are.
+grep '^;' "$work/data/PLORGRAF.CFG" >"$work/comments"
+make_config() { # LINES FILE
+    local n=$1
+    awk -v n="$n" '{c[NR]=$0} END{for (i = 0; i < n; ++i) print c[i % NR + 1]}' "$work/comments" >"$2"
+    cat "$work/data/PLORGRAF.CFG" >>"$2"
+}
+tenth=$((comment_lines / 10))
+make_config "$comment_lines" "$work/data/LARGE.CFG"
+make_config "$tenth" "$work/data/TENTH.CFG"
+config_bytes=$(($(wc -c <"$work/data/LARGE.CFG") - $(wc -c <"$work/data/PLORGRAF.CFG")))
+instr_large=$(instructions "$work/data" "$release/plorgraf" LARGE.CFG)
+instr_tenth=$(instructions "$work/data" "$release/plorgraf" TENTH.CFG)
+same_bulletins "$work/data" "plorgraf with LARGE.CFG"
+rm -f "$work/data/LARGE.CFG" "$work/data/TENTH.CFG"
+
+# Both lists padded to 1 GB with holes after their ten entries, against
+# the same directory before.
+"$top/examples/copy-to.sh" "$work/sparse"
+(cd "$work/sparse" && "${clean_env[@]}" "$release/plorgraf" </dev/null >/dev/null)
+instr_ten=$(instructions "$work/sparse" "$release/plorgraf")
+truncate -s 1G "$work/sparse/PLORIX.SCR" "$work/sparse/WORDHIGH.DAT"
+instr_sparse=$(instructions "$work/sparse" "$release/plorgraf")
+same_bulletins "$work/sparse" "plorgraf with 1 GB lists"
+rm -rf "$work/sparse"
+
+# The interleaved rounds.
+seed=$(date +%s)
+(cd "$work/data" && "${clean_env[@]}" "$work/rounds" "$rounds" "$seed" "${programs[@]}") >"$work/rounds.out"
+same_bulletins "$work/data" "the last of the rounds"
+
+median() {
+    sort -g | awk '{v[NR] = $1} END {if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+column_median() { # PROGRAM COLUMN (3 wall ns, 4 peak KiB)
+    awk -v p="$1" -v c="$2" '!/^#/ && $2 == p {print $c}' "$work/rounds.out" | median
+}
+# The median over the rounds of OP(program A's value, program B's) in COLUMN.
+paired_median() { # A B COLUMN OP (ratio or difference)
+    awk -v a="$1" -v b="$2" -v c="$3" -v op="$4" '
+        !/^#/ {v[$1, $2] = $c; if ($1 + 1 > n) n = $1 + 1}
+        END {for (r = 0; r < n; ++r) print (op == "ratio" ? v[r, a] / v[r, b] : v[r, a] - v[r, b])}' \
+        "$work/rounds.out" | median
+}
+fmt() { awk -v x="$1" -v f="$2" 'BEGIN {printf f, x}'; }
+thousands() { echo "$1" | sed ':a; s/\B[0-9]\{3\}\>/,&/; ta'; }
+ms() { awk -v x="$1" 'BEGIN {printf "%.3f", x / 1e6}'; }
+
+# The report.
+echo "PLORGRAF benchmark, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "- machine: $(uname -m), $(nproc) CPUs ($(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -1)), Linux $(uname -r)"
+echo "- C library: $(ldd --version 2>&1 | head -1 | sed 's/^ldd //'); compiler: $(cc --version | head -1); $(valgrind --version); strace $(strace -V | sed -n 's/.*version //p' | head -1)"
+echo "- work directory on $(df -P -T "$work" | awk 'NR == 2 {print $2}'); $rounds rounds (after 5 unrecorded), order seed $seed"
+echo "- every program runs with env -i PATH=/usr/bin:/bin: $("${clean_env[@]}" /usr/bin/env | wc -l) variable, $("${clean_env[@]}" /usr/bin/env | wc -c) bytes (the calling shell has $(env | wc -l) variables, $(env | wc -c) bytes); under valgrind the program also gets valgrind's own variables"
+echo "- the empty static program takes $(thousands "${instr[3]}") instructions in that environment, $(thousands "$instr_empty_env") in the calling shell's"
+echo "- $(sed -n 's/^# fork floor \([0-9]*\) KiB/peak memory includes the driver'"'"'s pages that fork copies, \1 KiB: a smaller peak shows as that/p' "$work/rounds.out")"
+echo
+echo "| program | linked | instructions | syscalls | wall ms | peak KiB | instructions ratio | wall ratio | memory ratio |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+declare -a wall peak
+for i in "${!programs[@]}"; do
+    wall[$i]=$(column_median "$i" 3)
+    peak[$i]=$(column_median "$i" 4)
+    ratios=" |  | "
+    if [ $((i % 4)) -eq 0 ]; then
+        ratios="$(fmt "$(awk -v a="${instr[$i]}" -v b="${instr[$((i + 1))]}" 'BEGIN {print a / b}')" %.2f)"
+        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 3 ratio)" %.3f)"
+        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 4 ratio)" %.3f)"
+    fi
+    echo "| ${labels[$i]} | $(linkage "${programs[$i]}") | $(thousands "${instr[$i]}") | ${calls[$i]} | $(ms "${wall[$i]}") | ${peak[$i]} | $ratios |"
+done
+echo
+echo "Instructions and syscalls: one run each. Wall and peak: medians over the rounds; the ratios to the"
+echo "baseline below each program are medians of the per-round ratios (instructions: of the counts)."
+echo
+
+declare -A verdict
+pass() { # NAME CONDITION-AS-AWK-EXPRESSION
+    if awk "BEGIN {exit !($2)}"; then verdict[$1]=PASS; else verdict[$1]=FAIL; fi
+}
+for base in 0 4; do
+    [ -n "${programs[$base]:-}" ] || continue
+    sync_ms=$(ms "$(paired_median $((base + 1)) $((base + 2)) 3 difference)")
+    own_ms=$(ms "$(paired_median "$base" $((base + 1)) 3 difference)")
+    echo "${labels[$base]}: the six fsyncs (three files, three directories) cost the baseline $sync_ms ms"
+    echo "  a run (median of the per-round differences); plorgraf takes $own_ms ms more than the baseline."
+done
+echo
+
+per_line=$(awk -v a="$instr_large" -v b="${instr[0]}" -v n="$comment_lines" 'BEGIN {printf "%.1f", (a - b) / n}')
+per_line_tenth=$(awk -v a="$instr_tenth" -v b="${instr[0]}" -v n="$tenth" 'BEGIN {printf "%.1f", (a - b) / n}')
+echo "Configuration: the sample with $(thousands "$comment_lines") comment lines before it ($(thousands "$config_bytes") bytes, the"
+echo "  sample's own comments over and over): $(thousands "$instr_large") instructions, $per_line more per comment line"
+echo "  than the sample's $(thousands "${instr[0]}"); with $(thousands "$tenth") lines $(thousands "$instr_tenth"), $per_line_tenth a line."
+echo "Lists: PLORIX.SCR and WORDHIGH.DAT padded to 1 GB with holes: $(thousands "$instr_sparse") instructions; the"
+echo "  same directory with the ten-entry lists: $(thousands "$instr_ten")."
+echo
+
+echo "Targets:"
+pass release_instr "${instr[0]} <= 2.5 * ${instr[1]}"
+pass release_wall "$(paired_median 0 1 3 ratio) <= 1.1"
+pass release_peak "$(paired_median 0 1 4 ratio) <= 1.1"
+pass comment_line "$per_line <= 50"
+pass linear "($per_line - $per_line_tenth) <= 0.1 * $per_line_tenth && ($per_line_tenth - $per_line) <= 0.1 * $per_line_tenth"
+pass flat "($instr_sparse - $instr_ten) <= 0.01 * $instr_ten && ($instr_ten - $instr_sparse) <= 0.01 * $instr_ten"
+echo "- ${verdict[release_instr]} release build: instructions at most 2.5 times the static baseline's"
+echo "- ${verdict[release_wall]} release build: wall time at most 1.1 times the static baseline's"
+echo "- ${verdict[release_peak]} release build: peak memory at most 1.1 times the static baseline's"
+if [ -n "$package" ]; then
+    pass package_instr "${instr[4]} <= 1.2 * ${instr[5]}"
+    pass package_wall "$(paired_median 4 5 3 ratio) <= 1.2"
+    echo "- ${verdict[package_instr]} package build: instructions at most 1.2 times the dynamic baseline's"
+    echo "- ${verdict[package_wall]} package build: wall time at most 1.2 times the dynamic baseline's"
+else
+    echo "- (not measured) package build: no package build directory given"
+fi
+echo "- ${verdict[comment_line]} configuration: at most 50 instructions per comment line"
+echo "- ${verdict[linear]} configuration: cost linear in its size (per line at $(thousands "$tenth") and $(thousands "$comment_lines") lines within 10 %)"
+echo "- ${verdict[flat]} lists: 1 GB sparse lists within 1 % of the ten-entry ones"
+echo "- (by reading) no syscall the job does not need: the list below, each with its reason in the README"
+echo
+
+echo "Syscalls of one release run (execve first), in order of first use:"
+awk '{if (!($1 in n)) order[++k] = $1; ++n[$1]} END {for (i = 1; i <= k; ++i) printf "  %-16s %d\n", order[i], n[order[i]]}' \
+    "$work/syscalls.0"
+
+failed=false
+for v in "${verdict[@]}"; do [ "$v" = PASS ] || failed=true; done
+if $check && $failed; then exit 1; fi
+exit 0
