@@ -3,6 +3,7 @@
 // then the files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR and WORDHIGH.DAT,
 // separated by lines "##".
 #include "bulletins/pass.h"
+#include "scores/memory_scores.h"
 #include "config/config.h"
 #include "harness.h"
 #include "platform/text_stream.h"
@@ -215,23 +216,24 @@ std::vector<std::string> split(const std::string& input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    harness::enterWorkDirectory();
     std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data), size));
     harness::MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
     config::ConfigResult loaded = config::readBulletinConfig(source);
     if (loaded.status != config::ConfigStatus::Loaded)
         return 0;
     const config::BulletinConfig& c = loaded.config;
-    const char* names[4] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR", "WORDHIGH.DAT"};
-    for (int i = 0; i < 4; ++i)
-        harness::writeFile(names[i], parts[i + 1]);
+    scores::MemoryScoreFiles files;
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+    scores::MemoryMessages messages;
 
     platform::StringSink ansiSink, plainSink, ripSink;
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
-    bulletins::BulletinOutput ansiOut{!config::isNone(c.ansiPath), &ansi};
-    bulletins::BulletinOutput plainOut{!config::isNone(c.plainPath), &plain};
-    bulletins::BulletinOutput ripOut{!config::isNone(c.ripPath), &rip};
-    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut);
+    bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi};
+    bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain};
+    bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip};
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
+    check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     const bool header = !config::isNone(c.headerLine);
@@ -239,15 +241,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t top = entriesIn(parts[3], 132);
     const std::size_t words = entriesIn(parts[4], 149);
     const std::vector<Kind> text = textShape(header, footer, top, words);
-    if (plainOut.enabled)
+    if (plainOut.enabled())
         checkPlain(plainSink.bytes, text, c);
     else
         check(plainSink.bytes.empty(), "disabled plain bulletin written");
-    if (ansiOut.enabled)
+    if (ansiOut.enabled())
         checkAnsi(ansiSink.bytes, text, c);
     else
         check(ansiSink.bytes.empty(), "disabled ANSI bulletin written");
-    if (ripOut.enabled)
+    if (ripOut.enabled())
         checkRip(ripSink.bytes, ripShape(header, footer, top, words), c);
     else
         check(ripSink.bytes.empty(), "disabled RIPscrip bulletin written");

@@ -3,6 +3,7 @@
 #include "bulletins/rows.h"
 #include "harness.h"
 #include "scores/scores.h"
+#include "scores/memory_scores.h"
 
 #include <cstring>
 
@@ -31,41 +32,42 @@ void checkRow(const bulletins::Row& row)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    harness::enterWorkDirectory();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (const char* name : {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR", "WORDHIGH.DAT"})
-        harness::writeFile(name, bytes);
+    scores::MemoryScoreFiles files;
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        files.give(static_cast<scores::ScoreFile>(i), bytes);
+    scores::MemoryMessages messages;
+    scores::ScoreInput input{files, messages, {}};
 
     // A single record is the first 132 bytes, zeros where the file ends.
     unsigned char first[scores::kRecordSize] = {};
     std::memcpy(first, data, size < sizeof first ? size : sizeof first);
     scores::ScoreRecord expected = scores::decodeScoreRecord(first);
-    scores::ScoreRecord got = scores::loadAllTimeRecord();
+    scores::ScoreRecord got = scores::loadRecord(input, scores::ScoreFile::AllTime);
     harness::check(std::strcmp(got.playerName, expected.playerName) == 0 &&
                        got.gamesPlayed == expected.gamesPlayed && got.year == expected.year,
                    "single record differs from its bytes");
-    checkRow(bulletins::prepareScoreRow(scores::loadLastMonthRecord()));
+    checkRow(bulletins::prepareScoreRow(scores::loadRecord(input, scores::ScoreFile::LastMonth)));
 
     scores::ScoreListFile list;
-    scores::openScoreList(list, scores::ListKind::TopTen);
+    scores::WordScoreEntry entry;
+    scores::openScoreList(input, list, scores::ListKind::TopTen);
     std::size_t rows = 0;
-    scores::ScoreRecord record;
-    while (rows < 10 && scores::readScoreRecord(list, record)) {
-        checkRow(bulletins::prepareScoreRow(record));
+    while (scores::readEntry(input, list, entry)) {
+        checkRow(bulletins::prepareScoreRow(entry.record));
         ++rows;
     }
     scores::closeScoreList(list);
     harness::check(rows == entriesIn(size, scores::kRecordSize), "top-ten row count");
 
-    scores::openScoreList(list, scores::ListKind::Words);
+    scores::openScoreList(input, list, scores::ListKind::Words);
     rows = 0;
-    scores::WordScoreEntry entry;
-    while (rows < 10 && scores::readWordEntry(list, entry)) {
+    while (scores::readEntry(input, list, entry)) {
         checkRow(bulletins::prepareWordRow(entry.record, entry.word));
         ++rows;
     }
     scores::closeScoreList(list);
-    harness::check(rows == entriesIn(size, scores::kRecordSize + scores::kWordSize),
-                   "word row count");
+    harness::check(rows == entriesIn(size, scores::kWordEntrySize), "word row count");
+    harness::check(messages.text.empty() && input.failure.file.empty(), "every file read");
     return 0;
 }

@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: a private working directory for the score
-// files, and a way to fail loudly when a property does not hold.
+// Shared by the fuzz targets: a way to fail loudly when a property does not
+// hold, and bytes in memory to read from.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +23,6 @@ inline void check(bool holds, const char* what, const std::string& detail = "")
     if (!holds)
         fail(what, detail);
 }
-
-// Makes and enters a fresh directory, once per process.
-void enterWorkDirectory();
-
-// Replaces the file with these bytes.
-void writeFile(const char* name, const std::string& bytes);
 
 // The lines of a bulletin, split at CR LF; a last part without its CR LF
 // is a line too.

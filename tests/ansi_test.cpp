@@ -9,7 +9,6 @@ using fixtures::sp;
 using config::ColourPair;
 using fixtures::crlf;
 using fixtures::sameBytes;
-using fixtures::TempDir;
 
 const std::string kReset = "\x1b[0m\n";
 
@@ -117,9 +116,9 @@ int lineCount(const std::string& bytes)
 
 TEST(AnsiBulletin, DefaultRecordsAndNoListsGiveThe3535ByteFile)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     for (const config::BulletinConfig& c : {fixtures::sampleConfig(), distinctColours()}) {
-        std::string ansi = fixtures::runPass(dir, c).ansi;
+        std::string ansi = fixtures::runPass(files, c).ansi;
         EXPECT_EQ(ansi.size(), 3535u);
         EXPECT_EQ(lineCount(ansi), 31);
         EXPECT_TRUE(sameBytes(Expect{c}.bulletin(), ansi));
@@ -128,12 +127,12 @@ TEST(AnsiBulletin, DefaultRecordsAndNoListsGiveThe3535ByteFile)
 
 TEST(AnsiBulletin, RowsHeaderAndFooter)
 {
-    TempDir dir;
-    dir.write("PLORIX.SCR", fixtures::topTenFile({{std::string(34, 'x'), 7, 4, 2026, 12, 345, ""}}));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "QUIZ"},
+    fixtures::GameFiles files;
+    files.write("PLORIX.SCR", fixtures::topTenFile({{std::string(34, 'x'), 7, 4, 2026, 12, 345, ""}}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "QUIZ"},
                                                   {"Cy", 1, 2, 1996, 100000, 0, "SUPERLONGWORD"}}));
     config::BulletinConfig c = fixtures::sampleConfig("Top scores", "See you");
-    std::string ansi = fixtures::runPass(dir, c).ansi;
+    std::string ansi = fixtures::runPass(files, c).ansi;
     Expect e{c};
     std::string topTen = e.row(std::string(34, 'x') + " " + "  " + sp(8) + "12" + sp(7) + sp(7) +
                                "345" + sp(4) + "07-04-2026 ");
@@ -151,13 +150,13 @@ TEST(AnsiBulletin, RowsHeaderAndFooter)
 
 TEST(AnsiBulletin, NumbersAreWrittenAsConfiguredWithoutRangeChecks)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     config::BulletinConfig c = distinctColours();
     c.backgroundColour = -1;
     c.frameTopLeft = {300, -32768};
     c.rowColour = {1, 32767};
     c.titleColour = {5, 0};
-    std::string ansi = fixtures::runPass(dir, c).ansi;
+    std::string ansi = fixtures::runPass(files, c).ansi;
     EXPECT_TRUE(sameBytes(Expect{c}.bulletin(), ansi));
     EXPECT_EQ(ansi.substr(0, 20), "\x1b[0;300;-32768;-1m \xDA");
 }

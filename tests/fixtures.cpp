@@ -168,15 +168,21 @@ void writeSampleScores(const TempDir& dir)
            << "\n  actual:   " << hexAround(actual, at);
 }
 
-InDirectory::InDirectory(const TempDir& dir) : previous_(std::filesystem::current_path().string())
+void GameFiles::write(const std::string& name, const std::string& bytes)
 {
-    std::filesystem::current_path(dir.path());
+    for (int i = 0; i < scores::kScoreFileCount; ++i) {
+        const auto file = static_cast<scores::ScoreFile>(i);
+        if (name == scores::fileName(file))
+            give(file, bytes);
+    }
 }
 
-InDirectory::~InDirectory()
+GameFiles sampleGameFiles()
 {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
+    GameFiles files;
+    for (const NamedFile& f : sampleScoreFiles())
+        files.write(f.name, f.bytes);
+    return files;
 }
 
 config::BulletinConfig sampleConfig(const std::string& header, const std::string& footer)
@@ -199,20 +205,19 @@ config::BulletinConfig sampleConfig(const std::string& header, const std::string
     return c;
 }
 
-Bulletins runPass(const TempDir& dir, const config::BulletinConfig& config, Enabled enabled)
+Bulletins runPass(GameFiles& files, const config::BulletinConfig& config, Enabled enabled)
 {
     platform::StringSink ansiSink, plainSink, ripSink;
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
-    InDirectory in(dir);
-    testing::internal::CaptureStdout();
-    bulletins::runBulletinPass(config, {enabled.ansi, &ansi}, {enabled.plain, &plain},
-                               {enabled.rip, &rip});
-    std::fflush(stdout);
-    Bulletins b;
-    b.out = testing::internal::GetCapturedStdout();
+    scores::MemoryMessages messages;
+    bulletins::runBulletinPass(config, {enabled.ansi ? &ansi : nullptr},
+                               {enabled.plain ? &plain : nullptr}, {enabled.rip ? &rip : nullptr},
+                               files, messages);
     ansi.flush();
     plain.flush();
     rip.flush();
+    Bulletins b;
+    b.out = messages.text;
     b.ansi = ansiSink.bytes;
     b.plain = plainSink.bytes;
     b.rip = ripSink.bytes;

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "score_files.h"
+#include "scores/memory_scores.h"
 
 #include <gtest/gtest.h>
 
@@ -69,38 +70,35 @@ std::string listDirectory(const TempDir& dir);
 // Writes the four sample score files into dir.
 void writeSampleScores(const TempDir& dir);
 
+// Score files in memory, given by their names in the game's directory.
+class GameFiles : public scores::MemoryScoreFiles {
+public:
+    void write(const std::string& name, const std::string& bytes);
+};
+// The four sample score files.
+GameFiles sampleGameFiles();
+
 // Equal bytes, or a failure that shows where they differ.
 ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual);
-
-// Working directory set to dir for the scope, for tests that call the
-// readers in this process.
-class InDirectory {
-public:
-    explicit InDirectory(const TempDir& dir);
-    ~InDirectory();
-
-private:
-    std::string previous_;
-};
 
 // The sample configuration's colours, with these header and footer lines
 // and every bulletin enabled.
 config::BulletinConfig sampleConfig(const std::string& header = "NONE",
                                     const std::string& footer = "NONE");
 
-// The three bulletins as the pass writes them in memory, with the score
-// files of dir. An empty flag leaves that bulletin off.
+// The three bulletins as the pass writes them in memory, with these score
+// files. An empty flag leaves that bulletin off.
 struct Bulletins {
     std::string ansi;
     std::string plain;
     std::string rip;
-    std::string out;  // standard output: the score-file messages
+    std::string out;  // the score-file messages
 };
 struct Enabled {
     bool ansi = true;
     bool plain = true;
     bool rip = true;
 };
-Bulletins runPass(const TempDir& dir, const config::BulletinConfig& config, Enabled enabled = {});
+Bulletins runPass(GameFiles& files, const config::BulletinConfig& config, Enabled enabled = {});
 
 }  // namespace fixtures

@@ -1,6 +1,6 @@
 // The options the real program answers without running, and the
 // arguments that look like options but name a configuration file.
-#include "bulletins/rows.h"
+#include "bulletins/screens.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>

@@ -7,26 +7,15 @@ namespace {
 
 using fixtures::sp;
 using fixtures::Score;
-using fixtures::TempDir;
 
 // The score-file events of one pass.
-std::string traceOf(const TempDir& dir, fixtures::Enabled enabled, std::string* out = nullptr)
+std::string traceOf(fixtures::GameFiles& files, fixtures::Enabled enabled, std::string* out = nullptr)
 {
-    std::string log;
-    scores::traceScoreFiles(&log);
-    fixtures::Bulletins b = fixtures::runPass(dir, fixtures::sampleConfig(), enabled);
-    scores::traceScoreFiles(nullptr);
+    files.log.clear();
+    fixtures::Bulletins b = fixtures::runPass(files, fixtures::sampleConfig(), enabled);
     if (out != nullptr)
         *out = b.out;
-    return log;
-}
-
-std::string repeat(const std::string& s, int n)
-{
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
+    return files.log;
 }
 
 const std::string kSingles =
@@ -35,48 +24,46 @@ const std::string kSingles =
 
 TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
 {
-    TempDir dir;
-    fixtures::writeSampleScores(dir);
-    // Three top-ten entries: three reads and the one that finds the end.
-    dir.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
-    const std::string topTen = "open PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4);
-    const std::string words = "open WORDHIGH.DAT\n" + repeat("read WORDHIGH.DAT\n", 10);
+    fixtures::GameFiles files = fixtures::sampleGameFiles();
+    // The ten entries a screen can show come in one read, however many
+    // the file holds.
+    files.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
+    const std::string topTen = "open PLORIX.SCR\nread PLORIX.SCR\n";
+    const std::string words = "open WORDHIGH.DAT\nread WORDHIGH.DAT\n";
     for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{false, false, false}})
-        EXPECT_EQ(traceOf(dir, e), kSingles + topTen + "close PLORIX.SCR\n" + words +
-                                       "close WORDHIGH.DAT\n");
-    EXPECT_EQ(traceOf(dir, {false, false, true}),
-              kSingles + topTen + "rewind PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4) +
-                  "close PLORIX.SCR\n" + words + "rewind WORDHIGH.DAT\n" +
-                  repeat("read WORDHIGH.DAT\n", 10) + "close WORDHIGH.DAT\n");
+        EXPECT_EQ(traceOf(files, e), kSingles + topTen + "close PLORIX.SCR\n" + words +
+                                         "close WORDHIGH.DAT\n");
+    EXPECT_EQ(traceOf(files, {false, false, true}),
+              kSingles + topTen + "rewind PLORIX.SCR\nread PLORIX.SCR\nclose PLORIX.SCR\n" + words +
+                  "rewind WORDHIGH.DAT\nread WORDHIGH.DAT\nclose WORDHIGH.DAT\n");
 }
 
 TEST(BulletinPass, MissingFilesGiveOneMessageEachInOrderAndWholeScreens)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     std::string out;
-    std::string trace = traceOf(dir, {true, true, true}, &out);
+    std::string trace = traceOf(files, {true, true, true}, &out);
     const std::string messages =
         "\nError Opening Score Data File PLORIX.MB4\n"
         "\nError Opening Score Data File PALLTIME.DAT\n"
         "\nError Opening Score Data File PLORIX.SCR\n"
         "\nError Opening Score Data File WORDHIGH.DAT\n";
     EXPECT_EQ(out, messages);
-    EXPECT_EQ(trace, "open PLORIX.MB4\nopen PALLTIME.DAT\nopen PLORIX.SCR\nrewind PLORIX.SCR\n"
-                     "close PLORIX.SCR\nopen WORDHIGH.DAT\nrewind WORDHIGH.DAT\nclose WORDHIGH.DAT\n");
+    EXPECT_EQ(trace, "open PLORIX.MB4\nopen PALLTIME.DAT\nopen PLORIX.SCR\nopen WORDHIGH.DAT\n");
     // With nothing enabled the files are still read and reported.
-    traceOf(dir, {false, false, false}, &out);
+    traceOf(files, {false, false, false}, &out);
     EXPECT_EQ(out, messages);
 }
 
 TEST(BulletinPass, ControlBytesFromCallersAreShownAsPlaceholders)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     std::string name = "\x1b[2J\a\x7f" "Eve\x01";
-    dir.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 2, 2003, 4, 5}));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"Mal\x1b", 1, 2, 2003, 4, 5, "\x1b" "ABC\x1f"}}));
+    files.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 2, 2003, 4, 5}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"Mal\x1b", 1, 2, 2003, 4, 5, "\x1b" "ABC\x1f"}}));
     // The operator's own lines stay verbatim, control bytes and all.
     fixtures::Bulletins b =
-        fixtures::runPass(dir, fixtures::sampleConfig("\x1b[1mHello", "Bye\a"));
+        fixtures::runPass(files, fixtures::sampleConfig("\x1b[1mHello", "Bye\a"));
     const std::string shown = sp(12) + "?[2J??Eve?" + sp(13) + "  " + sp(9) + "4" + sp(7) + sp(9) +
                               "5" + sp(4) + "01-02-2003 ";
     const std::string wordRow =

@@ -9,7 +9,6 @@ using fixtures::sp;
 using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
-using fixtures::TempDir;
 
 const std::string kTop = " \xDA" + std::string(75, '\xC4') + "\xBF\n";
 const std::string kBottom = " \xC0" + std::string(75, '\xC4') + "\xD9\n";
@@ -50,8 +49,8 @@ std::string plainBulletin(const std::string& topTenRows = "", const std::string&
 
 TEST(PlainBulletin, DefaultRecordsAndNoListsGiveThe2482ByteFile)
 {
-    TempDir dir;
-    std::string plain = fixtures::runPass(dir, fixtures::sampleConfig()).plain;
+    fixtures::GameFiles files;
+    std::string plain = fixtures::runPass(files, fixtures::sampleConfig()).plain;
     EXPECT_EQ(plain.size(), 2482u);
     EXPECT_TRUE(sameBytes(plainBulletin(), plain));
     // Every box line is 78 characters before its CR LF.
@@ -66,14 +65,14 @@ TEST(PlainBulletin, DefaultRecordsAndNoListsGiveThe2482ByteFile)
 
 TEST(PlainBulletin, RowsHeaderAndFooter)
 {
-    TempDir dir;
-    dir.write("PLORIX.SCR", fixtures::topTenFile({{"Bob", 12, 31, 1999, 4294967295u, 7, ""},
+    fixtures::GameFiles files;
+    files.write("PLORIX.SCR", fixtures::topTenFile({{"Bob", 12, 31, 1999, 4294967295u, 7, ""},
                                                   {std::string(35, 'L'), 1, 2, 3, 0, 0, ""}}));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "QUIZ"},
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "QUIZ"},
                                                   {"Cy", 1, 2, 1996, 123456, 0, "TWELVELETTER"},
                                                   {"Di", -1, 100, -5, 0, 0, ""}}));
     std::string plain =
-        fixtures::runPass(dir, fixtures::sampleConfig("== Plorix ==", "-- end --")).plain;
+        fixtures::runPass(files, fixtures::sampleConfig("== Plorix ==", "-- end --")).plain;
     const std::string bobCell = sp(16) + "Bob" + sp(16);
     std::string topTen =
         bobCell + "  4294967295       " + sp(9) + "7    12-31-1999 \n" +
@@ -95,8 +94,8 @@ TEST(PlainBulletin, RowsHeaderAndFooter)
 
 TEST(PlainBulletin, EmptyHeaderIsAnEmptyLineAndLowerCaseNoneIsText)
 {
-    TempDir dir;
-    std::string plain = fixtures::runPass(dir, fixtures::sampleConfig("", "none")).plain;
+    fixtures::GameFiles files;
+    std::string plain = fixtures::runPass(files, fixtures::sampleConfig("", "none")).plain;
     EXPECT_TRUE(sameBytes(plainBulletin("", "", "", "none"), plain));
     EXPECT_EQ(plain.substr(0, 3), "\r\n ");
 }

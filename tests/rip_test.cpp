@@ -12,7 +12,6 @@ using fixtures::sp;
 using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
-using fixtures::TempDir;
 
 // The table entries as the bulletin writes them.
 struct Colours {
@@ -92,28 +91,28 @@ const char* const kRowCommands[10] = {
 
 TEST(RipBulletin, DefaultRecordsAndNoLists)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     for (const char* headerFooter : {"NONE", "none"}) {
         config::BulletinConfig cfg = fixtures::sampleConfig(headerFooter, headerFooter);
-        std::string rip = fixtures::runPass(dir, cfg).rip;
+        std::string rip = fixtures::runPass(files, cfg).rip;
         EXPECT_TRUE(sameBytes(ripBulletin(cfg), rip)) << headerFooter;
     }
     // With NONE each screen starts with its set-up and ends with its credit.
-    std::string rip = fixtures::runPass(dir, fixtures::sampleConfig()).rip;
+    std::string rip = fixtures::runPass(files, fixtures::sampleConfig()).rip;
     EXPECT_EQ(rip.substr(0, 5), "!|1K|");
     EXPECT_EQ(rip.substr(rip.size() - 4), "<>\r\n");
 }
 
 TEST(RipBulletin, FullListsGiveTenRowsAndOnlyTheFirstCarriesTheStyle)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     std::vector<Score> top, words;
     for (int i = 0; i < 11; ++i) {
         top.push_back({"Player " + std::to_string(i), 12, i + 1, 2026, 100u + i, 5000u + i, ""});
         words.push_back({"Wordy " + std::to_string(i), 1, i + 1, 2026, 10u + i, 50u + i, std::string(i + 2, 'Q')});
     }
-    dir.write("PLORIX.SCR", fixtures::topTenFile(top));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile(words));
+    files.write("PLORIX.SCR", fixtures::topTenFile(top));
+    files.write("WORDHIGH.DAT", fixtures::wordFile(words));
     config::BulletinConfig cfg = fixtures::sampleConfig("Header", "Footer");
     Colours c = coloursOf(cfg);
     std::string topRows, wordRows;
@@ -131,7 +130,7 @@ TEST(RipBulletin, FullListsGiveTenRowsAndOnlyTheFirstCarriesTheStyle)
                     std::to_string(10 + i) + "  " + sp(8) + std::to_string(50 + i) + "  " + date +
                     "<>\n";
     }
-    EXPECT_TRUE(sameBytes(ripBulletin(cfg, topRows, wordRows), fixtures::runPass(dir, cfg).rip));
+    EXPECT_TRUE(sameBytes(ripBulletin(cfg, topRows, wordRows), fixtures::runPass(files, cfg).rip));
 }
 
 TEST(RipBulletin, RowCommandsFollowTheRowGeometry)
@@ -151,11 +150,11 @@ TEST(RipBulletin, RowCommandsFollowTheRowGeometry)
 
 TEST(RipBulletin, CallersTextsAreEscapedInLabels)
 {
-    TempDir dir;
-    dir.write("PALLTIME.DAT", fixtures::scoreRecord({"a|1K!x\\y", 1, 1, 2001, 1, 2}));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"|", 1, 1, 2001, 1, 2, "!|\\"}}));
+    fixtures::GameFiles files;
+    files.write("PALLTIME.DAT", fixtures::scoreRecord({"a|1K!x\\y", 1, 1, 2001, 1, 2}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"|", 1, 1, 2001, 1, 2, "!|\\"}}));
     config::BulletinConfig cfg = fixtures::sampleConfig();
-    std::string rip = fixtures::runPass(dir, cfg).rip;
+    std::string rip = fixtures::runPass(files, cfg).rip;
     // The cell keeps its 35 visible characters; the escapes come on top.
     std::string allTime = "|1U0K2GH82W0000<>" + sp(13) + "a\\|1K\\!x\\\\y" + sp(14) + "  " +
                           sp(9) + "1" + sp(7) + sp(9) + "2" + sp(4) + "01-01-2001  <>\r\n";
@@ -165,7 +164,7 @@ TEST(RipBulletin, CallersTextsAreEscapedInLabels)
                           "  01-01-2001<>\r\n";
     EXPECT_NE(rip.find(wordRow), std::string::npos);
     // The plain and ANSI bulletins show the same texts unescaped.
-    std::string plain = fixtures::runPass(dir, cfg).plain;
+    std::string plain = fixtures::runPass(files, cfg).plain;
     EXPECT_NE(plain.find(sp(13) + "a|1K!x\\y" + sp(14)), std::string::npos);
 }
 
@@ -218,10 +217,10 @@ TEST(RipColourWalk, ConvertsEachRoleAndStaysInStepOnBadNumbers)
 
 TEST(RipColourWalk, RunsOnlyForTheGraphicsBulletinAndLeavesTheConfigurationAlone)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     config::BulletinConfig cfg = fixtures::sampleConfig();
-    std::string withRip = fixtures::runPass(dir, cfg).ansi;
-    std::string withoutRip = fixtures::runPass(dir, cfg, {true, true, false}).ansi;
+    std::string withRip = fixtures::runPass(files, cfg).ansi;
+    std::string withoutRip = fixtures::runPass(files, cfg, {true, true, false}).ansi;
     EXPECT_TRUE(sameBytes(withoutRip, withRip));
     EXPECT_EQ(cfg.colourNumbers()[2], 34);
 }
@@ -259,13 +258,13 @@ TEST(RipLabelText, EscapesAndKeepsCallersFromClosingTheLabel)
 
 TEST(RipBulletin, ADelimiterInANameOrWordDoesNotEndItsLabel)
 {
-    TempDir dir;
+    fixtures::GameFiles files;
     const std::string name = "<>icon<>label<>host";
-    dir.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 1, 2001, 1, 2}));
-    dir.write("PLORIX.SCR", fixtures::topTenFile({{name, 1, 1, 2001, 1, 2}}));
-    dir.write("WORDHIGH.DAT", fixtures::wordFile({{"x>", 1, 1, 2001, 1, 2, "<>a<>b"}}));
+    files.write("PALLTIME.DAT", fixtures::scoreRecord({name, 1, 1, 2001, 1, 2}));
+    files.write("PLORIX.SCR", fixtures::topTenFile({{name, 1, 1, 2001, 1, 2}}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"x>", 1, 1, 2001, 1, 2, "<>a<>b"}}));
     config::BulletinConfig cfg = fixtures::sampleConfig();
-    fixtures::Bulletins out = fixtures::runPass(dir, cfg);
+    fixtures::Bulletins out = fixtures::runPass(files, cfg);
     // One for one: the row keeps its 80 characters.
     const std::string scoreLabel = "<>" + sp(8) + "<?icon<?label<?host" + sp(8) + "  " + sp(9) +
                                    "1" + sp(7) + sp(9) + "2" + sp(4) + "01-01-2001  <>\r\n";

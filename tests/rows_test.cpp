@@ -6,18 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 using bulletins::LineText;
 
-std::string bytesOf(const LineText& line)
+// The bytes a formatter built into buf.
+std::string bytesOf(const char* buf, const LineText& line)
 {
-    platform::StringSink sink;
-    platform::TextStream out(sink);
-    line.writeTo(out);
-    out.flush();
-    return sink.bytes;
+    return std::string(buf, line.size());
 }
 
 std::string printed(const char* format, long value)
@@ -32,29 +30,34 @@ TEST(LineText, NumbersMatchPrintf)
     const std::uint32_t counts[] = {0, 7, 99999, 100000, 1234567890, 4294967295u};
     for (std::uint32_t v : counts) {
         for (int width : {5, 10}) {
-            LineText line;
+            char buf[32];
+            LineText line(buf);
             line.number(v, width);
             std::string format = "%" + std::to_string(width) + "lu";
-            EXPECT_EQ(bytesOf(line), printed(format.c_str(), static_cast<long>(v))) << v;
+            EXPECT_EQ(bytesOf(buf, line), printed(format.c_str(), static_cast<long>(v))) << v;
         }
     }
     const int dates[] = {0, 1, 9, 10, 99, 100, 1996, 32767, -1, -9, -10, -128, -32768};
     for (int v : dates) {
         for (int width : {0, 2, 4}) {
-            LineText line;
+            char buf[32];
+            LineText line(buf);
             line.zeroFilled(v, width);
             std::string format = "%0" + std::to_string(width) + "ld";
-            EXPECT_EQ(bytesOf(line), printed(format.c_str(), v)) << v << " in " << width;
+            EXPECT_EQ(bytesOf(buf, line), printed(format.c_str(), v)) << v << " in " << width;
         }
     }
 }
 
-TEST(LineText, CutsAtItsBufferInsteadOfOverrunningIt)
+TEST(LineText, CutsAtItsLimitInsteadOfOverrunningIt)
 {
-    LineText line;
-    for (int i = 0; i < 100; ++i)
-        line.text("0123456789").spaces(7).number(42, 10);
-    EXPECT_EQ(bytesOf(line).size(), 320u);
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    LineText line(buf, buf + 40);
+    for (int i = 0; i < 10; ++i)
+        line.text("0123456789").spaces(7).number(42, 10).zeroFilled(-7, 4);
+    EXPECT_EQ(line.size(), 40u);
+    EXPECT_EQ(std::string(buf + 40, 24), std::string(24, '#'));
 }
 
 TEST(Rows, ScoreAndWordColumns)
@@ -67,9 +70,9 @@ TEST(Rows, ScoreAndWordColumns)
     r.gamesPlayed = 3;
     r.totalPoints = 120;
     bulletins::Row score = bulletins::prepareScoreRow(r);
-    EXPECT_EQ(bytesOf(score.columns), "           3              120    01-02-1996");
+    EXPECT_EQ(std::string(score.columns, score.columnsLength), "           3              120    01-02-1996");
     bulletins::Row word = bulletins::prepareWordRow(r, "QUIZ");
-    EXPECT_EQ(bytesOf(word.columns), "      3         120  01-02-1996");
+    EXPECT_EQ(std::string(word.columns, word.columnsLength), "      3         120  01-02-1996");
     EXPECT_STREQ(word.word, "QUIZ");
     EXPECT_STREQ(word.cell.leftPad, "                ");
 }

@@ -44,8 +44,8 @@ TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
 
-    fixtures::Bulletins expected =
-        fixtures::runPass(dir, fixtures::sampleConfig("", "bye"));
+    fixtures::GameFiles samples = fixtures::sampleGameFiles();
+    fixtures::Bulletins expected = fixtures::runPass(samples, fixtures::sampleConfig("", "bye"));
     EXPECT_TRUE(sameBytes(expected.ansi, dir.read("SCORES.ANS")));
     EXPECT_TRUE(sameBytes(expected.plain, dir.read("SCORES.TXT")));
     EXPECT_TRUE(sameBytes(expected.rip, dir.read("SCORES.RIP")));

@@ -11,16 +11,6 @@ using fixtures::TempDir;
 using scores::ListKind;
 using scores::ScoreRecord;
 
-// Standard output of fn, captured.
-template <class Fn>
-std::string stdoutOf(Fn fn)
-{
-    testing::internal::CaptureStdout();
-    fn();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
-}
-
 std::string describe(const ScoreRecord& r)
 {
     return std::string(r.playerName) + "|" + std::to_string(r.datePart1) + "-" +
@@ -28,23 +18,27 @@ std::string describe(const ScoreRecord& r)
            std::to_string(r.gamesPlayed) + "|" + std::to_string(r.totalPoints);
 }
 
-// Every row a list yields, read as the pass reads it: at most ten.
-std::vector<std::string> readList(ListKind kind)
-{
-    scores::ScoreListFile list;
-    scores::openScoreList(list, kind);
-    std::vector<std::string> rows;
-    scores::WordScoreEntry entry;
-    while (rows.size() < 10) {
-        bool got = kind == ListKind::Words ? scores::readWordEntry(list, entry)
-                                           : scores::readScoreRecord(list, entry.record);
-        if (!got)
-            break;
-        rows.push_back(describe(entry.record) + (kind == ListKind::Words ? "|" + std::string(entry.word) : ""));
+// Reads score files as the pass does, with its messages and failure.
+struct Reader {
+    fixtures::GameFiles files;
+    scores::MemoryMessages messages;
+    scores::ScoreInput input{files, messages, {}};
+
+    ScoreRecord record(scores::ScoreFile file) { return scores::loadRecord(input, file); }
+    // Every row the list yields.
+    std::vector<std::string> list(ListKind kind)
+    {
+        scores::ScoreListFile list;
+        scores::openScoreList(input, list, kind);
+        std::vector<std::string> rows;
+        scores::WordScoreEntry entry;
+        while (scores::readEntry(input, list, entry))
+            rows.push_back(describe(entry.record) +
+                           (kind == ListKind::Words ? "|" + std::string(entry.word) : ""));
+        scores::closeScoreList(list);
+        return rows;
     }
-    scores::closeScoreList(list);
-    return rows;
-}
+};
 
 TEST(ScoreRecord, DecodesEveryFieldLittleEndianAndSigned)
 {
@@ -59,47 +53,41 @@ TEST(ScoreRecord, DecodesEveryFieldLittleEndianAndSigned)
 TEST(ScoreRecord, OverlongTextsAreCutToTheirFields)
 {
     // 36 name bytes without a NUL, and 17 word bytes without one.
-    TempDir dir;
-    std::string entry = fixtures::wordEntry({std::string(36, 'N'), 1, 1, 1, 1, 1, std::string(17, 'W')});
-    dir.write("WORDHIGH.DAT", entry);
-    fixtures::InDirectory in(dir);
-    std::vector<std::string> rows = readList(ListKind::Words);
+    Reader read;
+    read.files.write("WORDHIGH.DAT",
+                     fixtures::wordEntry({std::string(36, 'N'), 1, 1, 1, 1, 1, std::string(17, 'W')}));
+    std::vector<std::string> rows = read.list(ListKind::Words);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], std::string(35, 'N') + "|1-1-1|1|1|" + std::string(16, 'W'));
 }
 
 TEST(ScoreFiles, MissingFilesGiveTheirMessagesAndDefaults)
 {
-    TempDir dir;
-    fixtures::InDirectory in(dir);
-    ScoreRecord lastMonth, allTime;
-    std::string out = stdoutOf([&] {
-        lastMonth = scores::loadLastMonthRecord();
-        allTime = scores::loadAllTimeRecord();
-        EXPECT_TRUE(readList(ListKind::TopTen).empty());
-        EXPECT_TRUE(readList(ListKind::Words).empty());
-    });
-    EXPECT_EQ(out,
+    Reader read;
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::LastMonth)), "NoOneYet|0-0-0|0|0");
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::AllTime)), "NoOneYet|0-0-0|0|0");
+    EXPECT_TRUE(read.list(ListKind::TopTen).empty());
+    EXPECT_TRUE(read.list(ListKind::Words).empty());
+    EXPECT_EQ(read.messages.text,
               "\nError Opening Score Data File PLORIX.MB4\n"
               "\nError Opening Score Data File PALLTIME.DAT\n"
               "\nError Opening Score Data File PLORIX.SCR\n"
               "\nError Opening Score Data File WORDHIGH.DAT\n");
-    EXPECT_EQ(describe(lastMonth), "NoOneYet|0-0-0|0|0");
-    EXPECT_EQ(describe(allTime), "NoOneYet|0-0-0|0|0");
+    EXPECT_EQ(read.files.log,
+              "open PLORIX.MB4\nopen PALLTIME.DAT\nopen PLORIX.SCR\nopen WORDHIGH.DAT\n");
 }
 
 TEST(ScoreFiles, SingleRecordFilesYieldTheirFirstRecord)
 {
-    TempDir dir;
-    dir.write("PLORIX.MB4", fixtures::scoreRecord({"Last", 11, 30, 2026, 5, 600}) +
-                                fixtures::scoreRecord({"Second", 1, 1, 1, 1, 1}));
-    dir.write("PALLTIME.DAT", fixtures::scoreRecord({"Best", 1, 2, 1999, 70, 80}));
-    fixtures::InDirectory in(dir);
-    std::string out = stdoutOf([] {
-        EXPECT_EQ(describe(scores::loadLastMonthRecord()), "Last|11-30-2026|5|600");
-        EXPECT_EQ(describe(scores::loadAllTimeRecord()), "Best|1-2-1999|70|80");
-    });
-    EXPECT_EQ(out, "");
+    Reader read;
+    read.files.write("PLORIX.MB4", fixtures::scoreRecord({"Last", 11, 30, 2026, 5, 600}) +
+                                       fixtures::scoreRecord({"Second", 1, 1, 1, 1, 1}));
+    read.files.write("PALLTIME.DAT", fixtures::scoreRecord({"Best", 1, 2, 1999, 70, 80}));
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::LastMonth)), "Last|11-30-2026|5|600");
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::AllTime)), "Best|1-2-1999|70|80");
+    EXPECT_EQ(read.messages.text, "");
+    EXPECT_EQ(read.files.log, "open PLORIX.MB4\nread PLORIX.MB4\nclose PLORIX.MB4\n"
+                              "open PALLTIME.DAT\nread PALLTIME.DAT\nclose PALLTIME.DAT\n");
 }
 
 TEST(ScoreFiles, ListsYieldAtMostTenEntriesInFileOrder)
@@ -109,22 +97,21 @@ TEST(ScoreFiles, ListsYieldAtMostTenEntriesInFileOrder)
         std::size_t rows;
     } cases[] = {{0, 0}, {3, 3}, {10, 10}, {12, 10}};
     for (const Case& c : cases) {
-        TempDir dir;
+        Reader read;
         std::vector<Score> list, words;
         for (int i = 0; i < c.records; ++i) {
             list.push_back({"P" + std::to_string(i), 1, 2, 2000 + i, 10u + i, 20u + i, ""});
             words.push_back({"W" + std::to_string(i), 1, 2, 2000 + i, 10u + i, 20u + i, "WORD" + std::to_string(i)});
         }
-        dir.write("PLORIX.SCR", fixtures::topTenFile(list));
-        dir.write("WORDHIGH.DAT", fixtures::wordFile(words));
-        fixtures::InDirectory in(dir);
-        std::string out = stdoutOf([&] {
-            std::vector<std::string> rows = readList(ListKind::TopTen);
+        read.files.write("PLORIX.SCR", fixtures::topTenFile(list));
+        read.files.write("WORDHIGH.DAT", fixtures::wordFile(words));
+        {
+            std::vector<std::string> rows = read.list(ListKind::TopTen);
             ASSERT_EQ(rows.size(), c.rows) << c.records << " records";
             for (std::size_t i = 0; i < rows.size(); ++i)
                 EXPECT_EQ(rows[i], "P" + std::to_string(i) + "|1-2-" + std::to_string(2000 + i) + "|" +
                                        std::to_string(10 + i) + "|" + std::to_string(20 + i));
-            rows = readList(ListKind::Words);
+            rows = read.list(ListKind::Words);
             ASSERT_EQ(rows.size(), c.rows);
             if (!rows.empty()) {
                 const std::string last = std::to_string(c.rows - 1);
@@ -132,83 +119,91 @@ TEST(ScoreFiles, ListsYieldAtMostTenEntriesInFileOrder)
                                            "|" + std::to_string(10 + c.rows - 1) + "|" +
                                            std::to_string(20 + c.rows - 1) + "|WORD" + last);
             }
-        });
-        EXPECT_EQ(out, "") << "an empty list file is no error";
+        }
+        EXPECT_EQ(read.messages.text, "") << "an empty list file is no error";
     }
 }
 
 TEST(ScoreFiles, BytesAReadDoesNotDeliverReadAsZero)
 {
-    TempDir dir;
+    Reader read;
     std::string full = fixtures::scoreRecord({"Full Entry", 9, 9, 1999, 99, 999});
     // A trailing part of 40 bytes: the name and date of a second record.
-    dir.write("PLORIX.SCR", full + fixtures::scoreRecord({"Tail", 1, 2, 2003, 7, 8}).substr(0, 40));
+    read.files.write("PLORIX.SCR", full + fixtures::scoreRecord({"Tail", 1, 2, 2003, 7, 8}).substr(0, 40));
     // A word entry cut inside its word, after a full one.
     std::string w1 = fixtures::wordEntry({"One", 1, 1, 1, 1, 1, "ABCDEFGHIJ"});
     std::string w2 = fixtures::wordEntry({"Two", 2, 2, 2, 2, 2, "XY"});
-    dir.write("WORDHIGH.DAT", w1 + w2.substr(0, 133));
+    read.files.write("WORDHIGH.DAT", w1 + w2.substr(0, 133));
     // A single record of 38 bytes: name and day, no year.
-    dir.write("PLORIX.MB4", fixtures::scoreRecord({"Short", 4, 5, 2020, 6, 7}).substr(0, 38));
-    fixtures::InDirectory in(dir);
-    std::vector<std::string> rows = readList(ListKind::TopTen);
+    read.files.write("PLORIX.MB4", fixtures::scoreRecord({"Short", 4, 5, 2020, 6, 7}).substr(0, 38));
+    std::vector<std::string> rows = read.list(ListKind::TopTen);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], "Tail|1-2-2003|0|0");
-    rows = readList(ListKind::Words);
+    rows = read.list(ListKind::Words);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1], "Two|2-2-2|2|2|X");
-    EXPECT_EQ(describe(scores::loadLastMonthRecord()), "Short|4-5-0|0|0");
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::LastMonth)), "Short|4-5-0|0|0");
 }
 
 TEST(ScoreFiles, ListsRewindToTheirStartAndCloseWhenNotOpen)
 {
-    TempDir dir;
-    dir.write("PLORIX.SCR", fixtures::topTenFile({{"A", 1, 1, 1, 1, 1, ""}, {"B", 2, 2, 2, 2, 2, ""}}));
-    fixtures::InDirectory in(dir);
+    Reader read;
+    read.files.write("PLORIX.SCR", fixtures::topTenFile({{"A", 1, 1, 1, 1, 1, ""}, {"B", 2, 2, 2, 2, 2, ""}}));
     scores::ScoreListFile list;
-    scores::openScoreList(list, ListKind::TopTen);
-    ScoreRecord r;
-    ASSERT_TRUE(scores::readScoreRecord(list, r));
-    ASSERT_TRUE(scores::readScoreRecord(list, r));
-    EXPECT_FALSE(scores::readScoreRecord(list, r));
+    scores::openScoreList(read.input, list, ListKind::TopTen);
+    scores::WordScoreEntry e;
+    ASSERT_TRUE(scores::readEntry(read.input, list, e));
+    ASSERT_TRUE(scores::readEntry(read.input, list, e));
+    EXPECT_FALSE(scores::readEntry(read.input, list, e));
     scores::rewindScoreList(list);
-    ASSERT_TRUE(scores::readScoreRecord(list, r));
-    EXPECT_STREQ(r.playerName, "A");
+    ASSERT_TRUE(scores::readEntry(read.input, list, e));
+    EXPECT_STREQ(e.record.playerName, "A");
     scores::closeScoreList(list);
-    EXPECT_FALSE(scores::readScoreRecord(list, r));
+    EXPECT_FALSE(scores::readEntry(read.input, list, e));
+    EXPECT_EQ(read.files.log,
+              "open PLORIX.SCR\nread PLORIX.SCR\nrewind PLORIX.SCR\nread PLORIX.SCR\nclose PLORIX.SCR\n");
 
     // A list that never opened: one message, then silence.
-    std::string out = stdoutOf([] {
-        scores::ScoreListFile words;
-        scores::openScoreList(words, ListKind::Words);
-        scores::WordScoreEntry e;
-        scores::rewindScoreList(words);
-        EXPECT_FALSE(scores::readWordEntry(words, e));
-        scores::closeScoreList(words);
-    });
-    EXPECT_EQ(out, "\nError Opening Score Data File WORDHIGH.DAT\n");
+    read.files.log.clear();
+    scores::ScoreListFile words;
+    scores::openScoreList(read.input, words, ListKind::Words);
+    scores::rewindScoreList(words);
+    EXPECT_FALSE(scores::readEntry(read.input, words, e));
+    scores::closeScoreList(words);
+    EXPECT_EQ(read.messages.text, "\nError Opening Score Data File WORDHIGH.DAT\n");
+    EXPECT_EQ(read.files.log, "open WORDHIGH.DAT\n");
 }
 
-TEST(ScoreFiles, AllTimeFileHeldByAnotherProcessCountsAsMissing)
+TEST(ScoreFiles, AFailedReadIsNotedOnceAndYieldsNothing)
 {
+    Reader read;
+    read.files = fixtures::sampleGameFiles();
+    read.files.failReads(scores::ScoreFile::AllTime, "Input/output error");
+    read.files.failReads(scores::ScoreFile::Words, "Stale file handle");
+    EXPECT_EQ(describe(read.record(scores::ScoreFile::AllTime)), "|0-0-0|0|0");
+    EXPECT_EQ(read.list(ListKind::Words).size(), 0u);
+    EXPECT_EQ(read.list(ListKind::TopTen).size(), 10u);
+    EXPECT_EQ(read.input.failure.file, "PALLTIME.DAT");
+    EXPECT_EQ(read.input.failure.reason, "Input/output error");
+    EXPECT_EQ(read.messages.text, "");
+}
+
+TEST(GameFiles, AnExclusiveHolderKeepsOutOnlyTheExclusiveOpen)
+{
+    // PALLTIME.DAT is opened exclusively: while another program holds it so,
+    // it cannot be read; the shared files can be opened whoever holds them.
     TempDir dir;
     dir.write("PALLTIME.DAT", fixtures::scoreRecord({"Held", 1, 1, 1, 1, 1}));
-    dir.write("PLORIX.MB4", fixtures::scoreRecord({"Free", 1, 1, 1, 1, 1}));
-    fixtures::InDirectory in(dir);
-    // The all-time file held exclusively, as another program would hold it
-    // (a second exclusive open is refused even within one process), and
-    // last month's file held open the way the game does.
-    platform::InputFile holder, other;
-    ASSERT_TRUE(holder.open("PALLTIME.DAT", platform::Sharing::DenyReadWrite));
-    ASSERT_TRUE(other.open("PLORIX.MB4", platform::Sharing::DenyNone));
-    std::string out = stdoutOf([] {
-        EXPECT_EQ(describe(scores::loadAllTimeRecord()), "NoOneYet|0-0-0|0|0");
-        // The other files are shared: the game may hold them.
-        EXPECT_EQ(describe(scores::loadLastMonthRecord()), "Free|1-1-1|1|1");
-    });
-    EXPECT_EQ(out, "\nError Opening Score Data File PALLTIME.DAT\n");
+    const std::string path = dir.file("PALLTIME.DAT");
+    platform::InputFile holder, exclusive, shared;
+    ASSERT_TRUE(holder.open(path.c_str(), platform::Sharing::DenyReadWrite));
+    EXPECT_FALSE(exclusive.open(path.c_str(), platform::Sharing::DenyReadWrite,
+                                platform::Accept::RegularFileOnly));
+    EXPECT_EQ(exclusive.error(), "Held by another program");
+    EXPECT_TRUE(shared.open(path.c_str(), platform::Sharing::DenyNone, platform::Accept::RegularFileOnly));
     holder.close();
-    other.close();
-    EXPECT_EQ(describe(scores::loadAllTimeRecord()), "Held|1-1-1|1|1");
+    EXPECT_TRUE(exclusive.open(path.c_str(), platform::Sharing::DenyReadWrite,
+                               platform::Accept::RegularFileOnly));
 }
 
 TEST(CentreName, SplitsTheSpareRoomWithTheExtraSpaceOnTheRight)

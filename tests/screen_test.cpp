@@ -110,16 +110,17 @@ void expectTitle(const ScreenModel& s)
     }
 }
 
-int run(ScreenModel& s, const TempDir& dir, std::vector<std::string> args = {})
+// A run with the configuration in dir, or with none when dir has no
+// PLORGRAF.CFG; the score files are missing.
+int run(ScreenModel& s, const TempDir& dir)
 {
+    std::string config = dir.file("PLORGRAF.CFG");
     std::vector<char*> argv{const_cast<char*>("plorgraf")};
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    fixtures::InDirectory in(dir);
-    testing::internal::CaptureStdout();
-    int status = run::runPlorgraf(static_cast<int>(argv.size()), argv.data(), s);
-    testing::internal::GetCapturedStdout();
-    return status;
+    if (dir.exists("PLORGRAF.CFG"))
+        argv.push_back(&config[0]);
+    fixtures::GameFiles files;
+    scores::MemoryMessages messages;
+    return run::runPlorgraf(static_cast<int>(argv.size()), argv.data(), s, files, messages);
 }
 
 TEST(ConsoleScreen, EveryStepOfARun)
@@ -195,7 +196,7 @@ TEST(ConsoleScreen, OpenFailureIsCentredOnRowEight)
         EXPECT_EQ(s.bells, 2) << c.what;
         EXPECT_EQ(s.row(9), kClosing) << c.what;
         EXPECT_EQ(s.row(10), at(1, "(" + c.reason + ")")) << c.what;
-        EXPECT_EQ(s.reported, c.message + " (" + c.reason + ")\n") << c.what;
+        EXPECT_EQ(s.reported, "plorgraf: " + c.message + " (" + c.reason + ")\n") << c.what;
     }
 }
 

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "bulletins/rows.h"
+#include "bulletins/screens.h"
 #include "config/config.h"
 #include "platform/text_stream.h"
+
+#include <string>
 
 namespace bulletins {
 
@@ -22,37 +25,13 @@ public:
     void footerLine();
 
 private:
-    // The configured colours, by what they paint.
-    enum Role {
-        kFrameTopLeft,
-        kFrameBottomRight,
-        kCreditFrameTopLeft,
-        kCreditFrameBottomRight,
-        kTitle,
-        kHeading,
-        kRow,
-        kCredit,
-        kRoles
-    };
-    struct Frame {
-        Role topLeft;
-        Role bottomRight;
-    };
-    struct TextLine {
-        Role colour;
-        int lead;          // spaces kept in the frame colour before the text
-        const char* text;  // in the line's own colour
-        int trail;         // spaces in the bottom-right colour after it
-    };
-
-    void topBorder(const Frame& frame);
-    void textLine(const Frame& frame, const TextLine& line);
-    void bottomBorder(const Frame& frame);
-
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
-    // The colour switch of each role, made once: the colours do not change.
-    LineText switches_[kRoles];
+    // The colour switch of the rows, and the boxes as the file holds them:
+    // the colours do not change during a run.
+    std::string rowSwitch_;
+    std::string titleBoxes_[4];
+    std::string creditBox_;
 };
 
 }  // namespace bulletins

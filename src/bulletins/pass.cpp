@@ -3,15 +3,15 @@
 #include "bulletins/ansi_writer.h"
 #include "bulletins/plain_writer.h"
 #include "bulletins/rip_writer.h"
-#include "scores/scores.h"
+#include "bulletins/screens.h"
 
 #include <optional>
 
 namespace bulletins {
 
-using scores::ListKind;
-
 namespace {
+
+using scores::ListKind;
 
 // The writers of one run; each is present exactly when its output is enabled.
 struct Writers {
@@ -44,49 +44,47 @@ void closeScreen(AnsiWriter& ansi, bool)
     ansi.footerLine();
 }
 
-bool readEntry(scores::ScoreListFile& list, ListKind kind, scores::WordScoreEntry& entry)
-{
-    return kind == ListKind::Words ? scores::readWordEntry(list, entry)
-                                   : scores::readScoreRecord(list, entry.record);
-}
-
 Row rowOf(const scores::WordScoreEntry& entry, ListKind kind)
 {
     return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word)
                                    : prepareScoreRow(entry.record);
 }
 
-// A list screen in plain text and ANSI. The list stays open for the
-// graphics bulletin's second reading.
-void textListScreen(Writers& w, Box box, scores::ScoreListFile& list, ListKind kind)
+// The high-score screen in plain text and ANSI.
+void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime,
+                         const scores::ScoreRecord& lastMonth)
 {
-    const bool words = kind == ListKind::Words;
+    Row row = prepareScoreRow(allTime);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
-        t.titleBox(box);
+        t.titleBox(Box::AllTime);
+        t.scoreRow(row);
     });
-    scores::openScoreList(list, kind);
+    row = prepareScoreRow(lastMonth);
+    forTextWriters(w, [&](auto& t) {
+        t.titleBox(Box::LastMonth);
+        t.scoreRow(row);
+        closeScreen(t, false);
+    });
+}
+
+// A list screen in plain text and ANSI. The list stays open for the
+// graphics bulletin's second reading.
+void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& input,
+                    scores::ScoreListFile& list)
+{
+    const bool words = screen.list == ListKind::Words;
+    forTextWriters(w, [&](auto& t) {
+        t.headerLine();
+        t.titleBox(screen.box);
+    });
+    scores::openScoreList(input, list, screen.list);
     scores::WordScoreEntry entry;
-    for (int i = 0; i < scores::kMaxListRows && readEntry(list, kind, entry); ++i) {
-        const Row row = rowOf(entry, kind);
+    while (scores::readEntry(input, list, entry)) {
+        const Row row = rowOf(entry, screen.list);
         forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
-}
-
-// A list screen of the graphics bulletin, read again from the start of its
-// file.
-void ripListScreen(RipWriter& rip, Screen screen, scores::ScoreListFile& list, ListKind kind)
-{
-    rip.headerLine();
-    rip.screenSetUp(screen);
-    rip.boxTexts(screen);
-    scores::rewindScoreList(list);
-    scores::WordScoreEntry entry;
-    for (int i = 0; i < scores::kMaxListRows && readEntry(list, kind, entry); ++i)
-        rip.listRow(kind, i, rowOf(entry, kind));
-    rip.creditBox(screen);
-    rip.footerLine();
 }
 
 void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
@@ -101,57 +99,56 @@ void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
     rip.footerLine();
 }
 
+// A list screen of the graphics bulletin, read again from the start of its
+// file.
+void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput& input,
+                   scores::ScoreListFile& list)
+{
+    rip.headerLine();
+    rip.screenSetUp(screen.screen);
+    rip.boxTexts(screen.screen);
+    scores::rewindScoreList(list);
+    scores::WordScoreEntry entry;
+    for (int i = 0; scores::readEntry(input, list, entry); ++i)
+        rip.listRow(screen, i, rowOf(entry, screen.list));
+    rip.creditBox(screen.screen);
+    rip.footerLine();
+}
+
 }  // namespace
 
 scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
-                                    const BulletinOutput& ripOutput)
+                                    const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
+                                    scores::ScoreMessages& messages)
 {
     Writers w;
-    if (plainOutput.enabled)
+    if (plainOutput.enabled())
         w.plain.emplace(*plainOutput.stream, config);
-    if (ansiOutput.enabled)
+    if (ansiOutput.enabled())
         w.ansi.emplace(*ansiOutput.stream, config);
-    if (ripOutput.enabled)
+    if (ripOutput.enabled())
         w.rip.emplace(*ripOutput.stream, config);
 
-    scores::ReadFailure failure;
-    const scores::ScoreRecord lastMonth = scores::loadLastMonthRecord(&failure);
-    const scores::ScoreRecord allTime = scores::loadAllTimeRecord(&failure);
+    scores::ScoreInput input{files, messages, {}};
+    const scores::ScoreRecord lastMonth = scores::loadRecord(input, scores::ScoreFile::LastMonth);
+    const scores::ScoreRecord allTime = scores::loadRecord(input, scores::ScoreFile::AllTime);
+    textHighScoreScreen(w, allTime, lastMonth);
 
-    Row row = prepareScoreRow(allTime);
-    forTextWriters(w, [&](auto& t) {
-        t.headerLine();
-        t.titleBox(Box::AllTime);
-        t.scoreRow(row);
-    });
-    row = prepareScoreRow(lastMonth);
-    forTextWriters(w, [&](auto& t) {
-        t.titleBox(Box::LastMonth);
-        t.scoreRow(row);
-        closeScreen(t, false);
-    });
-
-    scores::ScoreListFile topTen;
-    textListScreen(w, Box::TopTen, topTen, ListKind::TopTen);
+    scores::ScoreListFile list;
+    textListScreen(w, kTopTenScreen, input, list);
     if (w.rip) {
-        w.rip->convertColours();
         ripHighScoreScreen(*w.rip, allTime, lastMonth);
-        ripListScreen(*w.rip, Screen::TopTen, topTen, ListKind::TopTen);
+        ripListScreen(*w.rip, kTopTenScreen, input, list);
     }
-    scores::closeScoreList(topTen);
+    scores::closeScoreList(list);
 
-    scores::ScoreListFile words;
-    textListScreen(w, Box::Words, words, ListKind::Words);
+    textListScreen(w, kWordScreen, input, list);
     if (w.rip)
-        ripListScreen(*w.rip, Screen::Words, words, ListKind::Words);
-    scores::closeScoreList(words);
-
-    for (const scores::ReadFailure* f : {&topTen.failure, &words.failure})
-        if (failure.file.empty())
-            failure = *f;
-    return failure;
+        ripListScreen(*w.rip, kWordScreen, input, list);
+    scores::closeScoreList(list);
+    return input.failure;
 }
 
 }  // namespace bulletins

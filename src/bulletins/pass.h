@@ -8,20 +8,21 @@
 
 namespace bulletins {
 
-// One bulletin format's output: enabled exactly when its stream is open.
+// One bulletin format's output: enabled exactly when it has a stream.
 struct BulletinOutput {
-    bool enabled = false;
     platform::TextStream* stream = nullptr;
+    bool enabled() const { return stream != nullptr; }
 };
 
-// Writes every enabled bulletin. The score files are read on every run,
-// also when no bulletin is enabled; their messages go to standard output.
-// The streams are neither flushed nor closed here. Returns the first score
-// file whose read failed, if any: the bulletins written then are not to be
-// used.
+// Writes every enabled bulletin, reading the score files from files and
+// telling messages about those that cannot be opened. The score files are
+// read on every run, also when no bulletin is enabled. The streams are
+// neither flushed nor closed here. Returns the first score file whose read
+// failed, if any: the bulletins written then are not to be used.
 scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
-                                    const BulletinOutput& ripOutput);
+                                    const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
+                                    scores::ScoreMessages& messages);
 
 }  // namespace bulletins

@@ -7,53 +7,60 @@ namespace bulletins {
 namespace {
 
 // Code page 437 single-line box characters.
-constexpr char kTopLeft = '\xDA';
-constexpr char kTopRight = '\xBF';
-constexpr char kBottomLeft = '\xC0';
-constexpr char kBottomRight = '\xD9';
 constexpr char kHorizontal = '\xC4';
+constexpr char kVertical[] = "\xB3";
 
-const char kAllTimeTitle[] =
-    " \xB3                      Plorix v1.10 Alltime High Score                      \xB3\n";
-const char kLastMonthTitle[] =
-    " \xB3                  Last Month's High Score for Plorix v1.10                 \xB3\n";
-const char kTopTenTitle[] =
-    " \xB3                       Top Ten Scores for Plorix v1.10                     \xB3\n";
-const char kWordTitle[] =
-    " \xB3                Plorix v1.10 Top Ten Scores for a Single Word              \xB3\n";
-const char kScoreHeading1[] =
-    " \xB3                                       Games            Total              \xB3\n";
-const char kScoreHeading2[] =
-    " \xB3          User Name                   Played           Points       Date   \xB3\n";
-const char kWordHeading1[] =
-    " \xB3                                               Games        Total          \xB3\n";
-const char kWordHeading2[] =
-    " \xB3          User Name                Word       Played       Points   Date   \xB3\n";
+const char kAllTimeTitle[] = "                      Plorix v1.10 Alltime High Score                      ";
+const char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v1.10                 ";
+const char kTopTenTitle[] = "                       Top Ten Scores for Plorix v1.10                     ";
+const char kWordTitle[] = "                Plorix v1.10 Top Ten Scores for a Single Word              ";
+const char kScoreHeading1[] = "                                       Games            Total              ";
+const char kScoreHeading2[] = "          User Name                   Played           Points       Date   ";
+const char kWordHeading1[] = "                                               Games        Total          ";
+const char kWordHeading2[] = "          User Name                Word       Played       Points   Date   ";
 
 struct BoxLines {
     const char* title;
     const char* heading1;
     const char* heading2;
 };
+// By Box.
+constexpr BoxLines kBoxLines[4] = {
+    {kAllTimeTitle, kScoreHeading1, kScoreHeading2},
+    {kLastMonthTitle, kScoreHeading1, kScoreHeading2},
+    {kTopTenTitle, kScoreHeading1, kScoreHeading2},
+    {kWordTitle, kWordHeading1, kWordHeading2},
+};
 
-BoxLines linesOf(Box box)
+// " ┌───┐" or " └───┘"
+std::string border(char left, char right)
 {
-    switch (box) {
-    case Box::AllTime: return {kAllTimeTitle, kScoreHeading1, kScoreHeading2};
-    case Box::LastMonth: return {kLastMonthTitle, kScoreHeading1, kScoreHeading2};
-    case Box::TopTen: return {kTopTenTitle, kScoreHeading1, kScoreHeading2};
-    case Box::Words: break;
-    }
-    return {kWordTitle, kWordHeading1, kWordHeading2};
+    return std::string(" ") + left + std::string(kBorderWidth, kHorizontal) + right + "\n";
 }
+
+std::string framed(const char* text)
+{
+    return std::string(" ") + kVertical + text + kVertical + "\n";
+}
+
+std::string box(const std::string& inside)
+{
+    return platform::translateLineEnds(border('\xDA', '\xBF') + inside + border('\xC0', '\xD9'));
+}
+
+// The longest rows: a name cell, the widest word field, the columns.
+constexpr std::size_t kLongestRow = scores::kCellWidth + 2 + scores::kMaxWordLength + kMaxColumnsLength + 1;
 
 }  // namespace
 
-void PlainWriter::border(char left, char right)
+PlainWriter::PlainWriter(platform::TextStream& out, const config::BulletinConfig& config)
+    : out_(out), config_(config)
 {
-    LineText line;
-    line.text(" ").repeated(left, 1).repeated(kHorizontal, 75).repeated(right, 1).text("\n");
-    line.writeTo(out_);
+    for (int b = 0; b < 4; ++b) {
+        const BoxLines& lines = kBoxLines[b];
+        titleBoxes_[b] = box(framed(lines.title) + framed(lines.heading1) + framed(lines.heading2));
+    }
+    creditBox_ = box(std::string(" ") + kVertical + "  " + kCreditText + "   " + kVertical + "\n");
 }
 
 void PlainWriter::headerLine()
@@ -63,35 +70,27 @@ void PlainWriter::headerLine()
 
 void PlainWriter::titleBox(Box box)
 {
-    BoxLines lines = linesOf(box);
-    border(kTopLeft, kTopRight);
-    out_.write(lines.title);
-    out_.write(lines.heading1);
-    out_.write(lines.heading2);
-    border(kBottomLeft, kBottomRight);
+    out_.writeTranslated(titleBoxes_[static_cast<int>(box)]);
 }
 
 void PlainWriter::scoreRow(const Row& r)
 {
-    LineText line;
-    appendCell(line, r).text(r.columns).text(" \n");
-    line.writeTo(out_);
+    LineText line = startLine<kLongestRow>(out_);
+    appendColumns(appendCell(line, r), r).text(" ", 1);
+    finishLine(out_, line);
 }
 
 void PlainWriter::wordRow(const Row& r)
 {
-    LineText line;
+    LineText line = startLine<kLongestRow>(out_);
     appendCell(line, r).spaces(2).rightAligned(r.word, 10, std::strlen(r.word));
-    line.text(r.columns).text("\n");
-    line.writeTo(out_);
+    appendColumns(line, r);
+    finishLine(out_, line);
 }
 
 void PlainWriter::creditBox()
 {
-    border(kTopLeft, kTopRight);
-    LineText line;
-    line.text(" \xB3  ").text(kCreditText).text("   \xB3\n").writeTo(out_);
-    border(kBottomLeft, kBottomRight);
+    out_.writeTranslated(creditBox_);
 }
 
 void PlainWriter::footerLine(bool endOfFile)

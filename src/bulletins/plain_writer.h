@@ -3,15 +3,17 @@
 #pragma once
 
 #include "bulletins/rows.h"
+#include "bulletins/screens.h"
 #include "config/config.h"
 #include "platform/text_stream.h"
+
+#include <string>
 
 namespace bulletins {
 
 class PlainWriter {
 public:
-    PlainWriter(platform::TextStream& out, const config::BulletinConfig& config)
-        : out_(out), config_(config) {}
+    PlainWriter(platform::TextStream& out, const config::BulletinConfig& config);
 
     void headerLine();
     void titleBox(Box box);
@@ -22,10 +24,11 @@ public:
     void footerLine(bool endOfFile);
 
 private:
-    void border(char left, char right);
-
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
+    // The boxes, as the file holds them: they are the same on every screen.
+    std::string titleBoxes_[4];
+    std::string creditBox_;
 };
 
 }  // namespace bulletins

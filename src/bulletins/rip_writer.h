@@ -5,23 +5,25 @@
 #pragma once
 
 #include "bulletins/rows.h"
+#include "bulletins/screens.h"
 #include "config/config.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace bulletins {
 
 // RIPscrip colour k stands beside colour number k of the configuration;
 // only the even entries (background and the eight pairs' roles) are used.
-using RipColourTable = std::array<std::uint16_t, 17>;
+using RipColourTable = std::array<std::uint16_t, config::kColourNumbers>;
 
 // Walks the colour numbers: a 0 or 1 is an attribute that takes the
 // number after it as its foreground; any other number is looked at as a
 // background. Numbers out of range set nothing and are not reported.
-RipColourTable convertColours(const std::array<std::int16_t, 17>& numbers);
+RipColourTable convertColours(const config::ColourNumbers& numbers);
 
 // A two-digit RIPscrip number (base 36, digits 0-9 then A-Z).
 void megaNum2(int value, char out[3]);
@@ -36,36 +38,32 @@ void megaNum2(int value, char out[3]);
 // and its NUL.
 void escapeLabelText(const char* text, char before, char after, char* out);
 
+// Converts the configured colours when it is made: they do not change
+// during a run.
 class RipWriter {
 public:
-    RipWriter(platform::TextStream& out, const config::BulletinConfig& config)
-        : out_(out), config_(config) {}
+    RipWriter(platform::TextStream& out, const config::BulletinConfig& config);
 
-    void convertColours();
     void headerLine();
     void screenSetUp(Screen screen);
     // The all-time or the last-month row of the high-score screen.
     void highScoreRow(Box which, const Row& row);
     void boxTexts(Screen screen);
     // Row index 0 carries the style that rows 1 to 9 go on using.
-    void listRow(scores::ListKind list, int index, const Row& row);
+    void listRow(const ListScreen& screen, int index, const Row& row);
     void creditBox(Screen screen);
     void footerLine();
 
 private:
-    void buttonStyle(int labelEntry);
+    void buttonStyle(config::ColourRole label);
     // A button command and its label: "<>", the text, "<>", then after.
     void label(const char* button, const char* text, const char* after);
-    void scoreLabel(LineText& line, const Row& row);
-    void wordLabel(LineText& line, const Row& row);
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
-    RipColourTable colours_{};
-    // The button styles of the four label colours (table entries 10, 12,
-    // 14 and 16), made with the colours.
-    static int styleIndex(int entry) { return (entry - 10) / 2; }
-    LineText styles_[4];
+    RipColourTable colours_;
+    // The button style of each label colour: title, heading, row, credit.
+    std::string styles_[4];
 };
 
 }  // namespace bulletins

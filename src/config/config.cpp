@@ -95,40 +95,31 @@ bool isBlank(char c)
 // Where significant line n (1-based) goes.
 void store(BulletinConfig& c, int n, const std::string& text)
 {
-    std::int16_t* numbers[17] = {
-        &c.backgroundColour,
-        &c.frameTopLeft.attribute, &c.frameTopLeft.foreground,
-        &c.frameBottomRight.attribute, &c.frameBottomRight.foreground,
-        &c.creditFrameTopLeft.attribute, &c.creditFrameTopLeft.foreground,
-        &c.creditFrameBottomRight.attribute, &c.creditFrameBottomRight.foreground,
-        &c.titleColour.attribute, &c.titleColour.foreground,
-        &c.headingColour.attribute, &c.headingColour.foreground,
-        &c.rowColour.attribute, &c.rowColour.foreground,
-        &c.creditColour.attribute, &c.creditColour.foreground,
-    };
     switch (n) {
     case 1: c.ansiPath = text; break;
     case 2: c.plainPath = text; break;
     case 3: c.ripPath = text; break;
+    case 4: c.backgroundColour = parseNumberLine(text); break;
     case 21: c.headerLine = text; break;
     case 22: c.footerLine = text; break;
-    default: *numbers[n - 4] = parseNumberLine(text); break;
+    default: {
+        // Lines 5 to 20: an attribute, then a foreground, for each role.
+        ColourPair& pair = c.*kColourPairs[(n - 5) / 2];
+        ((n - 5) % 2 == 0 ? pair.attribute : pair.foreground) = parseNumberLine(text);
+        break;
+    }
     }
 }
 
 }  // namespace
 
-std::array<std::int16_t, 17> BulletinConfig::colourNumbers() const
+ColourNumbers BulletinConfig::colourNumbers() const
 {
-    const ColourPair* pairs[8] = {
-        &frameTopLeft, &frameBottomRight, &creditFrameTopLeft, &creditFrameBottomRight,
-        &titleColour, &headingColour, &rowColour, &creditColour,
-    };
-    std::array<std::int16_t, 17> n{};
+    ColourNumbers n{};
     n[0] = backgroundColour;
-    for (int i = 0; i < 8; ++i) {
-        n[1 + 2 * i] = pairs[i]->attribute;
-        n[2 + 2 * i] = pairs[i]->foreground;
+    for (int i = 0; i < kColourRoles; ++i) {
+        n[1 + 2 * i] = (this->*kColourPairs[i]).attribute;
+        n[2 + 2 * i] = (this->*kColourPairs[i]).foreground;
     }
     return n;
 }

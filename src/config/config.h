@@ -41,6 +41,12 @@ inline bool isNone(const std::string& text) { return text == kNone; }
 constexpr int kSignificantLines = 22;
 constexpr std::size_t kMaxLineLength = 256;
 
+// The colour lines: a background, then eight pairs of an attribute and a
+// foreground.
+constexpr int kColourRoles = 8;
+constexpr int kColourNumbers = 1 + 2 * kColourRoles;
+using ColourNumbers = std::array<std::int16_t, kColourNumbers>;
+
 struct ColourPair {
     std::int16_t attribute = 0;
     std::int16_t foreground = 0;
@@ -63,8 +69,32 @@ struct BulletinConfig {
     std::string footerLine;
 
     // The 17 numbers of lines 4 to 20, in line order.
-    std::array<std::int16_t, 17> colourNumbers() const;
+    ColourNumbers colourNumbers() const;
 };
+
+// What each colour pair paints, in the order of their lines.
+enum class ColourRole {
+    FrameTopLeft,
+    FrameBottomRight,
+    CreditFrameTopLeft,
+    CreditFrameBottomRight,
+    Title,
+    Heading,
+    Row,
+    Credit,
+};
+
+// The pairs of the configuration by role: the one table of their order.
+constexpr ColourPair BulletinConfig::*const kColourPairs[kColourRoles] = {
+    &BulletinConfig::frameTopLeft,       &BulletinConfig::frameBottomRight,
+    &BulletinConfig::creditFrameTopLeft, &BulletinConfig::creditFrameBottomRight,
+    &BulletinConfig::titleColour,        &BulletinConfig::headingColour,
+    &BulletinConfig::rowColour,          &BulletinConfig::creditColour,
+};
+inline const ColourPair& colourOf(const BulletinConfig& c, ColourRole role)
+{
+    return c.*kColourPairs[static_cast<int>(role)];
+}
 
 enum class ConfigStatus {
     Loaded,

@@ -14,7 +14,7 @@ public:
     void goTo(int, int) override {}
     void clearToEndOfLine() override {}
     void write(const char*) override {}
-    void report(const char* line) override { std::fprintf(stderr, "plorgraf: %s\n", line); }
+    void report(const char* line) override { std::fprintf(stderr, "%s\n", line); }
     void finish() override { std::fflush(stdout); }
 };
 

@@ -5,6 +5,13 @@
 
 namespace platform {
 
+// The PC's 16-colour palette (which RIPscrip's is too) counts blue, green and
+// red as bits 0, 1 and 2 of a colour; ANSI colour numbers (30 to 37, 40 to
+// 47, less their base) count red, green and blue. The one swap turns either
+// into the other. PC entries 8 to 15 are the bright versions of 0 to 7.
+constexpr int kPcOfAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int ansiOfPcColour(int pc) { return kPcOfAnsiColour[pc & 7]; }
+
 class Console {
 public:
     static constexpr int kColumns = 80;
@@ -24,7 +31,7 @@ public:
     virtual void write(const char* text) = 0;
     // A fatal message as one plain line, for a run whose screen nobody
     // sees. A console that shows it on screen ignores this.
-    virtual void report(const char* line) { (void)line; }
+    virtual void report(const char* line) { (void)line; }  // written as given, with a line end
     // Text that went to standard output at the cursor without write():
     // the console follows the cursor and the rows the text took.
     virtual void followOutput(const char* text) { (void)text; }

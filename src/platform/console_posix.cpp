@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 
-// PC palette entry to SGR colour: the PC counts blue, green, red as bits
-// 0, 1, 2; SGR counts red, green, blue. Entries 8 to 15 are the bright
-// versions of 0 to 7.
-constexpr int kSgrOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The terminal's own size, or the PC screen's when it does not say.
 void terminalSize(int& columns, int& rows)
 {
@@ -49,7 +44,7 @@ public:
     {
         if (colour < 0 || colour > 15)
             return;
-        std::printf("\x1b[%d;3%dm", colour >= 8 ? 1 : 22, kSgrOfPc[colour & 7]);
+        std::printf("\x1b[%d;3%dm", colour >= 8 ? 1 : 22, ansiOfPcColour(colour));
         coloured_ = true;
     }
 

@@ -1,7 +1,5 @@
 #include "platform/text_stream.h"
 
-#include <cstring>
-
 namespace platform {
 
 void TextStream::drain()
@@ -11,47 +9,70 @@ void TextStream::drain()
     used_ = 0;
 }
 
-void TextStream::putBytesSlowly(const char* bytes, std::size_t n)
+void TextStream::put(const char* bytes, std::size_t n)
 {
-    while (n > 0) {
-        if (used_ == kBufferSize)
-            drain();
+    while (n > kBufferSize - used_) {
         std::size_t room = kBufferSize - used_;
-        std::size_t take = n < room ? n : room;
-        std::memcpy(buffer_ + used_, bytes, take);
-        used_ += take;
-        bytes += take;
-        n -= take;
+        std::memcpy(buffer_ + used_, bytes, room);
+        used_ = kBufferSize;
+        drain();
+        bytes += room;
+        n -= room;
     }
+    std::memcpy(buffer_ + used_, bytes, n);
+    used_ += n;
 }
 
 void TextStream::write(const char* text, std::size_t n)
 {
-    for (;;) {
-        const char* lineEnd = static_cast<const char*>(std::memchr(text, '\n', n));
+    const char* end = text + n;
+    while (text != end) {
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
         if (lineEnd == nullptr) {
-            putBytes(text, n);
+            put(text, static_cast<std::size_t>(end - text));
             return;
         }
-        std::size_t before = static_cast<std::size_t>(lineEnd - text);
-        putBytes(text, before);
-        putBytes("\r\n", 2);
+        put(text, static_cast<std::size_t>(lineEnd - text));
+        put(kLineEnd, kLineEndSize);
         if (lineBuffered_)
             drain();
-        text += before + 1;
-        n -= before + 1;
+        text = lineEnd + 1;
     }
 }
 
-void TextStream::write(const char* text)
+void TextStream::writeTranslated(const char* bytes, std::size_t n)
 {
-    write(text, std::strlen(text));
+    if (!lineBuffered_) {
+        put(bytes, n);
+        return;
+    }
+    // A device sees each line as it is finished.
+    const char* end = bytes + n;
+    while (bytes != end) {
+        const char* lineEnd =
+            static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
+        const char* upTo = lineEnd == nullptr ? end : lineEnd + 1;
+        put(bytes, static_cast<std::size_t>(upTo - bytes));
+        if (lineEnd != nullptr)
+            drain();
+        bytes = upTo;
+    }
 }
 
 bool TextStream::flush()
 {
     drain();
     return !failed_;
+}
+
+std::string translateLineEnds(const std::string& text)
+{
+    StringSink sink;
+    TextStream stream(sink);
+    stream.write(text);
+    stream.flush();
+    return sink.bytes;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // A buffered text output stream, as bulletins are written: every '\n'
-// becomes CR LF on the way out. This is the one place that translation is
-// made; the writers above it speak plain '\n'.
+// becomes CR LF on the way out. This is the one place that knows the line
+// end: text written with write() is translated; a line built straight into
+// the buffer (line()) ends with kLineEnd, which the stream supplies.
 #pragma once
 
 #include "platform/files.h"
@@ -14,6 +15,9 @@ namespace platform {
 class TextStream {
 public:
     static constexpr std::size_t kBufferSize = 512;
+    // What a '\n' becomes.
+    static constexpr char kLineEnd[] = "\r\n";
+    static constexpr std::size_t kLineEndSize = 2;
 
     // Writes into sink, which must outlive the stream. A line-buffered
     // stream empties its buffer after every line end (for a device).
@@ -24,23 +28,32 @@ public:
 
     void write(const char* text, std::size_t n);
     void write(const std::string& text) { write(text.data(), text.size()); }
-    void write(const char* text);
+    void write(const char* text) { write(text, std::strlen(text)); }
+    // Bytes that are already as the file holds them: line ends as kLineEnd.
+    void writeTranslated(const char* bytes, std::size_t n);
+    void writeTranslated(const std::string& bytes) { writeTranslated(bytes.data(), bytes.size()); }
+
+    // Room for one line of at most n bytes (n <= kBufferSize), built in
+    // place and handed back with endLine(), up to and including its kLineEnd.
+    char* lineRoom(std::size_t n)
+    {
+        if (n > kBufferSize - used_)
+            drain();
+        return buffer_ + used_;
+    }
+    void endLine(const char* end)
+    {
+        used_ = static_cast<std::size_t>(end - buffer_);
+        if (lineBuffered_)
+            drain();
+    }
 
     // Hands the buffer to the sink. False when this or any earlier write
     // failed: the error stays with the stream.
     bool flush();
 
 private:
-    void putBytes(const char* bytes, std::size_t n)
-    {
-        if (n <= kBufferSize - used_) {
-            std::memcpy(buffer_ + used_, bytes, n);
-            used_ += n;
-        } else {
-            putBytesSlowly(bytes, n);
-        }
-    }
-    void putBytesSlowly(const char* bytes, std::size_t n);
+    void put(const char* bytes, std::size_t n);
     void drain();
 
     ByteSink& sink_;
@@ -49,6 +62,10 @@ private:
     std::size_t used_ = 0;
     char buffer_[kBufferSize];
 };
+
+// Text with every '\n' as the stream writes it, for bytes made once and
+// written many times.
+std::string translateLineEnds(const std::string& text);
 
 // A sink that keeps what it is given, for writing bulletins in memory.
 class StringSink : public ByteSink {

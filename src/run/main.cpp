@@ -16,5 +16,6 @@ int main(int argc, char** argv)
     platform::prepareProcess();
     if (run::answerOption(argc, argv))
         return 0;
-    return run::runPlorgraf(argc, argv, platform::systemConsole());
+    return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(),
+                            scores::standardOutput());
 }

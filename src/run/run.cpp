@@ -25,7 +25,9 @@ struct OpenedBulletin {
 
 class Run {
 public:
-    explicit Run(platform::Console& console) : console_(console) {}
+    Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
+        scores::ScoreMessages& messages)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages) {}
     int execute(int argc, char** argv);
 
 private:
@@ -36,6 +38,8 @@ private:
     int finish(int status);
 
     platform::Console& console_;
+    scores::ScoreFileSource& scoreFiles_;
+    scores::ScoreMessages& messages_;
     OpenedBulletin ansi_;
     OpenedBulletin plain_;
     OpenedBulletin rip_;
@@ -64,7 +68,8 @@ int Run::execute(int argc, char** argv)
     if (!openBulletinOutputs(loaded.config, configPath))
         return 1;
     const scores::ReadFailure failure =
-        bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output);
+        bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
+                                   scoreFiles_, messages_);
     if (!failure.file.empty()) {
         return fail("Error Reading Score Data File " + failure.file + " ...... Aborting!",
                     failure.reason);
@@ -79,9 +84,9 @@ int Run::execute(int argc, char** argv)
 // now or not) or a bulletin named before it.
 bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath)
 {
-    platform::FilePlace gameFiles[5] = {platform::placeOf(configPath.c_str())};
-    for (int i = 0; i < 4; ++i)
-        gameFiles[i + 1] = platform::placeOf(scores::kScoreFiles[i]);
+    platform::FilePlace gameFiles[1 + scores::kScoreFileCount] = {platform::placeOf(configPath.c_str())};
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        gameFiles[i + 1] = platform::placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
 
     const std::string* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
     for (int i = 0; i < 3; ++i) {
@@ -100,7 +105,7 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
         }
         if (!opened && reason.empty())
             reason = b.file.error();
-        for (int g = 0; g < 5 && reason.empty(); ++g) {
+        for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
             if (platform::samePlace(place, gameFiles[g]))
                 reason = b.path + (g == 0 ? " is the configuration file" : " is one of the game's files");
         }
@@ -113,7 +118,6 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
         if (!b->file.isOpen())
             continue;
         b->stream = std::make_unique<platform::TextStream>(b->file, b->file.isCharDevice());
-        b->output.enabled = true;
         b->output.stream = b->stream.get();
     }
     return true;
@@ -176,9 +180,10 @@ int Run::finish(int status)
 
 }  // namespace
 
-int runPlorgraf(int argc, char** argv, platform::Console& console)
+int runPlorgraf(int argc, char** argv, platform::Console& console,
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages)
 {
-    Run run(console);
+    Run run(console, scoreFiles, messages);
     return run.execute(argc, argv);
 }
 

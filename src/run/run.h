@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/console.h"
+#include "scores/scores.h"
 
 #include <cstddef>
 
@@ -11,8 +12,11 @@ constexpr const char* kDefaultConfigPath = "PLORGRAF.CFG";
 constexpr std::size_t kMaxConfigPathLength = 256;
 
 // Paints the console, loads the configuration, opens the bulletins, writes
-// them and closes everything. Returns the exit status: 0 after a complete
-// run, 1 when a file could not be opened or a bulletin not fully written.
-int runPlorgraf(int argc, char** argv, platform::Console& console);
+// them from the score files of scoreFiles (messages about them to
+// messages) and puts them in place. Returns the exit status: 0 after a
+// complete run, 1 when a file could not be opened or read, or a bulletin
+// not written whole.
+int runPlorgraf(int argc, char** argv, platform::Console& console,
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages);
 
 }  // namespace run

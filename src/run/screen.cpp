@@ -14,18 +14,27 @@ void paintTitle(platform::Console& console)
     console.write(std::string(57, '-').c_str());
 }
 
-void showReadingConfiguration(platform::Console& console)
+namespace {
+
+// A progress line: at the start of row 9, in light blue, over the one
+// before it.
+void showProgress(platform::Console& console, const char* text)
 {
     console.setColour(kProgressColour);
     console.goTo(1, kProgressRow);
-    console.write("Opening and Reading Configuration File..........");
+    console.write(text);
+}
+
+}  // namespace
+
+void showReadingConfiguration(platform::Console& console)
+{
+    showProgress(console, "Opening and Reading Configuration File..........");
 }
 
 void showOpeningBulletins(platform::Console& console)
 {
-    console.setColour(kProgressColour);
-    console.goTo(1, kProgressRow);
-    console.write("Opening Necassary Screens File To Write..........");
+    showProgress(console, "Opening Necassary Screens File To Write..........");
 }
 
 void showClosingLine(platform::Console& console)
@@ -54,7 +63,12 @@ void showFatalMessage(platform::Console& console, const std::string& message,
     console.clearToEndOfLine();
     console.goTo(column, kMessageRow);
     console.write(("\a" + message + "\a").c_str());
-    console.report((reason.empty() ? message : message + " (" + reason + ")").c_str());
+    // Cron mails what a run without a terminal says: the program's name, the
+    // message and the system's reason, on one line.
+    std::string line = std::string(kProgramName) + ": " + message;
+    if (!reason.empty())
+        line += " (" + reason + ")";
+    console.report(line.c_str());
 }
 
 void showReason(platform::Console& console, const std::string& reason)

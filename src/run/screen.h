@@ -10,6 +10,9 @@
 
 namespace run {
 
+// The name fatal lines start with.
+constexpr const char* kProgramName = "plorgraf";
+
 constexpr int kTitleColour = 12;     // light red
 constexpr int kProgressColour = 9;   // light blue
 constexpr int kMessageRow = 8;

@@ -9,19 +9,47 @@ namespace scores {
 namespace {
 
 constexpr const char* kDefaultName = "NoOneYet";
+constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR",
+                                                     "WORDHIGH.DAT"};
 
-std::string* traceLog = nullptr;
+// A score file in the current directory.
+class GameFile : public OpenScoreFile {
+public:
+    bool open(ScoreFile which)
+    {
+        const platform::Sharing sharing = which == ScoreFile::AllTime
+                                              ? platform::Sharing::DenyReadWrite
+                                              : platform::Sharing::DenyNone;
+        return file_.open(fileName(which), sharing, platform::Accept::RegularFileOnly);
+    }
+    long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
+    void rewind() override { file_.rewind(); }
+    const std::string& error() const override { return file_.error(); }
 
-void trace(const char* what, const char* file)
+private:
+    platform::InputFile file_;
+};
+
+class GameDirectory : public ScoreFileSource {
+public:
+    std::unique_ptr<OpenScoreFile> open(ScoreFile which) override
+    {
+        auto file = std::make_unique<GameFile>();
+        if (!file->open(which))
+            return nullptr;
+        return file;
+    }
+};
+
+class StandardOutput : public ScoreMessages {
+public:
+    void write(const char* text) override { platform::writeStandardOutput(text); }
+};
+
+void reportCannotOpen(ScoreInput& input, ScoreFile file)
 {
-    if (traceLog != nullptr)
-        *traceLog += std::string(what) + " " + file + "\n";
-}
-
-void reportCannotOpen(const char* file)
-{
-    platform::writeStandardOutput(
-        ("\nError Opening Score Data File " + std::string(file) + "\n").c_str());
+    input.messages.write(
+        (std::string("\nError Opening Score Data File ") + fileName(file) + "\n").c_str());
 }
 
 std::uint32_t u32At(const unsigned char* p)
@@ -41,50 +69,49 @@ void copyText(char* out, const unsigned char* field, std::size_t max)
     out[n] = '\0';
 }
 
-void noteFailure(ReadFailure* failure, const char* file, const platform::InputFile& in)
+// Reads up to n bytes, zeros where none came. The count delivered; a failed
+// read delivers nothing and is noted.
+std::size_t readZeroFilled(ScoreInput& input, ScoreFile which, OpenScoreFile& file,
+                           unsigned char* bytes, std::size_t n)
 {
-    if (failure != nullptr && failure->file.empty())
-        *failure = ReadFailure{file, in.error()};
-}
-
-// One read of n bytes, zeros where it delivered none. True when at least
-// one byte came; a failed read is noted in *failure.
-bool readZeroFilled(platform::InputFile& file, const char* name, unsigned char* bytes,
-                    std::size_t n, ReadFailure* failure)
-{
-    std::memset(bytes, 0, n);
     long got = file.read(reinterpret_cast<char*>(bytes), n);
     if (got < 0) {
-        std::memset(bytes, 0, n);
-        noteFailure(failure, name, file);
+        if (input.failure.file.empty())
+            input.failure = ReadFailure{fileName(which), file.error()};
+        got = 0;
     }
-    return got > 0;
+    std::memset(bytes + got, 0, n - static_cast<std::size_t>(got));
+    return static_cast<std::size_t>(got);
 }
 
-bool openScoreFile(platform::InputFile& in, const char* file, platform::Sharing sharing)
+ScoreFile fileOf(ListKind kind)
 {
-    return in.open(file, sharing, platform::Accept::RegularFileOnly);
+    return kind == ListKind::TopTen ? ScoreFile::TopTen : ScoreFile::Words;
 }
 
-ScoreRecord loadSingleRecord(const char* file, platform::Sharing sharing, ReadFailure* failure)
+std::size_t entrySize(ListKind kind)
 {
-    platform::InputFile in;
-    trace("open", file);
-    if (!openScoreFile(in, file, sharing)) {
-        reportCannotOpen(file);
-        ScoreRecord fallback;
-        std::strcpy(fallback.playerName, kDefaultName);
-        return fallback;
-    }
-    unsigned char bytes[kRecordSize];
-    trace("read", file);
-    readZeroFilled(in, file, bytes, kRecordSize, failure);
-    trace("close", file);
-    in.close();
-    return decodeScoreRecord(bytes);
+    return kind == ListKind::TopTen ? kRecordSize : kWordEntrySize;
 }
 
 }  // namespace
+
+const char* fileName(ScoreFile file)
+{
+    return kFileNames[static_cast<int>(file)];
+}
+
+ScoreFileSource& gameDirectory()
+{
+    static GameDirectory directory;
+    return directory;
+}
+
+ScoreMessages& standardOutput()
+{
+    static StandardOutput out;
+    return out;
+}
 
 ScoreRecord decodeScoreRecord(const unsigned char* bytes)
 {
@@ -98,57 +125,59 @@ ScoreRecord decodeScoreRecord(const unsigned char* bytes)
     return r;
 }
 
-ScoreRecord loadLastMonthRecord(ReadFailure* failure)
+ScoreRecord loadRecord(ScoreInput& input, ScoreFile which)
 {
-    return loadSingleRecord(kLastMonthFile, platform::Sharing::DenyNone, failure);
-}
-
-ScoreRecord loadAllTimeRecord(ReadFailure* failure)
-{
-    return loadSingleRecord(kAllTimeFile, platform::Sharing::DenyReadWrite, failure);
-}
-
-void openScoreList(ScoreListFile& list, ListKind kind)
-{
-    list.name = kind == ListKind::TopTen ? kTopTenFile : kWordFile;
-    trace("open", list.name);
-    list.failure = ReadFailure();
-    if (!openScoreFile(list.file, list.name, platform::Sharing::DenyNone))
-        reportCannotOpen(list.name);
-}
-
-bool readScoreRecord(ScoreListFile& list, ScoreRecord& record)
-{
-    if (!list.file.isOpen())
-        return false;
-    trace("read", list.name);
+    std::unique_ptr<OpenScoreFile> file = input.files.open(which);
+    if (file == nullptr) {
+        reportCannotOpen(input, which);
+        ScoreRecord fallback;
+        std::strcpy(fallback.playerName, kDefaultName);
+        return fallback;
+    }
     unsigned char bytes[kRecordSize];
-    if (!readZeroFilled(list.file, list.name, bytes, kRecordSize, &list.failure))
-        return false;
-    record = decodeScoreRecord(bytes);
-    return true;
+    readZeroFilled(input, which, *file, bytes, kRecordSize);
+    return decodeScoreRecord(bytes);
 }
 
-bool readWordEntry(ScoreListFile& list, WordScoreEntry& entry)
+void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind)
 {
-    if (!readScoreRecord(list, entry.record))
+    list.kind = kind;
+    list.next = -1;
+    list.file = input.files.open(fileOf(kind));
+    if (list.file == nullptr)
+        reportCannotOpen(input, fileOf(kind));
+}
+
+bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry)
+{
+    if (list.file == nullptr || list.next >= kMaxListRows)
         return false;
-    unsigned char bytes[kWordSize];
-    readZeroFilled(list.file, list.name, bytes, kWordSize, &list.failure);
-    copyText(entry.word, bytes, kMaxWordLength);
+    const std::size_t size = entrySize(list.kind);
+    if (list.next < 0) {
+        list.delivered = readZeroFilled(input, fileOf(list.kind), *list.file, list.entries,
+                                        kMaxListRows * size);
+        list.next = 0;
+    }
+    const std::size_t at = static_cast<std::size_t>(list.next) * size;
+    if (at >= list.delivered)
+        return false;
+    ++list.next;
+    entry.record = decodeScoreRecord(list.entries + at);
+    if (list.kind == ListKind::Words)
+        copyText(entry.word, list.entries + at + kRecordSize, kMaxWordLength);
     return true;
 }
 
 void rewindScoreList(ScoreListFile& list)
 {
-    trace("rewind", list.name);
-    list.file.rewind();
+    if (list.file != nullptr)
+        list.file->rewind();
+    list.next = -1;
 }
 
 void closeScoreList(ScoreListFile& list)
 {
-    trace("close", list.name);
-    list.file.close();
+    list.file.reset();
 }
 
 CentredName centreName(const char* playerName)
@@ -160,11 +189,6 @@ CentredName centreName(const char* playerName)
     std::memset(cell.leftPad, ' ', spare / 2);
     std::memset(cell.rightPad, ' ', spare - spare / 2);
     return cell;
-}
-
-void traceScoreFiles(std::string* log)
-{
-    traceLog = log;
 }
 
 }  // namespace scores

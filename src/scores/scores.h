@@ -20,10 +20,13 @@
 // A WordScoreEntry is a ScoreRecord followed by the 17-byte word,
 // NUL-terminated, at most 16 characters.
 //
-// The files are only ever read, and only when each is a regular file of its
-// own: a symbolic link, a FIFO, a device or a directory in its place counts
-// as a file that cannot be opened. One that cannot be opened is reported on
-// standard output and stands for a default record or an empty list. A read
+// The pass reads them through a ScoreFileSource, by their roles, and says
+// what it could not open to a ScoreMessages sink: the program's are the
+// files in the current directory and standard output, the tests' are in
+// memory. The files are only ever read, and only when each is a regular
+// file of its own: a symbolic link, a FIFO, a device or a directory in its
+// place counts as a file that cannot be opened. One that cannot be opened
+// is reported and stands for a default record or an empty list. A read
 // that fails is noted as a ReadFailure, which fails the run. Bytes
 // that a read does not deliver (a file that ends inside an entry) read as
 // zero, and a text without its NUL is cut to its field's length.
@@ -33,23 +36,69 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace scores {
 
 constexpr std::size_t kRecordSize = 132;
 constexpr std::size_t kWordSize = 17;
+constexpr std::size_t kWordEntrySize = kRecordSize + kWordSize;
 constexpr std::size_t kMaxNameLength = 35;
 constexpr std::size_t kMaxWordLength = 16;
 constexpr std::size_t kCellWidth = 35;
 constexpr int kMaxListRows = 10;
 
-// The four score files, in the current directory.
-constexpr const char* kLastMonthFile = "PLORIX.MB4";
-constexpr const char* kAllTimeFile = "PALLTIME.DAT";
-constexpr const char* kTopTenFile = "PLORIX.SCR";
-constexpr const char* kWordFile = "WORDHIGH.DAT";
-constexpr const char* kScoreFiles[] = {kLastMonthFile, kAllTimeFile, kTopTenFile, kWordFile};
+// The four score files by what they hold.
+enum class ScoreFile { LastMonth, AllTime, TopTen, Words };
+constexpr int kScoreFileCount = 4;
+// Its name in the game's directory: PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR,
+// WORDHIGH.DAT.
+const char* fileName(ScoreFile file);
+
+// One score file, open for reading; closed when it is destroyed.
+class OpenScoreFile : public platform::ByteSource {
+public:
+    // Back to byte 0.
+    virtual void rewind() = 0;
+    // The system's reason for the last read that failed.
+    virtual const std::string& error() const = 0;
+};
+
+// Where the score files are read from.
+class ScoreFileSource {
+public:
+    virtual ~ScoreFileSource() = default;
+    // The file opened for reading, the all-time file exclusively; null when
+    // it cannot be opened.
+    virtual std::unique_ptr<OpenScoreFile> open(ScoreFile file) = 0;
+};
+
+// Where the messages about score files that cannot be opened go.
+class ScoreMessages {
+public:
+    virtual ~ScoreMessages() = default;
+    virtual void write(const char* text) = 0;
+};
+
+// The program's own: the files in the current directory, and standard
+// output.
+ScoreFileSource& gameDirectory();
+ScoreMessages& standardOutput();
+
+// The first score file a read failed on, and the system's reason; empty
+// while every read went well.
+struct ReadFailure {
+    std::string file;
+    std::string reason;
+};
+
+// What the pass reads through, and what it found out.
+struct ScoreInput {
+    ScoreFileSource& files;
+    ScoreMessages& messages;
+    ReadFailure failure;
+};
 
 struct ScoreRecord {
     char playerName[kMaxNameLength + 1] = {};
@@ -68,47 +117,37 @@ struct WordScoreEntry {
 // Decodes the 132 bytes of a record.
 ScoreRecord decodeScoreRecord(const unsigned char* bytes);
 
-// The first score file a read failed on, and the system's reason; empty
-// while every read went well.
-struct ReadFailure {
-    std::string file;
-    std::string reason;
-};
-
-// A failed read is noted in *failure, unless one is noted there already.
-ScoreRecord loadLastMonthRecord(ReadFailure* failure = nullptr);
-ScoreRecord loadAllTimeRecord(ReadFailure* failure = nullptr);
+// Last month's or the all-time record: the file's first record, or the
+// default record of "NoOneYet" when the file cannot be opened.
+ScoreRecord loadRecord(ScoreInput& input, ScoreFile file);
 
 enum class ListKind { TopTen, Words };
 
 // A list file, open or not; reading one that is not open yields nothing.
+// The ten entries a pass can show are read in one go.
 struct ScoreListFile {
-    const char* name = "";
-    platform::InputFile file;
-    ReadFailure failure;  // the first read of it that failed
+    ListKind kind = ListKind::TopTen;
+    std::unique_ptr<OpenScoreFile> file;
+    unsigned char entries[kMaxListRows * kWordEntrySize];
+    std::size_t delivered = 0;  // bytes of entries the file gave
+    int next = -1;              // the entry read next; -1 before the first read
 };
 
-// Opens the list; on failure prints its message and leaves it not open.
-void openScoreList(ScoreListFile& list, ListKind kind);
-// True when the read delivered at least one byte; false at the end and on
-// a failed read, which is noted in the list's failure.
-bool readScoreRecord(ScoreListFile& list, ScoreRecord& record);
-// The record as readScoreRecord, then the word, whatever that read gave.
-bool readWordEntry(ScoreListFile& list, WordScoreEntry& entry);
+// Opens the list; on failure writes its message and leaves it not open.
+void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind);
+// The next entry (the record alone of a top-ten entry); false past the
+// last started entry, after ten, and on a failed read.
+bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry);
 void rewindScoreList(ScoreListFile& list);
 void closeScoreList(ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
 // between the pads, the extra space of an odd split on the right.
 struct CentredName {
-    char leftPad[37] = {};
+    char leftPad[kCellWidth / 2 + 2] = {};
     char playerName[kMaxNameLength + 1] = {};
-    char rightPad[37] = {};
+    char rightPad[kCellWidth / 2 + 2] = {};
 };
 CentredName centreName(const char* playerName);
-
-// For tests: every open, read, rewind and close of a score file is noted
-// as a line "<what> <file>" in *log while it is set.
-void traceScoreFiles(std::string* log);
 
 }  // namespace scores

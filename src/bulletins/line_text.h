@@ -1,0 +1,86 @@
+// The line formatter of the bulletin writers: texts and numbers appended to
+// a line that is built straight where it is written (a stream's buffer, or
+// a row's own field). Numbers come out as printf's "%<width>lu" and
+// "%0<width>d" would write them.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace bulletins {
+
+// The most characters a number of the score files takes: a 32-bit count,
+// or a signed 16-bit year with its sign.
+constexpr std::size_t kMaxNumberLength = 10;
+
+class LineText {
+public:
+    // Appends at start, never past limit: what does not fit is cut.
+    LineText(char* start, char* limit) : start_(start), at_(start), limit_(limit) {}
+    template <std::size_t N>
+    explicit LineText(char (&buffer)[N]) : LineText(buffer, buffer + N) {}
+
+    LineText& text(const char* s, std::size_t n)
+    {
+        n = fit(n);
+        std::memcpy(at_, s, n);
+        at_ += n;
+        return *this;
+    }
+    LineText& text(const char* s) { return text(s, std::strlen(s)); }
+    LineText& text(const std::string& s) { return text(s.data(), s.size()); }
+    LineText& repeated(char c, int n)
+    {
+        std::size_t count = fit(n > 0 ? static_cast<std::size_t>(n) : 0);
+        std::memset(at_, c, count);
+        at_ += count;
+        return *this;
+    }
+    LineText& spaces(int n) { return repeated(' ', n); }
+    // "%<width>lu": right-aligned, a wider number whole.
+    LineText& number(std::uint32_t value, int width)
+    {
+        char digits[kMaxNumberLength];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        return spaces(width - static_cast<int>(end - digits)).text(digits, static_cast<std::size_t>(end - digits));
+    }
+    // "%0<width>d": zero-filled, the sign inside the width; width 0 is "%d".
+    LineText& zeroFilled(int value, int width)
+    {
+        char digits[kMaxNumberLength + 1];
+        char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const char* first = digits;
+        if (value < 0) {
+            text("-", 1);
+            ++first;
+            --width;
+        }
+        return repeated('0', width - static_cast<int>(end - first)).text(first, static_cast<std::size_t>(end - first));
+    }
+    // "%<width>s" for a text of that many visible characters.
+    LineText& rightAligned(const char* s, int width, std::size_t visible)
+    {
+        return spaces(width - static_cast<int>(visible)).text(s);
+    }
+
+    // The last byte so far; NUL when there is none.
+    char back() const { return at_ != start_ ? at_[-1] : '\0'; }
+    char* end() const { return at_; }
+    std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
+
+private:
+    std::size_t fit(std::size_t n) const
+    {
+        std::size_t room = static_cast<std::size_t>(limit_ - at_);
+        return n < room ? n : room;
+    }
+
+    char* start_;
+    char* at_;
+    char* limit_;
+};
+
+}  // namespace bulletins
