@@ -4,6 +4,10 @@
 # program writes from the packaged samples the same bulletins as the build.
 #
 #   tests/package_test.sh BUILD_DIRECTORY
+#
+# For a cross build, PLORGRAF_EMULATOR runs its programs (qemu-user) and
+# PLORGRAF_DEBIAN_ARCHITECTURE is the package's architecture; without it,
+# the host's.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -21,6 +25,9 @@ for path in /usr/bin/plorgraf /usr/share/man/man1/plorgraf.1 /usr/share/doc/plor
             /usr/share/doc/plorgraf/examples/WORDHIGH.DAT; do
     grep -qx "$path" "$work/contents" || { echo "package lacks $path"; cat "$work/contents"; exit 1; }
 done
+architecture=$(dpkg-deb -f "$deb" Architecture)
+[ "$architecture" = "${PLORGRAF_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}" ] ||
+    { echo "package for $architecture"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 
 # The manual page renders without a warning.
@@ -28,12 +35,12 @@ groff -man -ww -z "$work/root/usr/share/man/man1/plorgraf.1"
 
 # The packaged program on the packaged samples.
 cp -r "$work/root/usr/share/doc/plorgraf/examples" "$work/run"
-(cd "$work/run" && "$work/root/usr/bin/plorgraf" > out 2> err)
+(cd "$work/run" && ${PLORGRAF_EMULATOR:-} "$work/root/usr/bin/plorgraf" > out 2> err)
 [ ! -s "$work/run/out" ] && [ ! -s "$work/run/err" ] || { cat "$work/run/out" "$work/run/err"; exit 1; }
 
 # The same bulletins as the build's own program writes from the sources' samples.
 "$(dirname "$0")/../examples/copy-to.sh" "$work/ref"
-(cd "$work/ref" && "$build/plorgraf" > /dev/null)
+(cd "$work/ref" && ${PLORGRAF_EMULATOR:-} "$build/plorgraf" > /dev/null)
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
     cmp "$work/ref/$f" "$work/run/$f"
 done

@@ -99,7 +99,7 @@ TEST(Terminal, ConsoleScreenOfACompleteRun)
     for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
         if (std::string(f.name) != "PLORIX.SCR")
             dir.write(f.name, f.bytes);
-    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN, 80, 25);
+    std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN), 80, 25);
     std::vector<std::string> expected(25);
     expected[0] = std::string(28, ' ') + "Kestrelworks Presents!";
     expected[1] = std::string(9, ' ') + "PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10";
@@ -115,7 +115,8 @@ TEST(Terminal, OpenFailureInATerminal)
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
-    std::vector<std::string> rows = paneAfter(dir, std::string(PLORGRAF_BIN) + " 2>stderr", 80, 25);
+    std::vector<std::string> rows =
+        paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + " 2>stderr", 80, 25);
     EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
     EXPECT_EQ(rows[8], " Closing All Files ");
     EXPECT_EQ(dir.read("stderr"), "") << "on a terminal the screen says it";
