@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs a cross-built program under qemu-user on the sample data, on score
 # files that try the decoding (negative dates, counts above 2^31, entries
-# cut short, names and words without a terminator, bytes above 127) and on
-# a few failures, and holds everything it writes to what this machine's
+# cut short, names and words without a terminator, bytes above 127, a list
+# larger than 4 GiB) and on a few failures, and holds everything it writes to what this machine's
 # program writes from the same files: every bulletin, standard output,
 # standard error and the exit status, byte for byte. When the build
 # directory holds its Debian package, the packaged program is run on the
@@ -55,7 +55,7 @@ compare() {
     if diff -r "$work/native-$name" "$work/cross-$name" > "$work/diff-$name"; then
         ok "$name: same bulletins, output and status (exit $(cat "$work/native-$name/.status"))"
     else
-        bad "$name: $(head -c 600 "$work/diff-$name")"
+        bad "$name: $(head -c 600 "$work/diff-$name" | cat -v)"
     fi
 }
 
@@ -71,6 +71,12 @@ for c in $cases; do
     cp "$work/cases/$c"/* "$work/in-$c"/
     compare "$c" "$work/in-$c"
 done
+
+# A list file of 4 GiB (sparse: it takes no disk), more than a 32-bit file
+# offset reaches: its first entries are read as from a small one.
+"$top/examples/copy-to.sh" "$work/in-huge-list"
+truncate -s 4G "$work/in-huge-list/PLORIX.SCR"
+compare huge-list "$work/in-huge-list"
 
 # No score files at all: the default records and every message.
 mkdir "$work/in-no-scores"
