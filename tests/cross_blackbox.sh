@@ -102,8 +102,9 @@ sed -i 's|^SCORES.TXT$|missing/SCORES.TXT|' "$work/in-bad-bulletin/PLORGRAF.CFG"
 compare bulletin-cannot-be-opened "$work/in-bad-bulletin"
 
 # The Debian package: its architecture, and its program on its own samples.
-deb=$(ls "$cross"/plorgraf_*.deb 2> /dev/null | head -n 1)
-if [ -n "$deb" ]; then
+debs=("$cross"/plorgraf_*.deb)
+deb=${debs[0]}
+if [ -e "$deb" ]; then
     architecture=$(dpkg-deb -f "$deb" Architecture)
     expected=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "\(.*\)")$/\1/p' "$cross/CPackConfig.cmake")
     dpkg-deb -x "$deb" "$work/root"
@@ -117,7 +118,7 @@ if [ -n "$deb" ]; then
         ok "package $(basename "$deb"): $architecture, its program on its samples matches" ||
         bad "package $(basename "$deb"): architecture $architecture (build's: $expected), same bulletins: $same"
 else
-    echo "no package in $cross: not checked (run cpack -G DEB there)"
+    echo "no package in $cross: none checked"
 fi
 
 echo "$passed passed, $failed failed"
