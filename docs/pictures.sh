@@ -20,7 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 "$top/examples/copy-to.sh" "$work"
-(cd "$work" && "$build/plorgraf" > /dev/null)
+(cd "$work" && ${PLORGRAF_EMULATOR:-} "$build/plorgraf" > /dev/null)
 for kind in ans txt; do
     ansilove -q -t ans -o "$work/scores-$kind.png" "$work/SCORES.${kind^^}" > /dev/null
     if [ $check = yes ]; then

@@ -46,7 +46,8 @@ TEST(Faults, BulletinThatMayNotBeWrittenIsAnOpenFailure)
     // it wherever the build tree lies.
     ASSERT_EQ(std::system(("cp '" PLORGRAF_BIN "' '" + dir.file("plorgraf") + "'").c_str()), 0);
     std::string command = "cd '" + dir.path() + "' && " + runAs +
-                          "./plorgraf </dev/null >/dev/null 2>'" + dir.path() + "/err'";
+                          fixtures::underEmulator("./plorgraf") + " </dev/null >/dev/null 2>'" +
+                          dir.path() + "/err'";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);

@@ -116,7 +116,7 @@ std::string quote(const std::string& text)
 
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
 {
-    std::string command = "cd " + quote(dir.path()) + " && " + quote(PLORGRAF_BIN);
+    std::string command = "cd " + quote(dir.path()) + " && " + underEmulator(quote(PLORGRAF_BIN));
     for (const std::string& a : args)
         command += " " + quote(a);
     std::string out = dir.path() + "/.stdout";

@@ -46,6 +46,14 @@ private:
 };
 
 #ifndef _WIN32
+// A shell command that starts the program: under the build's emulator
+// (qemu-user) when the program is built for another machine.
+inline std::string underEmulator(const std::string& command)
+{
+    const std::string emulator = PLORGRAF_EMULATOR;
+    return emulator.empty() ? command : emulator + " " + command;
+}
+
 // Runs the program in dir with these arguments, standard input closed.
 struct RunResult {
     int status = -1;

@@ -16,6 +16,10 @@
 #
 # A missing tool ends the test with status 77, which ctest reports as
 # skipped; the output says which tool and what was not checked.
+#
+# For a cross build, PLORGRAF_EMULATOR runs its programs (qemu-user) and
+# PLORGRAF_DEBIAN_ARCHITECTURE is the package's architecture; without it,
+# the host's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -66,6 +70,9 @@ for path in /usr/bin/plorgraf /usr/share/man/man1/plorgraf.1.gz \
             $doc/examples/plorgraf.service $doc/examples/plorgraf.timer; do
     grep -qx "$path" "$work/contents" || { echo "package lacks $path"; cat "$work/contents"; exit 1; }
 done
+architecture=$(dpkg-deb -f "$deb" Architecture)
+[ "$architecture" = "${PLORGRAF_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}" ] ||
+    { echo "package for $architecture"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 
 # Depends comes from the binary: the C library, and nothing for the C++
@@ -88,12 +95,12 @@ done
 
 # The packaged program on the packaged samples.
 cp -r "$work/root$doc/examples" "$work/run"
-(cd "$work/run" && "$work/root/usr/bin/plorgraf" > out 2> err)
+(cd "$work/run" && ${PLORGRAF_EMULATOR:-} "$work/root/usr/bin/plorgraf" > out 2> err)
 [ ! -s "$work/run/out" ] && [ ! -s "$work/run/err" ] || { cat "$work/run/out" "$work/run/err"; exit 1; }
 
 # The same bulletins as the build's own program writes from the sources' samples.
 "$top/examples/copy-to.sh" "$work/ref"
-(cd "$work/ref" && "$build/plorgraf" > /dev/null)
+(cd "$work/ref" && ${PLORGRAF_EMULATOR:-} "$build/plorgraf" > /dev/null)
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
     cmp "$work/ref/$f" "$work/run/$f"
 done

@@ -248,8 +248,8 @@ TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
     // its first ten entries only; reading it all would take hours. Where
     // the file system cannot hold it, a gigabyte.
     dir.write("PLORIX.SCR", fixtures::topTenFile({{"First", 1, 1, 2001, 1, 1}}));
-    if (::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 40) != 0) {
-        ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), 1L << 30), 0);
+    if (::truncate(dir.file("PLORIX.SCR").c_str(), off_t{1} << 40) != 0) {
+        ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), off_t{1} << 30), 0);
     }
     // Two million comment lines before the settings.
     std::string comments;

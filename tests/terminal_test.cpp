@@ -107,7 +107,7 @@ TEST(Terminal, ConsoleScreenOfACompleteRun)
     for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
         if (std::string(f.name) != "PLORIX.SCR")
             dir.write(f.name, f.bytes);
-    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, 80, 25);
+    std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, 80, 25);
     std::vector<std::string> expected(25);
     expected[0] = std::string(28, ' ') + "Kestrelworks Presents!";
     expected[1] = std::string(9, ' ') + "PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10";
@@ -149,7 +149,7 @@ TEST(Terminal, WhatRunsNextStartsBelowTheScoreFileMessagesInItsOwnColours)
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE"));
-    std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, 80, 25, true);
+    std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, 80, 25, true);
     std::string capture;
     for (const std::string& row : rows)
         capture += row + "\n";
@@ -177,7 +177,7 @@ TEST(Terminal, OpenFailureInATerminal)
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
     std::vector<std::string> rows =
-        paneAfter(dir, std::string(PLORGRAF_BIN) + " 2>stderr" + kAfter, 80, 25);
+        paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + " 2>stderr" + kAfter, 80, 25);
     EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
     EXPECT_EQ(rows[8], " Closing All Files ");
     EXPECT_EQ(rows[9], "(No such file or directory)");
@@ -196,7 +196,7 @@ TEST(Terminal, AFailureMessageWrappedOverRowsIsLeftWhole)
     ASSERT_EQ(message.size(), 241u);
     dir.write("PLORGRAF.CFG", fixtures::configFile(path, "NONE", "NONE"));
     for (int width : {80, 100}) {
-        std::vector<std::string> rows = paneAfter(dir, PLORGRAF_BIN + kAfter, width, 25);
+        std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, width, 25);
         std::size_t w = static_cast<std::size_t>(width);
         std::vector<std::string> expected(25);
         for (std::size_t at = 0, r = 7; at < message.size(); at += w, ++r)
@@ -216,7 +216,7 @@ TEST(Terminal, HelpIsPrintedWithoutPaintingTheScreen)
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
     TempDir dir;
     std::vector<std::string> rows =
-        paneAfter(dir, "echo before; " + std::string(PLORGRAF_BIN) + " --help" + kAfter, 80, 25);
+        paneAfter(dir, "echo before; " + fixtures::underEmulator(PLORGRAF_BIN) + " --help" + kAfter, 80, 25);
     EXPECT_EQ(rows[0], "before");
     EXPECT_EQ(rows[1], "Usage: plorgraf [configuration-file]");
     EXPECT_EQ(rows[11], "after-the-run");
