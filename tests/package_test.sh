@@ -40,8 +40,10 @@ trap 'rm -rf "$work"' EXIT
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 package_build=$build
-if [ "$(cache_value PLORGRAF_STATIC_LIBC)" != OFF ] || [ "$(cache_value PLORGRAF_SANITIZE)" = ON ] ||
-   [ "$(cache_value CMAKE_BUILD_TYPE)" != Release ]; then
+# A cross build's package holds its static program as it is.
+cross=$([ -n "$(cache_value CMAKE_TOOLCHAIN_FILE)" ] && [ -n "${PLORGRAF_DEBIAN_ARCHITECTURE:-}" ] && echo yes || true)
+if [ -z "$cross" ] && { [ "$(cache_value PLORGRAF_STATIC_LIBC)" != OFF ] ||
+   [ "$(cache_value PLORGRAF_SANITIZE)" = ON ] || [ "$(cache_value CMAKE_BUILD_TYPE)" != Release ]; }; then
     package_build=$work/build
     options=(-DPLORGRAF_STATIC_LIBC=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
              "-DCMAKE_CXX_COMPILER=$(cache_value CMAKE_CXX_COMPILER)")
@@ -78,7 +80,11 @@ dpkg-deb -x "$deb" "$work/root"
 # Depends comes from the binary: the C library, and nothing for the C++
 # runtime, which is linked in.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || { echo "unexpected Depends: $depends"; exit 1; }
+if [ -n "$cross" ]; then
+    [ -z "$depends" ] || { echo "a cross-built package depends on $depends"; exit 1; }
+else
+    [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || { echo "unexpected Depends: $depends"; exit 1; }
+fi
 
 # The changelog's latest entry is this package's version.
 version=$(dpkg-deb -f "$deb" Version)

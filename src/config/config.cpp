@@ -7,11 +7,11 @@ namespace config {
 
 namespace {
 
-// How many bytes at from, at most n, come before a line feed, carriage
-// return or end-of-file byte.
+// How many bytes at from, at most n, come before a line feed or carriage
+// return. The end-of-file byte never reaches here: refill() stops there.
 std::size_t firstSpecial(const char* from, std::size_t n)
 {
-    for (char special : {'\n', '\r', '\x1a'}) {
+    for (char special : {'\n', '\r'}) {
         const void* at = std::memchr(from, special, n);
         if (at != nullptr)
             n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
@@ -19,13 +19,48 @@ std::size_t firstSpecial(const char* from, std::size_t n)
     return n;
 }
 
-// Reads a file as a DOS text stream: CR dropped, 0x1A the end.
+// Reads a file as a DOS text stream: CR dropped, 0x1A the end. A line is
+// read in pieces of at most kMaxLineLength characters, its line feed
+// included.
 class TextReader {
 public:
     explicit TextReader(platform::ByteSource& source) : source_(source) {}
 
-    // One piece of a line: up to and including the next line feed, at most
-    // kMaxLineLength characters. Its length; 0 when not one was left.
+    // Whether the next piece starts with ';'; false at the end.
+    bool commentNext()
+    {
+        for (;;) {
+            if (pos_ == len_ && !refill())
+                return false;
+            if (buffer_[pos_] != '\r')
+                return buffer_[pos_] == ';';
+            ++pos_;
+        }
+    }
+
+    // Passes over the next piece without keeping it.
+    void skipPiece()
+    {
+        // Mostly the line end is near, in the buffer: one scan finds it.
+        std::size_t span = std::min(len_ - pos_, kMaxLineLength);
+        const void* lineEnd = std::memchr(buffer_ + pos_, '\n', span);
+        if (lineEnd != nullptr) {
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
+            return;
+        }
+        for (std::size_t n = 0; n < kMaxLineLength;) {
+            if (pos_ == len_ && !refill())
+                return;
+            char c = buffer_[pos_++];
+            if (c == '\n')
+                return;
+            if (c != '\r')
+                ++n;
+        }
+    }
+
+    // The next piece, copied into piece. Its length; 0 when not one was
+    // left.
     std::size_t readPiece(char (&piece)[kMaxLineLength])
     {
         std::size_t n = 0;
@@ -42,14 +77,8 @@ public:
             pos_ += run;
             if (run == span)
                 continue;
-            char c = buffer_[pos_++];
-            if (c == '\x1a') {
-                ended_ = true;
-                pos_ = len_;
-                break;
-            }
-            if (c == '\n') {
-                piece[n++] = c;
+            if (buffer_[pos_++] == '\n') {
+                piece[n++] = '\n';
                 break;
             }
             // A carriage return is dropped.
@@ -68,6 +97,13 @@ private:
         }
         pos_ = 0;
         len_ = static_cast<std::size_t>(got);
+        // Nothing after an end-of-file byte is read.
+        const void* end = std::memchr(buffer_, '\x1a', len_);
+        if (end != nullptr) {
+            len_ = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_);
+            ended_ = true;
+            return len_ > 0;
+        }
         return true;
     }
 
@@ -146,13 +182,15 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     TextReader reader(source);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
+        if (reader.commentNext()) {
+            reader.skipPiece();
+            continue;
+        }
         std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
-        if (piece[0] == ';')
-            continue;
         store(result.config, ++result.linesFound, textOf(piece, length));
     }
     result.status = ConfigStatus::Loaded;

@@ -18,9 +18,11 @@ public:
     explicit WindowsConsole(HANDLE out) : out_(out)
     {
         CONSOLE_SCREEN_BUFFER_INFO info;
-        GetConsoleScreenBufferInfo(out_, &info);
-        original_ = info.wAttributes;
-        attributes_ = info.wAttributes;
+        // Without an answer the console keeps the PC's start-up colours.
+        if (GetConsoleScreenBufferInfo(out_, &info)) {
+            original_ = info.wAttributes;
+            attributes_ = info.wAttributes;
+        }
     }
 
     void clear() override
@@ -120,10 +122,13 @@ public:
     }
 
 private:
+    // The visible part of the buffer; the PC's 80 by 25 when the console
+    // does not say.
     SMALL_RECT window()
     {
         CONSOLE_SCREEN_BUFFER_INFO info;
-        GetConsoleScreenBufferInfo(out_, &info);
+        if (!GetConsoleScreenBufferInfo(out_, &info))
+            return SMALL_RECT{0, 0, kColumns - 1, kRows - 1};
         return info.srWindow;
     }
 

@@ -99,6 +99,9 @@ FilePlace placeOf(const char* path);
 // True when both name one file: the same directory and name, or the same
 // existing file under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
+// Whether two names in one directory name the same file, as the host's
+// file system compares them.
+bool sameFileName(const std::string& a, const std::string& b);
 
 // A bulletin being replaced. It is opened, and an existing file held
 // exclusively, before anything is written; what is written goes to a new

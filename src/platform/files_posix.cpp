@@ -111,20 +111,19 @@ int openDirectory(const std::string& directory)
     return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
 }
 
-FilePlace placeIn(int dir, const std::string& name)
+// The place of name in dir, from the directory's status and the file's
+// (when there is one).
+FilePlace placeFrom(const struct stat& dir, const std::string& name, const struct stat* file)
 {
     FilePlace place;
-    struct stat st;
-    if (fstat(dir, &st) != 0)
-        return place;
     place.valid = true;
-    place.device = static_cast<std::uint64_t>(st.st_dev);
-    place.inode = static_cast<std::uint64_t>(st.st_ino);
+    place.device = static_cast<std::uint64_t>(dir.st_dev);
+    place.inode = static_cast<std::uint64_t>(dir.st_ino);
     place.name = name;
-    if (fstatat(dir, name.c_str(), &st, 0) == 0) {
+    if (file != nullptr) {
         place.exists = true;
-        place.fileDevice = static_cast<std::uint64_t>(st.st_dev);
-        place.fileInode = static_cast<std::uint64_t>(st.st_ino);
+        place.fileDevice = static_cast<std::uint64_t>(file->st_dev);
+        place.fileInode = static_cast<std::uint64_t>(file->st_ino);
     }
     return place;
 }
@@ -133,7 +132,8 @@ FilePlace placeIn(int dir, const std::string& name)
 std::string tempSuffix()
 {
     static unsigned long counter = 0;
-    unsigned long v = static_cast<unsigned long>(getpid()) * 2654435761ul ^
+    static const unsigned long pid = static_cast<unsigned long>(getpid());
+    unsigned long v = pid * 2654435761ul ^
                       static_cast<unsigned long>(time(nullptr)) ^ ++counter * 40503ul;
     std::string s;
     for (int i = 0; i < 6; ++i, v /= 26)
@@ -164,21 +164,16 @@ void prepareProcess()
 FilePlace placeOf(const char* path)
 {
     SplitPath p = split(path);
-    int dir = openDirectory(p.directory);
-    if (dir < 0)
+    struct stat dir;
+    if (::stat(p.directory.c_str(), &dir) != 0)
         return FilePlace();
-    FilePlace place = placeIn(dir, p.name);
-    ::close(dir);
-    return place;
+    struct stat file;
+    return placeFrom(dir, p.name, ::stat(path, &file) == 0 ? &file : nullptr);
 }
 
-bool samePlace(const FilePlace& a, const FilePlace& b)
+bool sameFileName(const std::string& a, const std::string& b)
 {
-    if (!a.valid || !b.valid)
-        return false;
-    if (a.device == b.device && a.inode == b.inode && a.name == b.name)
-        return true;
-    return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
+    return a == b;
 }
 
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
@@ -262,18 +257,20 @@ bool BulletinFile::open(const char* path)
     if (dir < 0)
         return fail(reason());
     directory_ = dir;
-    place_ = placeIn(dir, p.name);
-    if (!place_.valid)
+    struct stat dirStatus;
+    if (fstat(dir, &dirStatus) != 0)
         return fail(reason());
 
     struct stat st;
     if (fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return fail(reason());
+        place_ = placeFrom(dirStatus, p.name, nullptr);
         kind_ = Kind::New;
         state_ = State::Open;
         return openNewFile() || fail(error_);
     }
+    place_ = placeFrom(dirStatus, p.name, &st);
     const std::string symbolicLink = std::string(path) + " is a symbolic link; name the file itself";
     if (S_ISLNK(st.st_mode))
         return fail(symbolicLink);

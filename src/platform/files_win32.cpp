@@ -295,13 +295,9 @@ FilePlace placeOf(const char* path)
     return placeIn(split(path));
 }
 
-bool samePlace(const FilePlace& a, const FilePlace& b)
+bool sameFileName(const std::string& a, const std::string& b)
 {
-    if (!a.valid || !b.valid)
-        return false;
-    if (a.device == b.device && a.inode == b.inode && sameName(a.name, b.name))
-        return true;
-    return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
+    return sameName(a, b);
 }
 
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)

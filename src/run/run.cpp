@@ -33,9 +33,9 @@ public:
 private:
     bool openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath);
     bool putBulletinsInPlace();
-    bool writeFailure(const OpenedBulletin& b);
-    int fail(const std::string& message, const std::string& reason);
-    int finish(int status);
+    bool reportWriteFailure(const OpenedBulletin& b);
+    int endWithFailure(const std::string& message, const std::string& reason);
+    int endRun(int status);
 
     platform::Console& console_;
     scores::ScoreFileSource& scoreFiles_;
@@ -54,13 +54,13 @@ int Run::execute(int argc, char** argv)
     showReadingConfiguration(console_);
     if (configPath.size() > kMaxConfigPathLength) {
         // Cutting the path would open some other file.
-        return fail("Configuration file path is longer than 256 characters ...... Aborting!", "");
+        return endWithFailure("Configuration file path is longer than 256 characters ...... Aborting!", "");
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(configPath.c_str());
     if (loaded.status == config::ConfigStatus::CannotOpen)
-        return fail(openFailureMessage(configPath, "Input"), loaded.reason);
+        return endWithFailure(openFailureMessage(configPath, "Input"), loaded.reason);
     if (loaded.status == config::ConfigStatus::TooShort) {
-        return fail("Configuration file " + configPath + " has only " +
+        return endWithFailure("Configuration file " + configPath + " has only " +
                         std::to_string(loaded.linesFound) + " of its 22 lines ...... Aborting!",
                     "");
     }
@@ -71,12 +71,12 @@ int Run::execute(int argc, char** argv)
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_);
     if (!failure.file.empty()) {
-        return fail("Error Reading Score Data File " + failure.file + " ...... Aborting!",
+        return endWithFailure("Error Reading Score Data File " + failure.file + " ...... Aborting!",
                     failure.reason);
     }
     if (!putBulletinsInPlace())
         return 1;
-    return finish(0);
+    return endRun(0);
 }
 
 // Every enabled bulletin is opened, and an existing one held, before
@@ -110,7 +110,7 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
                 reason = b.path + (g == 0 ? " is the configuration file" : " is one of the game's files");
         }
         if (!reason.empty()) {
-            fail(openFailureMessage(b.path, "Output"), reason);
+            endWithFailure(openFailureMessage(b.path, "Output"), reason);
             return false;
         }
     }
@@ -131,15 +131,15 @@ bool Run::putBulletinsInPlace()
     // killed while it writes leaves nothing behind.
     for (OpenedBulletin* b : order_) {
         if (b->file.isOpen() && !b->stream->flush())
-            return writeFailure(*b);
+            return reportWriteFailure(*b);
     }
     for (OpenedBulletin* b : order_) {
         if (b->file.isOpen() && !b->file.prepare())
-            return writeFailure(*b);
+            return reportWriteFailure(*b);
     }
     for (OpenedBulletin* b : order_) {
         if (b->file.isOpen() && !b->file.commit())
-            return writeFailure(*b);
+            return reportWriteFailure(*b);
     }
     // Every bulletin has its new name now; a directory that cannot be
     // synced is reported, but stops no other.
@@ -148,25 +148,25 @@ bool Run::putBulletinsInPlace()
         if (b->file.isOpen() && !b->file.syncDirectory() && failed == nullptr)
             failed = b;
     }
-    return failed == nullptr || writeFailure(*failed);
+    return failed == nullptr || reportWriteFailure(*failed);
 }
 
-bool Run::writeFailure(const OpenedBulletin& b)
+bool Run::reportWriteFailure(const OpenedBulletin& b)
 {
-    fail("Error Writing " + b.path + " file for Output ...... Aborting!", b.file.error());
+    endWithFailure("Error Writing " + b.path + " file for Output ...... Aborting!", b.file.error());
     return false;
 }
 
 // Shows a fatal message, lets go of every bulletin (the old ones stay as
 // they were) and ends the run with status 1.
-int Run::fail(const std::string& message, const std::string& reason)
+int Run::endWithFailure(const std::string& message, const std::string& reason)
 {
     showFatalMessage(console_, message, reason);
     reason_ = reason;
-    return finish(1);
+    return endRun(1);
 }
 
-int Run::finish(int status)
+int Run::endRun(int status)
 {
     for (OpenedBulletin* b : order_)
         b->file.discard();
