@@ -188,22 +188,24 @@ TEST(ScoreFiles, AFailedReadIsNotedOnceAndYieldsNothing)
     EXPECT_EQ(read.messages.text, "");
 }
 
-TEST(GameFiles, AnExclusiveHolderKeepsOutOnlyTheExclusiveOpen)
+TEST(GameFiles, AnExclusiveHolderKeepsOutTheExclusiveOpenOnly)
 {
-    // PALLTIME.DAT is opened exclusively: while another program holds it so,
-    // it cannot be read; the shared files can be opened whoever holds them.
+    // PALLTIME.DAT is opened exclusively: while another program holds it,
+    // it cannot be opened. The shared files open while the game holds them.
     TempDir dir;
     dir.write("PALLTIME.DAT", fixtures::scoreRecord({"Held", 1, 1, 1, 1, 1}));
-    const std::string path = dir.file("PALLTIME.DAT");
-    platform::InputFile holder, exclusive, shared;
-    ASSERT_TRUE(holder.open(path.c_str(), platform::Sharing::DenyReadWrite));
-    EXPECT_FALSE(exclusive.open(path.c_str(), platform::Sharing::DenyReadWrite,
-                                platform::Accept::RegularFileOnly));
+    dir.write("PLORIX.MB4", fixtures::scoreRecord({"Free", 1, 1, 1, 1, 1}));
+    const std::string allTime = dir.file("PALLTIME.DAT");
+    const std::string lastMonth = dir.file("PLORIX.MB4");
+    const auto regular = platform::Accept::RegularFileOnly;
+    platform::InputFile holder, game, exclusive, shared;
+    ASSERT_TRUE(holder.open(allTime.c_str(), platform::Sharing::DenyReadWrite));
+    ASSERT_TRUE(game.open(lastMonth.c_str(), platform::Sharing::DenyNone));
+    EXPECT_FALSE(exclusive.open(allTime.c_str(), platform::Sharing::DenyReadWrite, regular));
     EXPECT_EQ(exclusive.error(), "Held by another program");
-    EXPECT_TRUE(shared.open(path.c_str(), platform::Sharing::DenyNone, platform::Accept::RegularFileOnly));
+    EXPECT_TRUE(shared.open(lastMonth.c_str(), platform::Sharing::DenyNone, regular));
     holder.close();
-    EXPECT_TRUE(exclusive.open(path.c_str(), platform::Sharing::DenyReadWrite,
-                               platform::Accept::RegularFileOnly));
+    EXPECT_TRUE(exclusive.open(allTime.c_str(), platform::Sharing::DenyReadWrite, regular));
 }
 
 TEST(CentreName, SplitsTheSpareRoomWithTheExtraSpaceOnTheRight)
