@@ -9,8 +9,6 @@ namespace {
 using config::ColourRole;
 
 constexpr char kHorizontal = '\xC4';
-// Ends every coloured line.
-constexpr const char* kLineReset = "\x1b[0m\n";
 
 // The text segments of the title boxes. The all-time box keeps every space
 // in the text colour; the others start their text after lead spaces in
@@ -31,91 +29,67 @@ const char kWordHeading1[] = "Games       Total            ";
 const char kWordHeading2[] =
     "User Name               Word       Played       Points    Date   ";
 
-// One text line of a box: lead spaces in the frame colour, the text in the
-// line's own colour, trailing spaces in the bottom-right colour.
-struct TextLine {
-    ColourRole colour;
-    int lead;
-    const char* text;
-    int trail;
-};
 // The three lines of each title box, by Box.
-constexpr TextLine kTitleLines[4][3] = {
-    {{ColourRole::Title, 0, kAllTimeTitle, 0},
-     {ColourRole::Heading, 0, kAllTimeHeading1, 0},
-     {ColourRole::Heading, 0, kAllTimeHeading2, 0}},
-    {{ColourRole::Title, 18, kLastMonthTitle, 0},
-     {ColourRole::Heading, 39, kScoreHeading1, 0},
-     {ColourRole::Heading, 10, kScoreHeading2, 0}},
-    {{ColourRole::Title, 23, kTopTenTitle, 0},
-     {ColourRole::Heading, 39, kScoreHeading1, 0},
-     {ColourRole::Heading, 10, kScoreHeading2, 0}},
-    {{ColourRole::Title, 16, kWordTitle, 0},
-     {ColourRole::Heading, 46, kWordHeading1, 0},
-     {ColourRole::Heading, 10, kWordHeading2, 0}},
+constexpr ColourRole kTitle = ColourRole::Title;
+constexpr ColourRole kHeading = ColourRole::Heading;
+const AnsiWriter::TextLine kTitleLines[4][3] = {
+    {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
+    {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
 };
 
-// "\x1b[0;%d;%d;%dm": attribute, foreground, background.
-std::string colourSwitch(const config::BulletinConfig& c, ColourRole role)
-{
-    const config::ColourPair& pair = config::colourOf(c, role);
-    char bytes[64];
-    LineText s(bytes);
-    s.text("\x1b[0;").zeroFilled(pair.attribute, 0).text(";");
-    s.zeroFilled(pair.foreground, 0).text(";").zeroFilled(c.backgroundColour, 0).text("m");
-    return std::string(bytes, s.size());
-}
+// Ends every coloured line, before its line end.
+constexpr char kReset[] = "\x1b[0m";
 
-// A framed box in two colours: top-left for the top border and the left
-// side, bottom-right for the rest.
-class BoxBuilder {
-public:
-    BoxBuilder(const config::BulletinConfig& c, ColourRole topLeft, ColourRole bottomRight)
-        : config_(c), topLeft_(colourSwitch(c, topLeft)), bottomRight_(colourSwitch(c, bottomRight))
-    {
-        text_ = topLeft_ + " \xDA" + std::string(kBorderWidth, kHorizontal) + bottomRight_ +
-                "\xBF " + kLineReset;
-    }
-    BoxBuilder& line(const TextLine& t)
-    {
-        text_ += topLeft_ + " \xB3" + std::string(static_cast<std::size_t>(t.lead), ' ') +
-                 colourSwitch(config_, t.colour) + t.text + bottomRight_ +
-                 std::string(static_cast<std::size_t>(t.trail), ' ') + "\xB3 " + kLineReset;
-        return *this;
-    }
-    std::string close()
-    {
-        text_ += topLeft_ + " \xC0" + bottomRight_ + std::string(kBorderWidth, kHorizontal) +
-                 "\xD9 " + kLineReset;
-        return platform::translateLineEnds(text_);
-    }
-
-private:
-    const config::BulletinConfig& config_;
-    std::string topLeft_;
-    std::string bottomRight_;
-    std::string text_;
-};
-
-// A colour switch at its widest: three numbers of 16 bits with their signs.
-constexpr std::size_t kLongestSwitch = 4 + 3 * 7;
-constexpr std::size_t kLongestRow = kLongestSwitch + scores::kCellWidth + 2 + scores::kMaxWordLength +
-                                    kMaxColumnsLength + 1 + 4;
+constexpr std::size_t kBoxLine = 3 * AnsiWriter::kLongestSwitch + 4 + kBorderWidth + sizeof kReset;
+constexpr std::size_t kLongestRow = AnsiWriter::kLongestSwitch + scores::kCellWidth + 2 +
+                                    scores::kMaxWordLength + kMaxColumnsLength + sizeof kReset;
 
 }  // namespace
 
 AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
-    : out_(out), config_(config), rowSwitch_(colourSwitch(config, ColourRole::Row))
+    : out_(out), config_(config)
 {
-    for (int b = 0; b < 4; ++b) {
-        BoxBuilder box(config, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight);
-        for (const TextLine& line : kTitleLines[b])
-            box.line(line);
-        titleBoxes_[b] = box.close();
+    // "\x1b[0;%d;%d;%dm": attribute, foreground, background.
+    for (int role = 0; role < config::kColourRoles; ++role) {
+        const config::ColourPair& pair = config::colourOf(config, static_cast<ColourRole>(role));
+        Switch& s = switches_[role];
+        LineText text(s.bytes);
+        text.literal("\x1b[0;").zeroFilled(pair.attribute, 0).literal(";");
+        text.zeroFilled(pair.foreground, 0).literal(";").zeroFilled(config.backgroundColour, 0).literal("m");
+        s.size = text.size();
     }
-    creditBox_ = BoxBuilder(config, ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight)
-                     .line({ColourRole::Credit, 2, kCreditText, 3})
-                     .close();
+}
+
+LineText& AnsiWriter::append(LineText& line, ColourRole role) const
+{
+    return line.text(colour(role).bytes, colour(role).size);
+}
+
+void AnsiWriter::topBorder(ColourRole topLeft, ColourRole bottomRight)
+{
+    LineText line = startLine<kBoxLine>(out_);
+    append(line, topLeft).literal(" \xDA").repeated(kHorizontal, kBorderWidth);
+    append(line, bottomRight).literal("\xBF ").literal(kReset);
+    finishLine(out_, line);
+}
+
+void AnsiWriter::textLine(ColourRole topLeft, ColourRole bottomRight, const TextLine& t)
+{
+    LineText line = startLine<kBoxLine>(out_);
+    append(line, topLeft).literal(" \xB3").spaces(t.lead);
+    append(line, t.colour).text(t.text);
+    append(line, bottomRight).spaces(t.trail).literal("\xB3 ").literal(kReset);
+    finishLine(out_, line);
+}
+
+void AnsiWriter::bottomBorder(ColourRole topLeft, ColourRole bottomRight)
+{
+    LineText line = startLine<kBoxLine>(out_);
+    append(line, topLeft).literal(" \xC0");
+    append(line, bottomRight).repeated(kHorizontal, kBorderWidth).literal("\xD9 ").literal(kReset);
+    finishLine(out_, line);
 }
 
 void AnsiWriter::headerLine()
@@ -125,27 +99,34 @@ void AnsiWriter::headerLine()
 
 void AnsiWriter::titleBox(Box box)
 {
-    out_.writeTranslated(titleBoxes_[static_cast<int>(box)]);
+    topBorder(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight);
+    for (const TextLine& line : kTitleLines[static_cast<int>(box)])
+        textLine(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight, line);
+    bottomBorder(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight);
 }
 
 void AnsiWriter::scoreRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendColumns(appendCell(line.text(rowSwitch_), r), r).text(" \x1b[0m", 5);
+    appendColumns(appendCell(append(line, ColourRole::Row), r), r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }
 
 void AnsiWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(line.text(rowSwitch_), r).spaces(2).rightAligned(r.word, 10, std::strlen(r.word));
-    appendColumns(line, r).text(" \x1b[0m", 5);
+    appendCell(append(line, ColourRole::Row), r).spaces(2).rightAligned(r.word, 10, r.wordLength);
+    appendColumns(line, r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }
 
 void AnsiWriter::creditBox()
 {
-    out_.writeTranslated(creditBox_);
+    const ColourRole topLeft = ColourRole::CreditFrameTopLeft;
+    const ColourRole bottomRight = ColourRole::CreditFrameBottomRight;
+    topBorder(topLeft, bottomRight);
+    textLine(topLeft, bottomRight, {ColourRole::Credit, 2, kCreditText, 3});
+    bottomBorder(topLeft, bottomRight);
 }
 
 void AnsiWriter::footerLine()

@@ -9,7 +9,7 @@
 #include "config/config.h"
 #include "platform/text_stream.h"
 
-#include <string>
+#include <cstddef>
 
 namespace bulletins {
 
@@ -24,14 +24,32 @@ public:
     void creditBox();
     void footerLine();
 
+    // A colour switch at its widest: three 16-bit numbers with their signs.
+    static constexpr std::size_t kLongestSwitch = 4 + 3 * 7;
+    // One text line of a box: lead spaces in the frame colour, the text in
+    // the line's own colour, trailing spaces in the bottom-right colour.
+    struct TextLine {
+        config::ColourRole colour;
+        int lead;
+        const char* text;
+        int trail;
+    };
+
 private:
+    struct Switch {
+        char bytes[kLongestSwitch];
+        std::size_t size = 0;
+    };
+    const Switch& colour(config::ColourRole role) const { return switches_[static_cast<int>(role)]; }
+    LineText& append(LineText& line, config::ColourRole role) const;
+    void topBorder(config::ColourRole topLeft, config::ColourRole bottomRight);
+    void textLine(config::ColourRole topLeft, config::ColourRole bottomRight, const TextLine& text);
+    void bottomBorder(config::ColourRole topLeft, config::ColourRole bottomRight);
+
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
-    // The colour switch of the rows, and the boxes as the file holds them:
-    // the colours do not change during a run.
-    std::string rowSwitch_;
-    std::string titleBoxes_[4];
-    std::string creditBox_;
+    // The colour switch of each role, made once: the colours do not change.
+    Switch switches_[config::kColourRoles];
 };
 
 }  // namespace bulletins

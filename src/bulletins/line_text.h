@@ -32,6 +32,12 @@ public:
     }
     LineText& text(const char* s) { return text(s, std::strlen(s)); }
     LineText& text(const std::string& s) { return text(s.data(), s.size()); }
+    // A literal, its length known when compiled.
+    template <std::size_t N>
+    LineText& literal(const char (&s)[N])
+    {
+        return text(s, N - 1);
+    }
     LineText& repeated(char c, int n)
     {
         std::size_t count = fit(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -45,11 +51,28 @@ public:
     {
         char digits[kMaxNumberLength];
         const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        return spaces(width - static_cast<int>(end - digits)).text(digits, static_cast<std::size_t>(end - digits));
+        const std::size_t length = static_cast<std::size_t>(end - digits);
+        return spaces(width - static_cast<int>(length)).text(digits, length);
     }
     // "%0<width>d": zero-filled, the sign inside the width; width 0 is "%d".
     LineText& zeroFilled(int value, int width)
     {
+        // Days, months and years mostly: their digits without a call.
+        if (value >= 0 && value < 10000 && width == 4 && fit(4) == 4) {
+            const unsigned v = static_cast<unsigned>(value);
+            at_[0] = static_cast<char>('0' + v / 1000);
+            at_[1] = static_cast<char>('0' + v / 100 % 10);
+            at_[2] = static_cast<char>('0' + v / 10 % 10);
+            at_[3] = static_cast<char>('0' + v % 10);
+            at_ += 4;
+            return *this;
+        }
+        if (value >= 0 && value < 100 && width == 2 && fit(2) == 2) {
+            at_[0] = static_cast<char>('0' + value / 10);
+            at_[1] = static_cast<char>('0' + value % 10);
+            at_ += 2;
+            return *this;
+        }
         char digits[kMaxNumberLength + 1];
         char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const char* first = digits;
@@ -58,13 +81,30 @@ public:
             ++first;
             --width;
         }
-        return repeated('0', width - static_cast<int>(end - first)).text(first, static_cast<std::size_t>(end - first));
+        const std::size_t length = static_cast<std::size_t>(end - first);
+        return repeated('0', width - static_cast<int>(length)).text(first, length);
     }
-    // "%<width>s" for a text of that many visible characters.
-    LineText& rightAligned(const char* s, int width, std::size_t visible)
+    // "%02X": two upper-case hexadecimal digits of the low byte.
+    LineText& hex2(unsigned value)
     {
-        return spaces(width - static_cast<int>(visible)).text(s);
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        const char digits[2] = {kDigits[(value >> 4) & 15], kDigits[value & 15]};
+        return text(digits, 2);
     }
+    // "%<width>s" for a text of that length.
+    LineText& rightAligned(const char* s, int width, std::size_t length)
+    {
+        return spaces(width - static_cast<int>(length)).text(s, length);
+    }
+
+    // Room for n more bytes, which the caller fills before it calls
+    // advance(); fewer where the limit is near.
+    char* room(std::size_t& n) const
+    {
+        n = fit(n);
+        return at_;
+    }
+    void advance(std::size_t n) { at_ += n; }
 
     // The last byte so far; NUL when there is none.
     char back() const { return at_ != start_ ? at_[-1] : '\0'; }

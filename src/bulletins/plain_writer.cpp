@@ -7,6 +7,10 @@ namespace bulletins {
 namespace {
 
 // Code page 437 single-line box characters.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
 constexpr char kHorizontal = '\xC4';
 constexpr char kVertical[] = "\xB3";
 
@@ -32,35 +36,27 @@ constexpr BoxLines kBoxLines[4] = {
     {kWordTitle, kWordHeading1, kWordHeading2},
 };
 
-// " ┌───┐" or " └───┘"
-std::string border(char left, char right)
-{
-    return std::string(" ") + left + std::string(kBorderWidth, kHorizontal) + right + "\n";
-}
-
-std::string framed(const char* text)
-{
-    return std::string(" ") + kVertical + text + kVertical + "\n";
-}
-
-std::string box(const std::string& inside)
-{
-    return platform::translateLineEnds(border('\xDA', '\xBF') + inside + border('\xC0', '\xD9'));
-}
-
-// The longest rows: a name cell, the widest word field, the columns.
+// The longest lines: a box line, and a row (a name cell, the widest word
+// field, the columns).
+constexpr std::size_t kBoxLine = 3 + kBorderWidth;
 constexpr std::size_t kLongestRow = scores::kCellWidth + 2 + scores::kMaxWordLength + kMaxColumnsLength + 1;
 
 }  // namespace
 
-PlainWriter::PlainWriter(platform::TextStream& out, const config::BulletinConfig& config)
-    : out_(out), config_(config)
+// " ┌───┐" or " └───┘"
+void PlainWriter::border(char left, char right)
 {
-    for (int b = 0; b < 4; ++b) {
-        const BoxLines& lines = kBoxLines[b];
-        titleBoxes_[b] = box(framed(lines.title) + framed(lines.heading1) + framed(lines.heading2));
-    }
-    creditBox_ = box(std::string(" ") + kVertical + "  " + kCreditText + "   " + kVertical + "\n");
+    LineText line = startLine<kBoxLine>(out_);
+    line.literal(" ").repeated(left, 1).repeated(kHorizontal, kBorderWidth).repeated(right, 1);
+    finishLine(out_, line);
+}
+
+// " │text│"
+void PlainWriter::framed(const char* text)
+{
+    LineText line = startLine<kBoxLine>(out_);
+    line.literal(" ").literal(kVertical).text(text).literal(kVertical);
+    finishLine(out_, line);
 }
 
 void PlainWriter::headerLine()
@@ -70,7 +66,12 @@ void PlainWriter::headerLine()
 
 void PlainWriter::titleBox(Box box)
 {
-    out_.writeTranslated(titleBoxes_[static_cast<int>(box)]);
+    const BoxLines& lines = kBoxLines[static_cast<int>(box)];
+    border(kTopLeft, kTopRight);
+    framed(lines.title);
+    framed(lines.heading1);
+    framed(lines.heading2);
+    border(kBottomLeft, kBottomRight);
 }
 
 void PlainWriter::scoreRow(const Row& r)
@@ -83,14 +84,18 @@ void PlainWriter::scoreRow(const Row& r)
 void PlainWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(line, r).spaces(2).rightAligned(r.word, 10, std::strlen(r.word));
+    appendCell(line, r).spaces(2).rightAligned(r.word, 10, r.wordLength);
     appendColumns(line, r);
     finishLine(out_, line);
 }
 
 void PlainWriter::creditBox()
 {
-    out_.writeTranslated(creditBox_);
+    border(kTopLeft, kTopRight);
+    LineText line = startLine<kBoxLine>(out_);
+    line.literal(" ").literal(kVertical).literal("  ").literal(kCreditText).literal("   ").literal(kVertical);
+    finishLine(out_, line);
+    border(kBottomLeft, kBottomRight);
 }
 
 void PlainWriter::footerLine(bool endOfFile)

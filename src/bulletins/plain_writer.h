@@ -7,13 +7,12 @@
 #include "config/config.h"
 #include "platform/text_stream.h"
 
-#include <string>
-
 namespace bulletins {
 
 class PlainWriter {
 public:
-    PlainWriter(platform::TextStream& out, const config::BulletinConfig& config);
+    PlainWriter(platform::TextStream& out, const config::BulletinConfig& config)
+        : out_(out), config_(config) {}
 
     void headerLine();
     void titleBox(Box box);
@@ -24,11 +23,11 @@ public:
     void footerLine(bool endOfFile);
 
 private:
+    void border(char left, char right);
+    void framed(const char* text);
+
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
-    // The boxes, as the file holds them: they are the same on every screen.
-    std::string titleBoxes_[4];
-    std::string creditBox_;
 };
 
 }  // namespace bulletins

@@ -2,7 +2,6 @@
 
 #include "platform/console.h"
 
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -33,17 +32,18 @@ const char kWordHeading1[] = "                                        Games     
 const char kWordHeading2[] =
     "          User Name                  Word      Played       Points     Date";
 
-// Room for a name or word with every character escaped.
-constexpr std::size_t kEscapedSize = 2 * scores::kMaxNameLength + 1;
-
 // A caller's text, escaped, after what the line holds so far; after is the
 // fixed byte that follows it in the label. The visible width is the
 // text's own: escapes are not counted.
-LineText& appendCallerText(LineText& line, const char* text, char after)
+LineText& appendCallerText(LineText& line, const char* text, std::size_t length, char after)
 {
-    char escaped[kEscapedSize];
-    escapeLabelText(text, line.back(), after, escaped);
-    return line.text(escaped);
+    std::size_t room = 2 * length + 1;
+    char* at = line.room(room);
+    if (room < 2 * length + 1)
+        return line;  // a line is never that long; see kLongestLabel
+    const char before = line.back();
+    line.advance(static_cast<std::size_t>(escapeLabelText(text, before, after, at) - at));
+    return line;
 }
 
 // The fixed byte after a name cell's name: its right pad, or what follows
@@ -56,41 +56,32 @@ char afterName(const Row& r, char afterCell)
 // "<>" left pad, name, right pad, and what follows the cell.
 LineText& appendScoreLabel(LineText& line, const Row& r)
 {
-    line.text("<>", 2).text(r.cell.leftPad);
-    appendCallerText(line, r.cell.playerName, afterName(r, r.firstOfColumns()));
-    return appendColumns(line.text(r.cell.rightPad), r).text("  <>", 4);
+    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, r.firstOfColumns()));
+    return appendColumns(line.text(r.cell.rightPad, r.rightLength), r).literal("  <>");
 }
 
 LineText& appendWordLabel(LineText& line, const Row& r)
 {
-    line.text("<>", 2).text(r.cell.leftPad);
-    appendCallerText(line, r.cell.playerName, afterName(r, ' '));
-    line.text(r.cell.rightPad).spaces(1);
+    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, ' '));
+    line.text(r.cell.rightPad, r.rightLength).spaces(1);
     // The word keeps its visible field of 10, escapes not counted.
-    line.spaces(10 - static_cast<int>(std::strlen(r.word)));
-    appendCallerText(line, r.word, r.firstOfColumns());
-    return appendColumns(line, r).text("<>", 2);
+    line.spaces(10 - static_cast<int>(r.wordLength));
+    appendCallerText(line, r.word, r.wordLength, r.firstOfColumns());
+    return appendColumns(line, r).literal("<>");
 }
 
-// A button style as RIPscrip writes it: "!|1B", then the label's colour and
-// the background among fixed parameters.
-std::string buttonStyleOf(std::uint16_t label, std::uint16_t background)
-{
-    char bytes[64];
-    std::snprintf(bytes, sizeof bytes, "!|1B000002007403%02X000F08%02X00000F07000000",
-                  static_cast<unsigned>(label), static_cast<unsigned>(background));
-    return bytes;
-}
-
-constexpr std::size_t kLongestStyle = sizeof "!|1B000002007403XX000F08XX00000F07000000" - 1;
 constexpr std::size_t kButton = sizeof "|1U0K2GH82W0000" - 1;
-// A label at its longest: a word row's, every caller's byte escaped.
-constexpr std::size_t kLongestLabel = kLongestStyle + kButton + 2 + 2 * scores::kCellWidth + 1 + 10 +
+// A label at its longest: a word row's, every caller's byte escaped. Box
+// texts are shorter: a style and two buttons with their headings.
+constexpr std::size_t kLongestLabel = 48 + kButton + 2 + 2 * scores::kCellWidth + 1 + 10 +
                                       2 * scores::kMaxWordLength + kMaxColumnsLength + 4;
+constexpr std::size_t kLongestLine = kLongestLabel + 2 * sizeof kScoreHeading1;
 
 }  // namespace
 
-void escapeLabelText(const char* text, char before, char after, char* out)
+char* escapeLabelText(const char* text, char before, char after, char* out)
 {
     // The byte written last: an escape is never '<', so a pair can only
     // form from bytes of the text itself or with the fixed byte before.
@@ -107,6 +98,7 @@ void escapeLabelText(const char* text, char before, char after, char* out)
         last = c;
     }
     *out = '\0';
+    return out;
 }
 
 RipColourTable convertColours(const config::ColourNumbers& n)
@@ -137,8 +129,24 @@ void megaNum2(int value, char out[3])
 RipWriter::RipWriter(platform::TextStream& out, const config::BulletinConfig& config)
     : out_(out), config_(config), colours_(bulletins::convertColours(config.colourNumbers()))
 {
-    for (ColourRole role : {ColourRole::Title, ColourRole::Heading, ColourRole::Row, ColourRole::Credit})
-        styles_[styleOf(role)] = buttonStyleOf(colours_[entryOf(role)], colours_[kBackgroundEntry]);
+    for (ColourRole role : {ColourRole::Title, ColourRole::Heading, ColourRole::Row, ColourRole::Credit}) {
+        Style& style = styles_[styleOf(role)];
+        LineText text(style.bytes);
+        text.literal("!|1B000002007403").hex2(colours_[entryOf(role)]).literal("000F08");
+        text.hex2(colours_[kBackgroundEntry]).literal("00000F07000000");
+        style.size = text.size();
+    }
+}
+
+LineText& RipWriter::appendStyle(LineText& line, ColourRole label) const
+{
+    const Style& style = styles_[styleOf(label)];
+    return line.text(style.bytes, style.size);
+}
+
+LineText& RipWriter::appendColour(LineText& line, ColourRole role) const
+{
+    return line.literal("|c").hex2(colours_[entryOf(role)]);
 }
 
 void RipWriter::headerLine()
@@ -151,59 +159,49 @@ void RipWriter::footerLine()
     writeOperatorLine(out_, config_.footerLine);
 }
 
-void RipWriter::buttonStyle(ColourRole label)
-{
-    out_.write(styles_[styleOf(label)]);
-}
-
 void RipWriter::screenSetUp(Screen screen)
 {
-    const auto colour = [this](int entry) { return static_cast<unsigned>(colours_[entry]); };
-    const unsigned background = colour(kBackgroundEntry);
-    const unsigned frameTopLeft = colour(entryOf(ColourRole::FrameTopLeft));
-    const unsigned frameBottomRight = colour(entryOf(ColourRole::FrameBottomRight));
-    const unsigned creditTopLeft = colour(entryOf(ColourRole::CreditFrameTopLeft));
-    const unsigned creditBottomRight = colour(entryOf(ColourRole::CreditFrameBottomRight));
-    char commands[128];
-    char boxes[256];
-    if (screen == Screen::HighScore) {
-        std::snprintf(commands, sizeof commands,
-                      "!|1K|w0010271610|W00|=00000001|S01%02X|B0A08HI6W|Y00000100\n", background);
-        std::snprintf(boxes, sizeof boxes,
-                      "!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
-                      "|c%02X|L0K340K4W|L0K34H834|c%02X|LH834H84W|LH84W0K4W"
-                      "|c%02X|L0K5S0K6O|L0K5SH85S|c%02X|LH85SH86O|LH86O0K6O\n",
-                      frameTopLeft, frameBottomRight, frameTopLeft, frameBottomRight, creditTopLeft,
-                      creditBottomRight);
+    const bool highScore = screen == Screen::HighScore;
+    LineText commands = startLine<kLongestLine>(out_);
+    commands.literal(highScore ? "!|1K|w0010271610|W00|=00000001|S01" : "!|1K|w0012271610|W00|=00000001|S01");
+    commands.hex2(colours_[kBackgroundEntry]).literal(highScore ? "|B0A08HI6W|Y00000100" : "|B0A08HI88|Y00000100");
+    finishLine(out_, commands);
+
+    // The outlined boxes: each drawn in its frame's two colours.
+    LineText boxes = startLine<kLongestLine>(out_);
+    boxes.literal("!");
+    appendColour(boxes, ColourRole::FrameTopLeft).literal("|L0K0G0K28|L0K0GH80G");
+    appendColour(boxes, ColourRole::FrameBottomRight).literal("|LH80GH828|LH8280K28");
+    if (highScore) {
+        appendColour(boxes, ColourRole::FrameTopLeft).literal("|L0K340K4W|L0K34H834");
+        appendColour(boxes, ColourRole::FrameBottomRight).literal("|LH834H84W|LH84W0K4W");
+        appendColour(boxes, ColourRole::CreditFrameTopLeft).literal("|L0K5S0K6O|L0K5SH85S");
+        appendColour(boxes, ColourRole::CreditFrameBottomRight).literal("|LH85SH86O|LH86O0K6O");
     } else {
-        std::snprintf(commands, sizeof commands,
-                      "!|1K|w0012271610|W00|=00000001|S01%02X|B0A08HI88|Y00000100\n", background);
-        std::snprintf(boxes, sizeof boxes,
-                      "!|c%02X|L0K0G0K28|L0K0GH80G|c%02X|LH80GH828|LH8280K28"
-                      "|c%02X|L0K740K80|L0K74H874|c%02X|LH874H880|LH8800K80\n",
-                      frameTopLeft, frameBottomRight, creditTopLeft, creditBottomRight);
+        appendColour(boxes, ColourRole::CreditFrameTopLeft).literal("|L0K740K80|L0K74H874");
+        appendColour(boxes, ColourRole::CreditFrameBottomRight).literal("|LH874H880|LH8800K80");
     }
-    out_.write(commands);
-    out_.write(boxes);
+    finishLine(out_, boxes);
 }
 
 void RipWriter::highScoreRow(Box which, const Row& row)
 {
-    LineText line = startLine<kLongestLabel>(out_);
-    line.text(styles_[styleOf(ColourRole::Row)]);
+    LineText line = startLine<kLongestLine>(out_);
+    appendStyle(line, ColourRole::Row);
     line.text(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000", kButton);
     appendScoreLabel(line, row);
     finishLine(out_, line);
 }
 
-void RipWriter::label(const char* button, const char* text, const char* after)
+namespace {
+
+// A button command and its label: "<>", the text, "<>".
+LineText& appendLabel(LineText& line, const char* button, const char* text)
 {
-    out_.write(button);
-    out_.write("<>", 2);
-    out_.write(text);
-    out_.write("<>", 2);
-    out_.write(after);
+    return line.text(button).literal("<>").text(text).literal("<>");
 }
+
+}  // namespace
 
 void RipWriter::boxTexts(Screen screen)
 {
@@ -217,16 +215,25 @@ void RipWriter::boxTexts(Screen screen)
         heading1 = kWordHeading1;
         heading2 = kWordHeading2;
     }
-    buttonStyle(ColourRole::Title);
-    label("|1U0U0OGY140000", title, "\n");
-    if (screen == Screen::HighScore)
-        out_.write("!|1U0U3CGY3S0000<>Last Month's High Score for Plorix v1.10<>\n");
-    buttonStyle(ColourRole::Heading);
-    label("|1U0U14GY1K0000", heading1, "");
-    label("|1U0U1KGY200000", heading2, "\n");
+    LineText line = startLine<kLongestLine>(out_);
+    appendLabel(appendStyle(line, ColourRole::Title), "|1U0U0OGY140000", title);
+    finishLine(out_, line);
     if (screen == Screen::HighScore) {
-        label("!|1U0U3SGY480000", kLastMonthHeading1, "\n");
-        label("!|1U0U48GY4O0000", kScoreHeading2, "\n");
+        line = startLine<kLongestLine>(out_);
+        appendLabel(line, "!|1U0U3CGY3S0000", "Last Month's High Score for Plorix v1.10");
+        finishLine(out_, line);
+    }
+    line = startLine<kLongestLine>(out_);
+    appendLabel(appendStyle(line, ColourRole::Heading), "|1U0U14GY1K0000", heading1);
+    appendLabel(line, "|1U0U1KGY200000", heading2);
+    finishLine(out_, line);
+    if (screen == Screen::HighScore) {
+        line = startLine<kLongestLine>(out_);
+        appendLabel(line, "!|1U0U3SGY480000", kLastMonthHeading1);
+        finishLine(out_, line);
+        line = startLine<kLongestLine>(out_);
+        appendLabel(line, "!|1U0U48GY4O0000", kScoreHeading2);
+        finishLine(out_, line);
     }
 }
 
@@ -237,12 +244,12 @@ void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
     char bottomNumber[3];
     megaNum2(top, topNumber);
     megaNum2(top + kListRowHeight, bottomNumber);
-    LineText line = startLine<kLongestLabel>(out_);
+    LineText line = startLine<kLongestLine>(out_);
     if (index == 0)
-        line.text(styles_[styleOf(ColourRole::Row)]);
+        appendStyle(line, ColourRole::Row);
     else
-        line.text("!", 1);
-    line.text("|1U0K", 5).text(topNumber, 2).text("H8", 2).text(bottomNumber, 2).text("0000", 4);
+        line.literal("!");
+    line.literal("|1U0K").text(topNumber, 2).literal("H8").text(bottomNumber, 2).literal("0000");
     if (screen.list == scores::ListKind::Words)
         appendWordLabel(line, row);
     else
@@ -252,8 +259,10 @@ void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 
 void RipWriter::creditBox(Screen screen)
 {
-    buttonStyle(ColourRole::Credit);
-    label(screen == Screen::HighScore ? "|1U0U60GY6G0000" : "|1U0U7CGY7S0000", kCreditText, "\n");
+    LineText line = startLine<kLongestLine>(out_);
+    appendStyle(line, ColourRole::Credit);
+    appendLabel(line, screen == Screen::HighScore ? "|1U0U60GY6G0000" : "|1U0U7CGY7S0000", kCreditText);
+    finishLine(out_, line);
 }
 
 }  // namespace bulletins

@@ -35,8 +35,8 @@ void megaNum2(int value, char out[3]);
 // of such a pair becomes the control-byte placeholder; when the '>' is
 // the fixed byte after, the text's last '<' does. Bytes are replaced one
 // for one, so the text keeps its width. out needs room for twice the text
-// and its NUL.
-void escapeLabelText(const char* text, char before, char after, char* out);
+// and its NUL; returns where the NUL went.
+char* escapeLabelText(const char* text, char before, char after, char* out);
 
 // Converts the configured colours when it is made: they do not change
 // during a run.
@@ -55,15 +55,19 @@ public:
     void footerLine();
 
 private:
-    void buttonStyle(config::ColourRole label);
-    // A button command and its label: "<>", the text, "<>", then after.
-    void label(const char* button, const char* text, const char* after);
+    // "!|1B...": the button style of a label colour, made once.
+    struct Style {
+        char bytes[48];
+        std::size_t size = 0;
+    };
+    LineText& appendStyle(LineText& line, config::ColourRole label) const;
+    LineText& appendColour(LineText& line, config::ColourRole role) const;
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
     RipColourTable colours_;
-    // The button style of each label colour: title, heading, row, credit.
-    std::string styles_[4];
+    // Title, heading, row and credit.
+    Style styles_[4];
 };
 
 }  // namespace bulletins

@@ -8,19 +8,24 @@ namespace bulletins {
 
 namespace {
 
-void replaceControlBytes(char* text)
+// Replaces the control bytes of a text; returns its length.
+std::size_t replaceControlBytes(char* text)
 {
-    for (; *text != '\0'; ++text) {
-        unsigned char c = static_cast<unsigned char>(*text);
-        if (c < 0x20 || c == 0x7F)
-            *text = kControlPlaceholder;
+    char* c = text;
+    for (; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
+            *c = kControlPlaceholder;
     }
+    return static_cast<std::size_t>(c - text);
 }
 
 void prepareCell(Row& row, const scores::ScoreRecord& record)
 {
     row.cell = scores::centreName(record.playerName);
-    replaceControlBytes(row.cell.playerName);
+    row.nameLength = replaceControlBytes(row.cell.playerName);
+    const std::size_t spare = scores::kCellWidth - row.nameLength;
+    row.leftLength = spare / 2;
+    row.rightLength = spare - spare / 2;
 }
 
 // "%02d-%02d-%04d"
@@ -48,7 +53,7 @@ Row prepareWordRow(const scores::ScoreRecord& record, const char* word)
     Row row;
     prepareCell(row, record);
     std::strncpy(row.word, word, scores::kMaxWordLength);
-    replaceControlBytes(row.word);
+    row.wordLength = replaceControlBytes(row.word);
     LineText columns(row.columns);
     columns.spaces(2).number(record.gamesPlayed, 5).spaces(2);
     columns.number(record.totalPoints, 10).spaces(2);

@@ -27,6 +27,11 @@ struct Row {
     //   "  %5lu  %10lu  %02d-%02d-%04d"
     char columns[kMaxColumnsLength];
     std::size_t columnsLength = 0;
+    // The lengths of the cell's three parts and of the word.
+    std::size_t leftLength = 0;
+    std::size_t nameLength = 0;
+    std::size_t rightLength = 0;
+    std::size_t wordLength = 0;
 
     char firstOfColumns() const { return columns[0]; }
 };
@@ -37,7 +42,9 @@ Row prepareWordRow(const scores::ScoreRecord& record, const char* word);
 // The name cell: left pad, name, right pad.
 inline LineText& appendCell(LineText& line, const Row& row)
 {
-    return line.text(row.cell.leftPad).text(row.cell.playerName).text(row.cell.rightPad);
+    return line.text(row.cell.leftPad, row.leftLength)
+        .text(row.cell.playerName, row.nameLength)
+        .text(row.cell.rightPad, row.rightLength);
 }
 inline LineText& appendColumns(LineText& line, const Row& row)
 {

@@ -271,9 +271,9 @@ bool BulletinFile::open(const char* path)
         return openNewFile() || fail(error_);
     }
     place_ = placeFrom(dirStatus, p.name, &st);
-    const std::string symbolicLink = std::string(path) + " is a symbolic link; name the file itself";
+    const auto symbolicLink = [path] { return std::string(path) + " is a symbolic link; name the file itself"; };
     if (S_ISLNK(st.st_mode))
-        return fail(symbolicLink);
+        return fail(symbolicLink());
     if (S_ISDIR(st.st_mode))
         return fail(std::strerror(EISDIR));
     if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
@@ -282,7 +282,7 @@ bool BulletinFile::open(const char* path)
     // file that may not be written is refused, as it always was.
     int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
     if (fd < 0)
-        return fail(errno == ELOOP ? symbolicLink : reason());
+        return fail(errno == ELOOP ? symbolicLink() : reason());
     old_ = fd;
     struct stat held;
     if (fstat(fd, &held) != 0)
@@ -396,13 +396,15 @@ bool BulletinFile::prepare()
     if (tempName_.empty()) {
         // Give the unnamed file a name of its own; only rename may put it
         // over the bulletin, since linkat never replaces a name.
-        char procPath[64];
-        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
         for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
             std::string name = tempNameFor(place_.name);
             int r = linkat(fd, "", fdOf(directory_), name.c_str(), AT_EMPTY_PATH);
-            if (r != 0 && errno != EEXIST)
-                r = linkat(AT_FDCWD, procPath, fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
+            if (r != 0 && errno != EEXIST) {
+                // Without the privilege AT_EMPTY_PATH asks for, the file is
+                // named through its descriptor's link in /proc.
+                const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+                r = linkat(AT_FDCWD, procPath.c_str(), fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
+            }
             if (r == 0)
                 tempName_ = name;
             else if (errno != EEXIST)

@@ -61,11 +61,9 @@ std::uint32_t u32At(const unsigned char* p)
 // Copies a NUL-terminated text out of its field, never past max characters.
 void copyText(char* out, const unsigned char* field, std::size_t max)
 {
-    std::size_t n = 0;
-    while (n < max && field[n] != 0) {
-        out[n] = static_cast<char>(field[n]);
-        ++n;
-    }
+    const char* text = reinterpret_cast<const char*>(field);
+    std::size_t n = strnlen(text, max);
+    std::memcpy(out, text, n);
     out[n] = '\0';
 }
 
