@@ -38,6 +38,24 @@ TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
                   "rewind WORDHIGH.DAT\nread WORDHIGH.DAT\nclose WORDHIGH.DAT\n");
 }
 
+TEST(BulletinPass, TheGraphicsBulletinShowsWhatItsOwnReadingOfAListGave)
+{
+    // The game rewrites the top ten between the two readings: the text
+    // bulletins show the first, the graphics bulletin the second.
+    fixtures::GameFiles files = fixtures::sampleGameFiles();
+    files.write("PLORIX.SCR", fixtures::topTenFile({{"Before", 1, 2, 2003, 4, 5}}));
+    files.changeOnRewind(scores::ScoreFile::TopTen,
+                         fixtures::topTenFile({{"After", 1, 2, 2003, 4, 5}, {"Second", 1, 2, 2003, 4, 5}}));
+    fixtures::Bulletins b = fixtures::runPass(files, fixtures::sampleConfig());
+    const std::string before = sp(14) + "Before" + sp(15);
+    const std::string after = sp(15) + "After" + sp(15);
+    EXPECT_NE(b.plain.find(before), std::string::npos);
+    EXPECT_EQ(b.plain.find(after), std::string::npos);
+    EXPECT_EQ(b.rip.find(before), std::string::npos);
+    EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + after), std::string::npos);
+    EXPECT_NE(b.rip.find("Second"), std::string::npos);
+}
+
 TEST(BulletinPass, MissingFilesGiveOneMessageEachInOrderAndWholeScreens)
 {
     fixtures::GameFiles files;

@@ -50,20 +50,24 @@ Row rowOf(const scores::WordScoreEntry& entry, ListKind kind)
                                    : prepareScoreRow(entry.record);
 }
 
+// The rows of a list as its first reading gave them, for a second reading
+// that gives the same bytes.
+struct ListRows {
+    Row rows[scores::kMaxListRows];
+    int count = 0;
+};
+
 // The high-score screen in plain text and ANSI.
-void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime,
-                         const scores::ScoreRecord& lastMonth)
+void textHighScoreScreen(Writers& w, const Row& allTime, const Row& lastMonth)
 {
-    Row row = prepareScoreRow(allTime);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
-        t.scoreRow(row);
+        t.scoreRow(allTime);
     });
-    row = prepareScoreRow(lastMonth);
     forTextWriters(w, [&](auto& t) {
         t.titleBox(Box::LastMonth);
-        t.scoreRow(row);
+        t.scoreRow(lastMonth);
         closeScreen(t, false);
     });
 }
@@ -71,7 +75,7 @@ void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime,
 // A list screen in plain text and ANSI. The list stays open for the
 // graphics bulletin's second reading.
 void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& input,
-                    scores::ScoreListFile& list)
+                    scores::ScoreListFile& list, ListRows& rows)
 {
     const bool words = screen.list == ListKind::Words;
     forTextWriters(w, [&](auto& t) {
@@ -80,20 +84,20 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     });
     scores::openScoreList(input, list, screen.list);
     scores::WordScoreEntry entry;
-    while (scores::readEntry(input, list, entry)) {
-        const Row row = rowOf(entry, screen.list);
+    for (rows.count = 0; scores::readEntry(input, list, entry); ++rows.count) {
+        const Row& row = rows.rows[rows.count] = rowOf(entry, screen.list);
         forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
 }
 
-void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
-                        const scores::ScoreRecord& lastMonth)
+// The rows are the text screen's: the same records make the same rows.
+void ripHighScoreScreen(RipWriter& rip, const Row& allTime, const Row& lastMonth)
 {
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
-    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
-    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth));
+    rip.highScoreRow(Box::AllTime, allTime);
+    rip.highScoreRow(Box::LastMonth, lastMonth);
     rip.boxTexts(Screen::HighScore);
     rip.creditBox(Screen::HighScore);
     rip.footerLine();
@@ -102,15 +106,20 @@ void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime,
 // A list screen of the graphics bulletin, read again from the start of its
 // file.
 void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput& input,
-                   scores::ScoreListFile& list)
+                   scores::ScoreListFile& list, const ListRows& first)
 {
     rip.headerLine();
     rip.screenSetUp(screen.screen);
     rip.boxTexts(screen.screen);
     scores::rewindScoreList(list);
     scores::WordScoreEntry entry;
-    for (int i = 0; scores::readEntry(input, list, entry); ++i)
-        rip.listRow(screen, i, rowOf(entry, screen.list));
+    for (int i = 0; scores::readEntry(input, list, entry); ++i) {
+        // Rows already made from the same bytes are not made again.
+        if (scores::readingUnchanged(list) && i < first.count)
+            rip.listRow(screen, i, first.rows[i]);
+        else
+            rip.listRow(screen, i, rowOf(entry, screen.list));
+    }
     rip.creditBox(screen.screen);
     rip.footerLine();
 }
@@ -134,19 +143,22 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     scores::ScoreInput input{files, messages, {}};
     const scores::ScoreRecord lastMonth = scores::loadRecord(input, scores::ScoreFile::LastMonth);
     const scores::ScoreRecord allTime = scores::loadRecord(input, scores::ScoreFile::AllTime);
-    textHighScoreScreen(w, allTime, lastMonth);
+    const Row allTimeRow = prepareScoreRow(allTime);
+    const Row lastMonthRow = prepareScoreRow(lastMonth);
+    textHighScoreScreen(w, allTimeRow, lastMonthRow);
 
     scores::ScoreListFile list;
-    textListScreen(w, kTopTenScreen, input, list);
+    ListRows rows;
+    textListScreen(w, kTopTenScreen, input, list, rows);
     if (w.rip) {
-        ripHighScoreScreen(*w.rip, allTime, lastMonth);
-        ripListScreen(*w.rip, kTopTenScreen, input, list);
+        ripHighScoreScreen(*w.rip, allTimeRow, lastMonthRow);
+        ripListScreen(*w.rip, kTopTenScreen, input, list, rows);
     }
     scores::closeScoreList(list);
 
-    textListScreen(w, kWordScreen, input, list);
+    textListScreen(w, kWordScreen, input, list, rows);
     if (w.rip)
-        ripListScreen(*w.rip, kWordScreen, input, list);
+        ripListScreen(*w.rip, kWordScreen, input, list, rows);
     scores::closeScoreList(list);
     return input.failure;
 }

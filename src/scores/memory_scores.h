@@ -15,6 +15,9 @@ class MemoryScoreFiles : public ScoreFileSource {
 public:
     // A file not given cannot be opened.
     void give(ScoreFile file, std::string bytes) { files_[index(file)] = std::move(bytes); }
+    // The file holds these bytes from its first rewind on, as a file the
+    // game rewrites between two readings.
+    void changeOnRewind(ScoreFile file, std::string bytes) { rewritten_[index(file)] = std::move(bytes); }
     // Every read of the file fails for this reason.
     void failReads(ScoreFile file, std::string reason) { failures_[index(file)] = std::move(reason); }
 
@@ -50,6 +53,8 @@ private:
         {
             owner_.note("rewind", file_);
             at_ = 0;
+            if (owner_.rewritten_[index(file_)])
+                owner_.files_[index(file_)] = owner_.rewritten_[index(file_)];
         }
         const std::string& error() const override { return error_; }
 
@@ -68,6 +73,7 @@ private:
 
     std::optional<std::string> files_[kScoreFileCount];
     std::optional<std::string> failures_[kScoreFileCount];
+    std::optional<std::string> rewritten_[kScoreFileCount];
 };
 
 // Messages kept as one text.

@@ -141,6 +141,8 @@ void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind)
 {
     list.kind = kind;
     list.next = -1;
+    list.delivered = 0;
+    list.sameAsBefore = false;
     list.file = input.files.open(fileOf(kind));
     if (list.file == nullptr)
         reportCannotOpen(input, fileOf(kind));
@@ -152,8 +154,16 @@ bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry)
         return false;
     const std::size_t size = entrySize(list.kind);
     if (list.next < 0) {
+        // The entries of the reading before, to tell whether this one
+        // differs.
+        unsigned char before[sizeof list.entries];
+        const std::size_t deliveredBefore = list.delivered;
+        if (list.sameAsBefore)
+            std::memcpy(before, list.entries, deliveredBefore);
         list.delivered = readZeroFilled(input, fileOf(list.kind), *list.file, list.entries,
                                         kMaxListRows * size);
+        list.sameAsBefore = list.sameAsBefore && list.delivered == deliveredBefore &&
+                            std::memcmp(before, list.entries, deliveredBefore) == 0;
         list.next = 0;
     }
     const std::size_t at = static_cast<std::size_t>(list.next) * size;
@@ -170,6 +180,8 @@ void rewindScoreList(ScoreListFile& list)
 {
     if (list.file != nullptr)
         list.file->rewind();
+    // Only a list read before can be read the same again.
+    list.sameAsBefore = list.next >= 0;
     list.next = -1;
 }
 

@@ -131,6 +131,7 @@ struct ScoreListFile {
     unsigned char entries[kMaxListRows * kWordEntrySize];
     std::size_t delivered = 0;  // bytes of entries the file gave
     int next = -1;              // the entry read next; -1 before the first read
+    bool sameAsBefore = false;  // this reading gave the bytes of the one before
 };
 
 // Opens the list; on failure writes its message and leaves it not open.
@@ -138,7 +139,12 @@ void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind);
 // The next entry (the record alone of a top-ten entry); false past the
 // last started entry, after ten, and on a failed read.
 bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry);
+// Back to the start, for a second reading of the list.
 void rewindScoreList(ScoreListFile& list);
+// Whether the reading since the last rewind, once an entry of it was read,
+// gave exactly the bytes of the reading before it: what was made from
+// those stands for this reading too.
+inline bool readingUnchanged(const ScoreListFile& list) { return list.sameAsBefore; }
 void closeScoreList(ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
