@@ -36,7 +36,12 @@ public:
     template <std::size_t N>
     LineText& literal(const char (&s)[N])
     {
-        return text(s, N - 1);
+        // A copy of known size is made in line.
+        if (static_cast<std::size_t>(limit_ - at_) < N - 1)
+            return text(s, N - 1);
+        std::memcpy(at_, s, N - 1);
+        at_ += N - 1;
+        return *this;
     }
     LineText& repeated(char c, int n)
     {

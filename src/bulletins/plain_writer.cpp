@@ -77,7 +77,7 @@ void PlainWriter::titleBox(Box box)
 void PlainWriter::scoreRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendColumns(appendCell(line, r), r).text(" ", 1);
+    appendColumns(appendCell(line, r), r).literal(" ");
     finishLine(out_, line);
 }
 

@@ -31,7 +31,7 @@ void prepareCell(Row& row, const scores::ScoreRecord& record)
 // "%02d-%02d-%04d"
 LineText& appendDate(LineText& line, const scores::ScoreRecord& r)
 {
-    line.zeroFilled(r.datePart1, 2).text("-", 1).zeroFilled(r.datePart2, 2).text("-", 1);
+    line.zeroFilled(r.datePart1, 2).literal("-").zeroFilled(r.datePart2, 2).literal("-");
     return line.zeroFilled(r.year, 4);
 }
 
@@ -42,8 +42,8 @@ Row prepareScoreRow(const scores::ScoreRecord& record)
     Row row;
     prepareCell(row, record);
     LineText columns(row.columns);
-    columns.spaces(2).number(record.gamesPlayed, 10).spaces(7);
-    columns.number(record.totalPoints, 10).spaces(4);
+    columns.literal("  ").number(record.gamesPlayed, 10).literal("       ");
+    columns.number(record.totalPoints, 10).literal("    ");
     row.columnsLength = appendDate(columns, record).size();
     return row;
 }
@@ -55,8 +55,8 @@ Row prepareWordRow(const scores::ScoreRecord& record, const char* word)
     std::strncpy(row.word, word, scores::kMaxWordLength);
     row.wordLength = replaceControlBytes(row.word);
     LineText columns(row.columns);
-    columns.spaces(2).number(record.gamesPlayed, 5).spaces(2);
-    columns.number(record.totalPoints, 10).spaces(2);
+    columns.literal("  ").number(record.gamesPlayed, 5).literal("  ");
+    columns.number(record.totalPoints, 10).literal("  ");
     row.columnsLength = appendDate(columns, record).size();
     return row;
 }
