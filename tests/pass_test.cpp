@@ -1,3 +1,4 @@
+#include "expected.h"
 #include "fixtures.h"
 #include "scores/scores.h"
 
@@ -39,6 +40,9 @@ TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
     fixtures::writeSampleScores(dir);
     // Three top-ten entries: three reads and the one that finds the end.
     dir.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
+    // Twelve word entries: ten reads, and none for the two the bulletins
+    // have no room for.
+    dir.write("WORDHIGH.DAT", fixtures::wordFile(std::vector<Score>(12, {"W", 1, 1, 1, 1, 1, "WORD"})));
     const std::string topTen = "open PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4);
     const std::string words = "open WORDHIGH.DAT\n" + repeat("read WORDHIGH.DAT\n", 10);
     for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{false, false, false}})
@@ -48,6 +52,19 @@ TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
               kSingles + topTen + "rewind PLORIX.SCR\n" + repeat("read PLORIX.SCR\n", 4) +
                   "close PLORIX.SCR\n" + words + "rewind WORDHIGH.DAT\n" +
                   repeat("read WORDHIGH.DAT\n", 10) + "close WORDHIGH.DAT\n");
+}
+
+TEST(BulletinPass, TextBulletinsAreTheSameWhicheverOthersAreOn)
+{
+    TempDir dir;
+    const config::BulletinConfig c = fixtures::sampleConfig("Hello", "Bye");
+    for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{true, false, false},
+                                fixtures::Enabled{false, true, false}}) {
+        fixtures::Bulletins b = fixtures::runPass(dir, c, e);
+        EXPECT_TRUE(fixtures::sameBytes(e.ansi ? expected::ansiBulletin(c) : "", b.ansi));
+        EXPECT_TRUE(fixtures::sameBytes(e.plain ? expected::plainBulletin(c) : "", b.plain));
+        EXPECT_EQ(b.rip, "");
+    }
 }
 
 TEST(BulletinPass, MissingFilesGiveOneMessageEachInOrderAndWholeScreens)

@@ -28,14 +28,15 @@ std::string describe(const ScoreRecord& r)
            std::to_string(r.gamesPlayed) + "|" + std::to_string(r.totalPoints);
 }
 
-// Every row a list yields, read as the pass reads it: at most ten.
+// Every entry a list yields, up to its end: the ten-row limit is the
+// pass's, not the reader's. A reader that never ends stops at 100.
 std::vector<std::string> readList(ListKind kind)
 {
     scores::ScoreListFile list;
     scores::openScoreList(list, kind);
     std::vector<std::string> rows;
     scores::WordScoreEntry entry;
-    while (rows.size() < 10) {
+    while (rows.size() < 100) {
         bool got = kind == ListKind::Words ? scores::readWordEntry(list, entry)
                                            : scores::readScoreRecord(list, entry.record);
         if (!got)
@@ -102,16 +103,13 @@ TEST(ScoreFiles, SingleRecordFilesYieldTheirFirstRecord)
     EXPECT_EQ(out, "");
 }
 
-TEST(ScoreFiles, ListsYieldAtMostTenEntriesInFileOrder)
+TEST(ScoreFiles, ListsYieldEveryEntryInFileOrder)
 {
-    struct Case {
-        int records;
-        std::size_t rows;
-    } cases[] = {{0, 0}, {3, 3}, {10, 10}, {12, 10}};
-    for (const Case& c : cases) {
+    // Twelve: more than a bulletin shows.
+    for (std::size_t records : {0, 3, 12}) {
         TempDir dir;
         std::vector<Score> list, words;
-        for (int i = 0; i < c.records; ++i) {
+        for (int i = 0; i < static_cast<int>(records); ++i) {
             list.push_back({"P" + std::to_string(i), 1, 2, 2000 + i, 10u + i, 20u + i, ""});
             words.push_back({"W" + std::to_string(i), 1, 2, 2000 + i, 10u + i, 20u + i, "WORD" + std::to_string(i)});
         }
@@ -120,17 +118,17 @@ TEST(ScoreFiles, ListsYieldAtMostTenEntriesInFileOrder)
         fixtures::InDirectory in(dir);
         std::string out = stdoutOf([&] {
             std::vector<std::string> rows = readList(ListKind::TopTen);
-            ASSERT_EQ(rows.size(), c.rows) << c.records << " records";
+            ASSERT_EQ(rows.size(), records);
             for (std::size_t i = 0; i < rows.size(); ++i)
                 EXPECT_EQ(rows[i], "P" + std::to_string(i) + "|1-2-" + std::to_string(2000 + i) + "|" +
                                        std::to_string(10 + i) + "|" + std::to_string(20 + i));
             rows = readList(ListKind::Words);
-            ASSERT_EQ(rows.size(), c.rows);
+            ASSERT_EQ(rows.size(), records);
             if (!rows.empty()) {
-                const std::string last = std::to_string(c.rows - 1);
-                EXPECT_EQ(rows.back(), "W" + last + "|1-2-" + std::to_string(2000 + c.rows - 1) +
-                                           "|" + std::to_string(10 + c.rows - 1) + "|" +
-                                           std::to_string(20 + c.rows - 1) + "|WORD" + last);
+                const std::string last = std::to_string(records - 1);
+                EXPECT_EQ(rows.back(), "W" + last + "|1-2-" + std::to_string(2000 + records - 1) +
+                                           "|" + std::to_string(10 + records - 1) + "|" +
+                                           std::to_string(20 + records - 1) + "|WORD" + last);
             }
         });
         EXPECT_EQ(out, "") << "an empty list file is no error";
