@@ -251,8 +251,10 @@ TEST(Run, ABulletinOnADeviceIsWrittenALineAtATime)
         GTEST_SKIP() << "strace is not installed (Debian: strace) or may not trace here";
     TempDir dir;
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "NONE", "NONE"));
+    // A sanitizer build's leak check cannot run under strace.
     const std::string command = "cd '" + dir.path() +
-                                "' && strace -qq -y -e trace=write -e signal=none -o trace '" +
+                                "' && ASAN_OPTIONS=detect_leaks=0 strace -qq -y -e trace=write "
+                                "-e signal=none -o trace '" +
                                 PLORGRAF_BIN + "' </dev/null >out 2>err";
     ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err");
     // The byte counts of the writes to the device, in order.
