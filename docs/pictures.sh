@@ -19,7 +19,7 @@ build=$(cd "${1:-$top/build}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$top/examples/copy-to.sh" "$work"
+"$top/examples/copy-to.sh" "$work" "$build"
 (cd "$work" && ${PLORGRAF_EMULATOR:-} "$build/plorgraf" > /dev/null)
 for kind in ans txt; do
     ansilove -q -t ans -o "$work/scores-$kind.png" "$work/SCORES.${kind^^}" > /dev/null

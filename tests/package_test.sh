@@ -12,7 +12,10 @@
 # The package links the C library dynamically. A build directory that
 # links it statically (the default release build) or is no release build
 # (sanitizers) is packaged from a package build of the same sources, made
-# in a scratch directory.
+# in a scratch directory. PLORGRAF_PACKAGE, when set, names a package
+# already built from the same sources for this machine (CI builds it
+# once): that package is checked and none is made, except for a cross
+# build (a toolchain file), which makes its own.
 #
 # A missing tool ends the test with status 77, which ctest reports as
 # skipped; the output says which tool and what was not checked.
@@ -39,29 +42,34 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-package_build=$build
 # A cross build's package holds its static program as it is.
 cross=$([ -n "$(cache_value CMAKE_TOOLCHAIN_FILE)" ] && [ -n "${PLORGRAF_DEBIAN_ARCHITECTURE:-}" ] && echo yes || true)
-if [ -z "$cross" ] && { [ "$(cache_value PLORGRAF_STATIC_LIBC)" != OFF ] ||
-   [ "$(cache_value PLORGRAF_SANITIZE)" = ON ] || [ "$(cache_value CMAKE_BUILD_TYPE)" != Release ]; }; then
-    package_build=$work/build
-    options=(-DPLORGRAF_STATIC_LIBC=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
-             "-DCMAKE_CXX_COMPILER=$(cache_value CMAKE_CXX_COMPILER)")
-    toolchain=$(cache_value CMAKE_TOOLCHAIN_FILE)
-    [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
-    { cmake -S "$top" -B "$package_build" "${options[@]}" &&
-      cmake --build "$package_build" -j "$(nproc)"; } > "$work/build.log" 2>&1 || {
-        cat "$work/build.log"
+if [ -n "${PLORGRAF_PACKAGE:-}" ] && [ -z "$(cache_value CMAKE_TOOLCHAIN_FILE)" ]; then
+    deb=$PLORGRAF_PACKAGE
+    [ -f "$deb" ] || { echo "PLORGRAF_PACKAGE: no package at $deb"; exit 1; }
+else
+    package_build=$build
+    if [ -z "$cross" ] && { [ "$(cache_value PLORGRAF_STATIC_LIBC)" != OFF ] ||
+       [ "$(cache_value PLORGRAF_SANITIZE)" = ON ] || [ "$(cache_value CMAKE_BUILD_TYPE)" != Release ]; }; then
+        package_build=$work/build
+        options=(-DPLORGRAF_STATIC_LIBC=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+                 "-DCMAKE_CXX_COMPILER=$(cache_value CMAKE_CXX_COMPILER)")
+        toolchain=$(cache_value CMAKE_TOOLCHAIN_FILE)
+        [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
+        { cmake -S "$top" -B "$package_build" "${options[@]}" &&
+          cmake --build "$package_build" -j "$(nproc)"; } > "$work/build.log" 2>&1 || {
+            cat "$work/build.log"
+            exit 1
+        }
+    fi
+
+    mkdir "$work/package"
+    (cd "$work/package" && cpack -G DEB --config "$package_build/CPackConfig.cmake" > cpack.log 2>&1) || {
+        cat "$work/package/cpack.log"
         exit 1
     }
+    deb=$(ls "$work"/package/plorgraf_*.deb)
 fi
-
-mkdir "$work/package"
-(cd "$work/package" && cpack -G DEB --config "$package_build/CPackConfig.cmake" > cpack.log 2>&1) || {
-    cat "$work/package/cpack.log"
-    exit 1
-}
-deb=$(ls "$work"/package/plorgraf_*.deb)
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' | sort > "$work/contents"
 doc=/usr/share/doc/plorgraf
 for path in /usr/bin/plorgraf /usr/share/man/man1/plorgraf.1.gz \
@@ -105,7 +113,7 @@ cp -r "$work/root$doc/examples" "$work/run"
 [ ! -s "$work/run/out" ] && [ ! -s "$work/run/err" ] || { cat "$work/run/out" "$work/run/err"; exit 1; }
 
 # The same bulletins as the build's own program writes from the sources' samples.
-"$top/examples/copy-to.sh" "$work/ref"
+"$top/examples/copy-to.sh" "$work/ref" "$build"
 (cd "$work/ref" && ${PLORGRAF_EMULATOR:-} "$build/plorgraf" > /dev/null)
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
     cmp "$work/ref/$f" "$work/run/$f"

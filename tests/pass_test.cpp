@@ -1,3 +1,4 @@
+#include "expected.h"
 #include "fixtures.h"
 #include "scores/scores.h"
 
@@ -54,6 +55,19 @@ TEST(BulletinPass, TheGraphicsBulletinShowsWhatItsOwnReadingOfAListGave)
     EXPECT_EQ(b.rip.find(before), std::string::npos);
     EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + after), std::string::npos);
     EXPECT_NE(b.rip.find("Second"), std::string::npos);
+}
+
+TEST(BulletinPass, TextBulletinsAreTheSameWhicheverOthersAreOn)
+{
+    fixtures::GameFiles files;
+    const config::BulletinConfig c = fixtures::sampleConfig("Hello", "Bye");
+    for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{true, false, false},
+                                fixtures::Enabled{false, true, false}}) {
+        fixtures::Bulletins b = fixtures::runPass(files, c, e);
+        EXPECT_TRUE(fixtures::sameBytes(e.ansi ? expected::ansiBulletin(c) : "", b.ansi));
+        EXPECT_TRUE(fixtures::sameBytes(e.plain ? expected::plainBulletin(c) : "", b.plain));
+        EXPECT_EQ(b.rip, "");
+    }
 }
 
 TEST(BulletinPass, MissingFilesGiveOneMessageEachInOrderAndWholeScreens)

@@ -1,50 +1,22 @@
+#include "expected.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using fixtures::kCredit;
 using fixtures::sp;
-using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
-
-const std::string kTop = " \xDA" + std::string(75, '\xC4') + "\xBF\n";
-const std::string kBottom = " \xC0" + std::string(75, '\xC4') + "\xD9\n";
-
-std::string boxLine(const std::string& inside) { return " \xB3" + inside + "\xB3\n"; }
-
-const std::string kScoreHeadings =
-    boxLine(sp(39) + "Games" + sp(12) + "Total" + sp(14)) +
-    boxLine(sp(10) + "User Name" + sp(19) + "Played" + sp(11) + "Points" + sp(7) + "Date" + sp(3));
-const std::string kAllTimeBox =
-    kTop + boxLine(sp(22) + "Plorix v1.10 Alltime High Score" + sp(22)) + kScoreHeadings + kBottom;
-const std::string kLastMonthBox =
-    kTop + boxLine(sp(18) + "Last Month's High Score for Plorix v1.10" + sp(17)) + kScoreHeadings +
-    kBottom;
-const std::string kTopTenBox =
-    kTop + boxLine(sp(23) + "Top Ten Scores for Plorix v1.10" + sp(21)) + kScoreHeadings + kBottom;
-const std::string kWordBox =
-    kTop + boxLine(sp(16) + "Plorix v1.10 Top Ten Scores for a Single Word" + sp(14)) +
-    boxLine(sp(47) + "Games" + sp(8) + "Total" + sp(10)) +
-    boxLine(sp(10) + "User Name" + sp(16) + "Word" + sp(7) + "Played" + sp(7) + "Points" + sp(3) +
-            "Date" + sp(3)) +
-    kBottom;
-const std::string kCreditBox = kTop + boxLine(sp(2) + kCredit + sp(3)) + kBottom;
-const std::string kDefaultRow =
-    sp(13) + "NoOneYet" + sp(14) + sp(2) + sp(9) + "0" + sp(7) + sp(9) + "0" + sp(4) + "00-00-0000 \n";
 
 // The plain bulletin of the default records and the given list rows.
 std::string plainBulletin(const std::string& topTenRows = "", const std::string& wordRows = "",
                           const std::string& header = "NONE", const std::string& footer = "NONE")
 {
-    std::string h = header == "NONE" ? "" : header + "\n";
-    std::string f = footer == "NONE" ? "" : footer + "\n";
-    std::string lastF = footer == "NONE" ? "" : footer;
-    return crlf(h + kAllTimeBox + kDefaultRow + kLastMonthBox + kDefaultRow + kCreditBox + f +
-                h + kTopTenBox + topTenRows + kCreditBox + f +
-                h + kWordBox + wordRows + kCreditBox) + lastF;
+    expected::Rows rows;
+    rows.topTen = topTenRows;
+    rows.words = wordRows;
+    return expected::plainBulletin(fixtures::sampleConfig(header, footer), rows);
 }
 
 TEST(PlainBulletin, DefaultRecordsAndNoListsGiveThe2482ByteFile)

@@ -67,69 +67,76 @@ good=$(bulletins)
 month new && "$bin"
 new=$(bulletins)
 month good && "$bin"
-writes=$(strace -f -qq -e trace=write -e signal=none "$bin" 2>&1 >/dev/null | grep -c '^write(\|^\[pid.*write(')
-[ "$writes" -ge 10 ] || fail "only $writes writes counted"
-closes=$(strace -f -qq -e trace=close -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'close(')
-reads=$(strace -f -qq -e trace=read -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'read(')
-month new
-# inject SYSCALL FAULT K: one faulty run from the last good bulletins.
-inject() {
-    (strace -f -qq -o /dev/null -e trace="$1" -e inject="$1:$2:when=$3" "$bin" >/dev/null 2>err) 2>/dev/null
-    local status=$? now
-    now=$(bulletins)
-    if [ "$status" -eq 0 ]; then
-        [ "$now" = "$new" ] || fail "$1 $2 at $3: exit 0 but the bulletins are not the new ones"
-    else
-        [ "$now" = "$good" ] || fail "$1 $2 at $3: exit $status and the bulletins changed"
-        case "$2" in error=*)
-            [ "$status" -eq 1 ] || fail "$1 $2 at $3: exit $status"
-            [ "$(wc -l <err)" -eq 1 ] || fail "$1 $2 at $3: message: $(cat err)";;
-        esac
-    fi
-    [ "$(newfiles)" = "" ] || fail "$1 $2 at $3: left $(newfiles)"
-    # Back to the last good bulletins for the next case.
-    month good && "$bin" && month new
-    return 0
-}
-{   # (the shell's own word on each killed run is not wanted here)
-    for ((k = 1; k <= writes; k++)); do
-        inject write signal=SIGKILL "$k"
-        inject write error=ENOSPC "$k"
-        inject write error=EIO "$k"
-    done
-    inject write signal=SIGTERM 5
-    inject write signal=SIGINT 9
-    for ((k = 1; k <= 3; k++)); do inject fsync error=EIO "$k"; done
-    for ((k = 1; k <= closes; k++)); do inject close error=EIO "$k"; done
-    # A score file that cannot be read fails the run, named with the reason.
-    for ((k = 1; k <= reads; k++)); do
-        inject read error=EIO "$k"
-        grep -q -e 'Error Reading Score Data File .* (Input/output error)' \
-            -e 'Error Opening PLORGRAF.CFG file for Input .* (Input/output error)' err ||
-            fail "read error at $k: $(cat err)"
-    done
-    for call in openat fchmod linkat; do
-        for ((k = 1; k <= 3; k++)); do inject "$call" error=EIO "$k"; done
-    done
-    # Once the first bulletin took its name the others follow it: only a
-    # failure of the first rename can still leave everything as it was.
-    inject rename,renameat,renameat2 error=EIO 1
-} 2>/dev/null
-echo "faults: $writes writes, $closes closes and $reads reads a run, each failed and killed in turn"
-# The directory is synced after the bulletins took their names: a failure
-# there is reported, and the new bulletins stay.
-strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=4 "$bin" >/dev/null 2>err
-status=$?
-[ "$status" -eq 1 ] && [ "$(bulletins)" = "$new" ] || fail "directory sync failure: exit $status"
-grep -q 'Error Writing .* (Input/output error)' err || fail "directory sync failure: $(cat err)"
-month good && "$bin"
+# A sanitizer runtime makes write, close and read calls of its own, so an
+# injection by call count would hit those and not the program's: this part
+# runs on a build without sanitizers (the README's).
+if grep -qa __asan_init "$bin"; then
+    echo "skipped: faults injected by call count, on a sanitizer build"
+else
+    writes=$(strace -f -qq -e trace=write -e signal=none "$bin" 2>&1 >/dev/null | grep -c '^write(\|^\[pid.*write(')
+    [ "$writes" -ge 10 ] || fail "only $writes writes counted"
+    closes=$(strace -f -qq -e trace=close -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'close(')
+    reads=$(strace -f -qq -e trace=read -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'read(')
+    month new
+    # inject SYSCALL FAULT K: one faulty run from the last good bulletins.
+    inject() {
+        (strace -f -qq -o /dev/null -e trace="$1" -e inject="$1:$2:when=$3" "$bin" >/dev/null 2>err) 2>/dev/null
+        local status=$? now
+        now=$(bulletins)
+        if [ "$status" -eq 0 ]; then
+            [ "$now" = "$new" ] || fail "$1 $2 at $3: exit 0 but the bulletins are not the new ones"
+        else
+            [ "$now" = "$good" ] || fail "$1 $2 at $3: exit $status and the bulletins changed"
+            case "$2" in error=*)
+                [ "$status" -eq 1 ] || fail "$1 $2 at $3: exit $status"
+                [ "$(wc -l <err)" -eq 1 ] || fail "$1 $2 at $3: message: $(cat err)";;
+            esac
+        fi
+        [ "$(newfiles)" = "" ] || fail "$1 $2 at $3: left $(newfiles)"
+        # Back to the last good bulletins for the next case.
+        month good && "$bin" && month new
+        return 0
+    }
+    {   # (the shell's own word on each killed run is not wanted here)
+        for ((k = 1; k <= writes; k++)); do
+            inject write signal=SIGKILL "$k"
+            inject write error=ENOSPC "$k"
+            inject write error=EIO "$k"
+        done
+        inject write signal=SIGTERM 5
+        inject write signal=SIGINT 9
+        for ((k = 1; k <= 3; k++)); do inject fsync error=EIO "$k"; done
+        for ((k = 1; k <= closes; k++)); do inject close error=EIO "$k"; done
+        # A score file that cannot be read fails the run, named with the reason.
+        for ((k = 1; k <= reads; k++)); do
+            inject read error=EIO "$k"
+            grep -q -e 'Error Reading Score Data File .* (Input/output error)' \
+                -e 'Error Opening PLORGRAF.CFG file for Input .* (Input/output error)' err ||
+                fail "read error at $k: $(cat err)"
+        done
+        for call in openat fchmod linkat; do
+            for ((k = 1; k <= 3; k++)); do inject "$call" error=EIO "$k"; done
+        done
+        # Once the first bulletin took its name the others follow it: only a
+        # failure of the first rename can still leave everything as it was.
+        inject rename,renameat,renameat2 error=EIO 1
+    } 2>/dev/null
+    echo "faults: $writes writes, $closes closes and $reads reads a run, each failed and killed in turn"
+    # The directory is synced after the bulletins took their names: a failure
+    # there is reported, and the new bulletins stay.
+    strace -f -qq -o /dev/null -e trace=fsync -e inject=fsync:error=EIO:when=4 "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(bulletins)" = "$new" ] || fail "directory sync failure: exit $status"
+    grep -q 'Error Writing .* (Input/output error)' err || fail "directory sync failure: $(cat err)"
+    month good && "$bin"
 
-# A file size limit: the write fails and is reported.
-(ulimit -f 4 && month new && "$bin" 2>err >/dev/null)
-status=$?
-[ "$status" -eq 1 ] && [ "$(bulletins)" = "$good" ] || fail "file size limit: exit $status"
-grep -q '(File too large)' err || fail "file size limit: $(cat err)"
-[ "$(newfiles)" = "" ] || fail "file size limit: left $(newfiles)"
+    # A file size limit: the write fails and is reported.
+    (ulimit -f 4 && month new && "$bin" 2>err >/dev/null)
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(bulletins)" = "$good" ] || fail "file size limit: exit $status"
+    grep -q '(File too large)' err || fail "file size limit: $(cat err)"
+    [ "$(newfiles)" = "" ] || fail "file size limit: left $(newfiles)"
+fi
 
 # --- 3. Descriptors 0, 1 and 2 closed: no bulletin can become one of them. -----
 month good && "$bin"

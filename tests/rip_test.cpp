@@ -1,4 +1,5 @@
 #include "bulletins/rip_writer.h"
+#include "expected.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -7,81 +8,19 @@
 
 namespace {
 
-using fixtures::kCredit;
 using fixtures::sp;
-using fixtures::crlf;
 using fixtures::sameBytes;
 using fixtures::Score;
 
-// The table entries as the bulletin writes them.
-struct Colours {
-    std::string r[17];
-};
-
-Colours coloursOf(const config::BulletinConfig& c)
-{
-    bulletins::RipColourTable t = bulletins::convertColours(c.colourNumbers());
-    Colours out;
-    for (int k = 0; k < 17; ++k) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%02X", t[k]);
-        out.r[k] = buf;
-    }
-    return out;
-}
-
-std::string style(const Colours& c, int label)
-{
-    return "!|1B000002007403" + c.r[label] + "000F08" + c.r[0] + "00000F07000000";
-}
-
-const std::string kScoreH1 = sp(39) + "Games" + sp(2) + "Games" + sp(5) + "Total" + sp(14);
-const std::string kScoreH2 =
-    sp(10) + "User Name" + sp(19) + "Played" + sp(11) + "Points" + sp(7) + "Date" + sp(3);
-const std::string kDefaultLabel = "<>" + sp(13) + "NoOneYet" + sp(14) + "  " + sp(9) + "0" +
-                                  sp(7) + sp(9) + "0" + sp(4) + "00-00-0000  <>\n";
-
-std::string highScoreScreen(const Colours& c, const std::string& header, const std::string& footer)
-{
-    return header + "!|1K|w0010271610|W00|=00000001|S01" + c.r[0] + "|B0A08HI6W|Y00000100\n" +
-           "!|c" + c.r[2] + "|L0K0G0K28|L0K0GH80G|c" + c.r[4] + "|LH80GH828|LH8280K28|c" + c.r[2] +
-           "|L0K340K4W|L0K34H834|c" + c.r[4] + "|LH834H84W|LH84W0K4W|c" + c.r[6] +
-           "|L0K5S0K6O|L0K5SH85S|c" + c.r[8] + "|LH85SH86O|LH86O0K6O\n" +
-           style(c, 14) + "|1U0K2GH82W0000" + kDefaultLabel +
-           style(c, 14) + "|1U0K54H85K0000" + kDefaultLabel +
-           style(c, 10) + "|1U0U0OGY140000<>Alltime High Score for Plorix v1.10<>\n" +
-           "!|1U0U3CGY3S0000<>Last Month's High Score for Plorix v1.10<>\n" +
-           style(c, 12) + "|1U0U14GY1K0000<>" + kScoreH1 + "<>|1U0U1KGY200000<>" + kScoreH2 +
-           "<>\n" + "!|1U0U3SGY480000<>" + sp(39) + "Games" + sp(12) + "Total" + sp(14) + "<>\n" +
-           "!|1U0U48GY4O0000<>" + kScoreH2 + "<>\n" +
-           style(c, 16) + "|1U0U60GY6G0000<>" + kCredit + "<>\n" + footer;
-}
-
-std::string listScreen(const Colours& c, const std::string& header, const std::string& footer,
-                       bool words, const std::string& rows)
-{
-    std::string title = words ? "Plorix v1.10 Top Tens Scores for a Single Word"
-                              : "Top Ten Scores for Plorix v1.10";
-    std::string h1 = words ? sp(40) + "Games" + sp(8) + "Total" + sp(1) : kScoreH1;
-    std::string h2 = words ? sp(10) + "User Name" + sp(18) + "Word" + sp(6) + "Played" + sp(7) +
-                                 "Points" + sp(5) + "Date"
-                           : kScoreH2;
-    return header + "!|1K|w0012271610|W00|=00000001|S01" + c.r[0] + "|B0A08HI88|Y00000100\n" +
-           "!|c" + c.r[2] + "|L0K0G0K28|L0K0GH80G|c" + c.r[4] + "|LH80GH828|LH8280K28|c" + c.r[6] +
-           "|L0K740K80|L0K74H874|c" + c.r[8] + "|LH874H880|LH8800K80\n" +
-           style(c, 10) + "|1U0U0OGY140000<>" + title + "<>\n" +
-           style(c, 12) + "|1U0U14GY1K0000<>" + h1 + "<>|1U0U1KGY200000<>" + h2 + "<>\n" + rows +
-           style(c, 16) + "|1U0U7CGY7S0000<>" + kCredit + "<>\n" + footer;
-}
-
+// The bulletin of this configuration with the default records and these
+// list rows.
 std::string ripBulletin(const config::BulletinConfig& cfg, const std::string& topTenRows = "",
                         const std::string& wordRows = "")
 {
-    Colours c = coloursOf(cfg);
-    std::string h = cfg.headerLine == "NONE" ? "" : cfg.headerLine + "\n";
-    std::string f = cfg.footerLine == "NONE" ? "" : cfg.footerLine + "\n";
-    return crlf(highScoreScreen(c, h, f) + listScreen(c, h, f, false, topTenRows) +
-                listScreen(c, h, f, true, wordRows));
+    expected::Rows rows;
+    rows.topTen = topTenRows;
+    rows.words = wordRows;
+    return expected::ripBulletin(cfg, rows);
 }
 
 // The commands of the row buttons, as the bulletin's layout lists them.
@@ -114,10 +53,10 @@ TEST(RipBulletin, FullListsGiveTenRowsAndOnlyTheFirstCarriesTheStyle)
     files.write("PLORIX.SCR", fixtures::topTenFile(top));
     files.write("WORDHIGH.DAT", fixtures::wordFile(words));
     config::BulletinConfig cfg = fixtures::sampleConfig("Header", "Footer");
-    Colours c = coloursOf(cfg);
     std::string topRows, wordRows;
     for (int i = 0; i < 10; ++i) {
-        std::string lead = (i == 0 ? style(c, 14) + "|" : std::string("!|")) + kRowCommands[i];
+        std::string lead =
+            (i == 0 ? expected::ripStyle(cfg, 14) + "|" : std::string("!|")) + kRowCommands[i];
         char date[16];
         std::snprintf(date, sizeof date, "12-%02d-2026", i + 1);
         std::string name = "Player " + std::to_string(i);
@@ -213,16 +152,6 @@ TEST(RipColourWalk, ConvertsEachRoleAndStaysInStepOnBadNumbers)
     r = bulletins::convertColours({44, 1, 37, 0, 34, 1, 36, 0, 36, 1, 33, 1, 37, 0, 37, 0, 36});
     for (int k = 1; k < 17; k += 2)
         EXPECT_EQ(r[k], 0) << k;
-}
-
-TEST(RipColourWalk, RunsOnlyForTheGraphicsBulletinAndLeavesTheConfigurationAlone)
-{
-    fixtures::GameFiles files;
-    config::BulletinConfig cfg = fixtures::sampleConfig();
-    std::string withRip = fixtures::runPass(files, cfg).ansi;
-    std::string withoutRip = fixtures::runPass(files, cfg, {true, true, false}).ansi;
-    EXPECT_TRUE(sameBytes(withoutRip, withRip));
-    EXPECT_EQ(cfg.colourNumbers()[2], 34);
 }
 
 }  // namespace

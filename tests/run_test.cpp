@@ -1,4 +1,5 @@
 // The real program, run in a temporary directory with real files.
+#include "expected.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@ namespace {
 
 using fixtures::RunResult;
 using fixtures::sameBytes;
+using fixtures::sp;
 using fixtures::TempDir;
 
 const std::string kMessages =
@@ -33,10 +36,16 @@ struct timespec modified(const std::string& path)
 TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
 {
     TempDir dir;
-    fixtures::writeSampleScores(dir);
-    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", "", "bye"));
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+    const fixtures::NamedFile scoreFiles[] = {
+        {"PLORIX.MB4", fixtures::scoreRecord({"Last", 11, 30, 2026, 5, 600})},
+        {"PALLTIME.DAT", fixtures::scoreRecord({"Best", 1, 2, 1999, 70, 80})},
+        {"PLORIX.SCR", fixtures::topTenFile({{"Top", 12, 31, 2025, 9, 1234}})},
+        {"WORDHIGH.DAT", fixtures::wordFile({{"Wordy", 1, 2, 2026, 3, 120, "QUIZ"}})}};
+    for (const fixtures::NamedFile& f : scoreFiles) {
+        dir.write(f.name, f.bytes);
         ASSERT_EQ(chmod(dir.file(f.name).c_str(), 0444), 0);
+    }
+    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", "", "bye"));
     struct timespec before = modified(dir.file("PLORIX.SCR"));
 
     RunResult r = fixtures::runPlorgraf(dir);
@@ -44,12 +53,27 @@ TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
 
-    fixtures::GameFiles samples = fixtures::sampleGameFiles();
-    fixtures::Bulletins expected = fixtures::runPass(samples, fixtures::sampleConfig("", "bye"));
-    EXPECT_TRUE(sameBytes(expected.ansi, dir.read("SCORES.ANS")));
-    EXPECT_TRUE(sameBytes(expected.plain, dir.read("SCORES.TXT")));
-    EXPECT_TRUE(sameBytes(expected.rip, dir.read("SCORES.RIP")));
-    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+    // The rows' columns: the centred name, then the numbers and the date.
+    const std::string best = sp(15) + "Best" + sp(16) + "  " + sp(8) + "70" + sp(7) + sp(8) + "80" +
+                             sp(4) + "01-02-1999 ";
+    const std::string last = sp(15) + "Last" + sp(16) + "  " + sp(9) + "5" + sp(7) + sp(7) + "600" +
+                             sp(4) + "11-30-2026 ";
+    const std::string top = sp(16) + "Top" + sp(16) + "  " + sp(9) + "9" + sp(7) + sp(6) + "1234" +
+                            sp(4) + "12-31-2025 ";
+    const std::string wordCell = sp(15) + "Wordy" + sp(15);
+    const std::string word = sp(6) + "QUIZ" + "  " + sp(4) + "3" + "  " + sp(7) + "120" + "  " +
+                             "01-02-2026";
+    const config::BulletinConfig c = fixtures::sampleConfig("", "bye");
+    const std::string firstRow = expected::ripStyle(c, 14) + "|1U0K2GH82W0000";
+    expected::Rows plain{best + "\n", last + "\n", top + "\n", wordCell + "  " + word + "\n"};
+    expected::Rows ansi{expected::ansiRow(c, best), expected::ansiRow(c, last),
+                        expected::ansiRow(c, top), expected::ansiRow(c, wordCell + "  " + word + " ")};
+    expected::Rows rip{"<>" + best + " <>\n", "<>" + last + " <>\n", firstRow + "<>" + top + " <>\n",
+                       firstRow + "<>" + wordCell + " " + word + "<>\n"};
+    EXPECT_TRUE(sameBytes(expected::ansiBulletin(c, ansi), dir.read("SCORES.ANS")));
+    EXPECT_TRUE(sameBytes(expected::plainBulletin(c, plain), dir.read("SCORES.TXT")));
+    EXPECT_TRUE(sameBytes(expected::ripBulletin(c, rip), dir.read("SCORES.RIP")));
+    for (const fixtures::NamedFile& f : scoreFiles)
         EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << f.name;
     struct timespec after = modified(dir.file("PLORIX.SCR"));
     EXPECT_EQ(before.tv_sec, after.tv_sec);
@@ -58,7 +82,7 @@ TEST(Run, CompleteRunWritesAllThreeBulletinsAndLeavesScoreFilesAlone)
     // A second run over existing, longer bulletins replaces them whole.
     dir.write("SCORES.TXT", std::string(10000, 'x'));
     EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
-    EXPECT_TRUE(sameBytes(expected.plain, dir.read("SCORES.TXT")));
+    EXPECT_TRUE(sameBytes(expected::plainBulletin(c, plain), dir.read("SCORES.TXT")));
 }
 
 TEST(Run, ConfigurationPathComesFromTheFirstArgumentOnly)
@@ -84,7 +108,17 @@ TEST(Run, MissingConfigurationEndsTheRunWithStatusOne)
     EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input", "No such file or directory"));
     r = fixtures::runPlorgraf(dir, {"nowhere/x.cfg"});
     EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input", "No such file or directory"));
-    r = fixtures::runPlorgraf(dir, {std::string(257, 'c')});
+
+    // A path of 256 characters is the longest taken; one more is refused
+    // though the file is there.
+    ASSERT_EQ(::mkdir(dir.file("d").c_str(), 0755), 0);
+    const std::string longest = "d/" + std::string(254, 'c');
+    for (const std::string& path : {longest, longest + "c"})
+        dir.write(path, fixtures::configFile("NONE", "NONE", "NONE"));
+    r = fixtures::runPlorgraf(dir, {longest});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, kMessages);
+    r = fixtures::runPlorgraf(dir, {longest + "c"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file path is longer than 256 characters"));
 }
@@ -209,6 +243,35 @@ TEST(Run, WriteFailureIsReportedAndFailsTheRun)
     // A device that takes the bytes is a bulletin like any other.
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));
     EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+}
+
+TEST(Run, ABulletinOnADeviceIsWrittenALineAtATime)
+{
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0)
+        GTEST_SKIP() << "strace is not installed (Debian: strace) or may not trace here";
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "NONE", "NONE"));
+    // A sanitizer build's leak check cannot run under strace.
+    const std::string command = "cd '" + dir.path() +
+                                "' && ASAN_OPTIONS=detect_leaks=0 strace -qq -y -e trace=write "
+                                "-e signal=none -o trace '" +
+                                PLORGRAF_BIN + "' </dev/null >out 2>err";
+    ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err");
+    // The byte counts of the writes to the device, in order.
+    std::vector<std::size_t> writes;
+    std::istringstream trace(dir.read("trace"));
+    for (std::string line; std::getline(trace, line);) {
+        const std::size_t fd = line.find('<');
+        if (line.compare(0, 6, "write(") == 0 && fd != std::string::npos &&
+            line.compare(fd, 10, "</dev/null") == 0)
+            writes.push_back(std::stoul(line.substr(line.rfind(" = ") + 3)));
+    }
+    // One for each line, its CR LF included.
+    const std::string bulletin = expected::ansiBulletin(fixtures::sampleConfig());
+    std::vector<std::size_t> lines;
+    for (std::size_t at = 0, end; (end = bulletin.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(end + 2 - at);
+    EXPECT_EQ(writes, lines) << dir.read("trace");
 }
 
 }  // namespace

@@ -119,31 +119,51 @@ TEST(Terminal, ConsoleScreenOfACompleteRun)
         EXPECT_EQ(rows[r], expected[r]) << "row " << r + 1;
 }
 
-// Whether the foreground is the terminal's own, and not bold, where text
-// starts in an SGR-coloured capture.
-bool plainColoursAt(const std::string& capture, std::size_t at)
+// The colours of the text at a place in an SGR-coloured capture, as the
+// sequences before it set them: bold or not, and the foreground (39 is the
+// terminal's own).
+struct Colours {
+    bool bold = false;
+    int foreground = 39;
+    bool operator==(const Colours& o) const { return bold == o.bold && foreground == o.foreground; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Colours& c)
 {
-    bool plain = true;
+    return out << (c.bold ? "bold " : "") << c.foreground;
+}
+
+Colours coloursAt(const std::string& capture, std::size_t at)
+{
+    Colours c;
     for (std::size_t i = capture.find("\x1b["); i < at; i = capture.find("\x1b[", i + 1)) {
         std::size_t end = capture.find('m', i);
         if (end == std::string::npos || end > at)
             break;
-        std::stringstream params(capture.substr(i + 2, end - i - 2));
-        std::string p;
         if (end == i + 2)
-            plain = true;
-        while (std::getline(params, p, ';')) {
+            c = {};
+        std::stringstream params(capture.substr(i + 2, end - i - 2));
+        for (std::string p; std::getline(params, p, ';');) {
             int n = p.empty() ? 0 : std::atoi(p.c_str());
-            if (n == 0 || n == 39)
-                plain = true;
-            else if (n == 1 || (n >= 30 && n <= 37) || (n >= 90 && n <= 97))
-                plain = false;
+            if (n == 0)
+                c = {};
+            else if (n == 1)
+                c.bold = true;
+            else if (n == 22)
+                c.bold = false;
+            else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97))
+                c.foreground = n;
         }
     }
-    return plain;
+    return c;
 }
 
-TEST(Terminal, WhatRunsNextStartsBelowTheScoreFileMessagesInItsOwnColours)
+// The PC palette's light red (12) and light blue (9) on a terminal: red
+// (SGR 31) and blue (SGR 34), bright.
+const Colours kLightRed{true, 31};
+const Colours kLightBlue{true, 34};
+
+TEST(Terminal, ColoursOfTheScreenAndWhatRunsNextBelowTheScoreFileMessages)
 {
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
@@ -167,8 +187,11 @@ TEST(Terminal, WhatRunsNextStartsBelowTheScoreFileMessagesInItsOwnColours)
     EXPECT_EQ(text[16], "after-the-run");
     std::size_t after = capture.find("after-the-run");
     ASSERT_NE(after, std::string::npos);
-    EXPECT_TRUE(plainColoursAt(capture, after)) << capture;
-    EXPECT_FALSE(plainColoursAt(capture, capture.find("Closing"))) << "the check sees colours";
+    EXPECT_EQ(coloursAt(capture, after), Colours{}) << capture;
+    // The title in light red, the closing line in light blue.
+    for (const char* text : {"Kestrelworks", "PLORGRAF,", "-----"})
+        EXPECT_EQ(coloursAt(capture, capture.find(text)), kLightRed) << text << "\n" << capture;
+    EXPECT_EQ(coloursAt(capture, capture.find("Closing")), kLightBlue) << capture;
 }
 
 TEST(Terminal, OpenFailureInATerminal)
