@@ -10,6 +10,7 @@
 // leave a piece of it behind; elsewhere it is created under a name that
 // starts with a dot and ends in ".plorgraf-" and six letters.
 #include "platform/files.h"
+#include "platform/files_host.h"
 
 #include <cerrno>
 #include <csignal>
@@ -353,28 +354,12 @@ bool BulletinFile::openNewFile()
     return true;
 }
 
-bool BulletinFile::writeAll(const char* data, std::size_t n)
+bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, std::string& why)
 {
-    if (state_ != State::Open || writeFailed_)
-        return false;
-    bool ok = true;
-    switch (kind_) {
-    case Kind::InPlace:
-        inPlace_.append(data, n);
-        break;
-    case Kind::Device:
-        ok = writeWhole(fdOf(old_), data, n);
-        break;
-    case Kind::New:
-    case Kind::Replaced:
-        ok = writeWhole(fdOf(new_), data, n);
-        break;
-    }
-    if (!ok) {
-        writeFailed_ = true;
-        error_ = reason();
-    }
-    return ok;
+    if (writeWhole(fdOf(handle), data, n))
+        return true;
+    why = reason();
+    return false;
 }
 
 bool BulletinFile::prepare()

@@ -12,6 +12,7 @@
 // directory: the file system's own journal keeps the rename, and
 // MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
+#include "platform/files_host.h"
 
 #include <windows.h>
 
@@ -444,28 +445,12 @@ bool BulletinFile::open(const char* path)
     return new_ != kClosed || fail(reason());
 }
 
-bool BulletinFile::writeAll(const char* data, std::size_t n)
+bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, std::string& why)
 {
-    if (state_ != State::Open || writeFailed_)
-        return false;
-    bool ok = true;
-    switch (kind_) {
-    case Kind::InPlace:
-        inPlace_.append(data, n);
-        break;
-    case Kind::Device:
-        ok = writeWhole(handleOf(old_), data, n);
-        break;
-    case Kind::New:
-    case Kind::Replaced:
-        ok = writeWhole(handleOf(new_), data, n);
-        break;
-    }
-    if (!ok) {
-        writeFailed_ = true;
-        error_ = reason();
-    }
-    return ok;
+    if (writeWhole(handleOf(handle), data, n))
+        return true;
+    why = reason();
+    return false;
 }
 
 bool BulletinFile::prepare()
