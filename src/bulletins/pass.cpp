@@ -111,13 +111,13 @@ void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput&
     rip.headerLine();
     rip.screenSetUp(screen.screen);
     rip.boxTexts(screen.screen);
-    scores::rewindScoreList(list);
-    scores::WordScoreEntry entry;
-    for (int i = 0; scores::readEntry(input, list, entry); ++i) {
-        // Rows already made from the same bytes are not made again.
-        if (scores::readingUnchanged(list) && i < first.count)
+    // Rows already made from the same bytes are not made again.
+    if (scores::readAgain(input, list)) {
+        for (int i = 0; i < first.count; ++i)
             rip.listRow(screen, i, first.rows[i]);
-        else
+    } else {
+        scores::WordScoreEntry entry;
+        for (int i = 0; scores::readEntry(input, list, entry); ++i)
             rip.listRow(screen, i, rowOf(entry, screen.list));
     }
     rip.creditBox(screen.screen);

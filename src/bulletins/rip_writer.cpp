@@ -88,6 +88,12 @@ char* escapeLabelText(const char* text, char before, char after, char* out)
     char last = before;
     for (; *text != '\0'; ++text) {
         char c = *text;
+        // Most bytes are none of the five that matter here.
+        if (c == ' ' || c > '|' || (c > '>' && c < '\\') || (c > '\\' && c < '|') || (c > '!' && c < '<')) {
+            *out++ = c;
+            last = c;
+            continue;
+        }
         if (c == '>' && last == '<')
             c = kControlPlaceholder;
         else if (c == '<' && after == '>' && text[1] == '\0')

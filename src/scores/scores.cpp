@@ -82,6 +82,17 @@ std::size_t readZeroFilled(ScoreInput& input, ScoreFile which, OpenScoreFile& fi
     return static_cast<std::size_t>(got);
 }
 
+ScoreFile fileOf(ListKind kind);
+std::size_t entrySize(ListKind kind);
+
+// The ten entries a screen can show, in one read.
+void fill(ScoreInput& input, ScoreListFile& list)
+{
+    list.delivered = readZeroFilled(input, fileOf(list.kind), *list.file, list.entries,
+                                    kMaxListRows * entrySize(list.kind));
+    list.next = 0;
+}
+
 ScoreFile fileOf(ListKind kind)
 {
     return kind == ListKind::TopTen ? ScoreFile::TopTen : ScoreFile::Words;
@@ -142,7 +153,6 @@ void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind)
     list.kind = kind;
     list.next = -1;
     list.delivered = 0;
-    list.sameAsBefore = false;
     list.file = input.files.open(fileOf(kind));
     if (list.file == nullptr)
         reportCannotOpen(input, fileOf(kind));
@@ -153,19 +163,8 @@ bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry)
     if (list.file == nullptr || list.next >= kMaxListRows)
         return false;
     const std::size_t size = entrySize(list.kind);
-    if (list.next < 0) {
-        // The entries of the reading before, to tell whether this one
-        // differs.
-        unsigned char before[sizeof list.entries];
-        const std::size_t deliveredBefore = list.delivered;
-        if (list.sameAsBefore)
-            std::memcpy(before, list.entries, deliveredBefore);
-        list.delivered = readZeroFilled(input, fileOf(list.kind), *list.file, list.entries,
-                                        kMaxListRows * size);
-        list.sameAsBefore = list.sameAsBefore && list.delivered == deliveredBefore &&
-                            std::memcmp(before, list.entries, deliveredBefore) == 0;
-        list.next = 0;
-    }
+    if (list.next < 0)
+        fill(input, list);
     const std::size_t at = static_cast<std::size_t>(list.next) * size;
     if (at >= list.delivered)
         return false;
@@ -180,9 +179,21 @@ void rewindScoreList(ScoreListFile& list)
 {
     if (list.file != nullptr)
         list.file->rewind();
-    // Only a list read before can be read the same again.
-    list.sameAsBefore = list.next >= 0;
     list.next = -1;
+}
+
+bool readAgain(ScoreInput& input, ScoreListFile& list)
+{
+    const bool readBefore = list.next >= 0;
+    rewindScoreList(list);
+    if (list.file == nullptr)
+        return readBefore;
+    unsigned char before[sizeof list.entries];
+    const std::size_t deliveredBefore = list.delivered;
+    std::memcpy(before, list.entries, deliveredBefore);
+    fill(input, list);
+    return readBefore && list.delivered == deliveredBefore &&
+           std::memcmp(before, list.entries, deliveredBefore) == 0;
 }
 
 void closeScoreList(ScoreListFile& list)

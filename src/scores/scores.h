@@ -131,7 +131,6 @@ struct ScoreListFile {
     unsigned char entries[kMaxListRows * kWordEntrySize];
     std::size_t delivered = 0;  // bytes of entries the file gave
     int next = -1;              // the entry read next; -1 before the first read
-    bool sameAsBefore = false;  // this reading gave the bytes of the one before
 };
 
 // Opens the list; on failure writes its message and leaves it not open.
@@ -141,10 +140,10 @@ void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind);
 bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry);
 // Back to the start, for a second reading of the list.
 void rewindScoreList(ScoreListFile& list);
-// Whether the reading since the last rewind, once an entry of it was read,
-// gave exactly the bytes of the reading before it: what was made from
-// those stands for this reading too.
-inline bool readingUnchanged(const ScoreListFile& list) { return list.sameAsBefore; }
+// Back to the start and read again at once: true when this reading gave
+// exactly the bytes of the one before, so that what was made of those
+// entries stands for these too. readEntry() then yields them again.
+bool readAgain(ScoreInput& input, ScoreListFile& list);
 void closeScoreList(ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
