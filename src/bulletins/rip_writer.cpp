@@ -81,6 +81,23 @@ constexpr std::size_t kLongestLine = kLongestLabel + 2 * sizeof kScoreHeading1;
 
 }  // namespace
 
+namespace {
+
+// The bytes a label's text must watch: the escaped ones and the two of the
+// "<>" delimiter.
+struct LabelSpecial {
+    bool bytes[256] = {};
+    constexpr LabelSpecial()
+    {
+        for (unsigned char c : {'\\', '|', '!', '<', '>'})
+            bytes[c] = true;
+    }
+    constexpr bool operator[](unsigned char c) const { return bytes[c]; }
+};
+constexpr LabelSpecial kLabelSpecial;
+
+}  // namespace
+
 char* escapeLabelText(const char* text, char before, char after, char* out)
 {
     // The byte written last: an escape is never '<', so a pair can only
@@ -89,7 +106,7 @@ char* escapeLabelText(const char* text, char before, char after, char* out)
     for (; *text != '\0'; ++text) {
         char c = *text;
         // Most bytes are none of the five that matter here.
-        if (c == ' ' || c > '|' || (c > '>' && c < '\\') || (c > '\\' && c < '|') || (c > '!' && c < '<')) {
+        if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
             *out++ = c;
             last = c;
             continue;
