@@ -9,6 +9,14 @@ void TextStream::drain()
     used_ = 0;
 }
 
+void TextStream::drainFull()
+{
+    if (!sink_.writeAll(buffer_, kBufferSize))
+        failed_ = true;
+    used_ -= kBufferSize;
+    std::memmove(buffer_, buffer_ + kBufferSize, used_);
+}
+
 void TextStream::put(const char* bytes, std::size_t n)
 {
     while (n > kBufferSize - used_) {

@@ -35,9 +35,11 @@ public:
 
     // Room for one line of at most n bytes (n <= kBufferSize), built in
     // place and handed back with endLine(), up to and including its kLineEnd.
+    // The buffer has a line's room past its 512 bytes, so that the file is
+    // still written in pieces of 512.
     char* lineRoom(std::size_t n)
     {
-        if (n > kBufferSize - used_)
+        if (n > sizeof buffer_ - used_)
             drain();
         return buffer_ + used_;
     }
@@ -46,6 +48,8 @@ public:
         used_ = static_cast<std::size_t>(end - buffer_);
         if (lineBuffered_)
             drain();
+        else if (used_ >= kBufferSize)
+            drainFull();
     }
 
     // Hands the buffer to the sink. False when this or any earlier write
@@ -55,12 +59,14 @@ public:
 private:
     void put(const char* bytes, std::size_t n);
     void drain();
+    // Writes the first kBufferSize bytes and keeps the rest.
+    void drainFull();
 
     ByteSink& sink_;
     bool lineBuffered_;
     bool failed_ = false;
     std::size_t used_ = 0;
-    char buffer_[kBufferSize];
+    char buffer_[2 * kBufferSize];
 };
 
 // Text with every '\n' as the stream writes it, for bytes made once and
