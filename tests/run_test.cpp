@@ -253,14 +253,17 @@ TEST(Run, ABulletinOnADeviceIsWrittenALineAtATime)
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "NONE", "NONE"));
     // A sanitizer build's leak check cannot run under strace.
     const std::string command = "cd '" + dir.path() +
-                                "' && ASAN_OPTIONS=detect_leaks=0 strace -qq -y -e trace=write "
-                                "-e signal=none -o trace '" +
-                                PLORGRAF_BIN + "' </dev/null >out 2>err";
+                                "' && ASAN_OPTIONS=detect_leaks=0 strace -f -qq -y -e trace=write "
+                                "-e signal=none -o trace " +
+                                fixtures::underEmulator(std::string("'") + PLORGRAF_BIN + "'") +
+                                " </dev/null >out 2>err";
     ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("err");
     // The byte counts of the writes to the device, in order.
     std::vector<std::size_t> writes;
     std::istringstream trace(dir.read("trace"));
     for (std::string line; std::getline(trace, line);) {
+        // Under -f each line starts with the process's number.
+        line.erase(0, line.find_first_not_of("0123456789 "));
         const std::size_t fd = line.find('<');
         if (line.compare(0, 6, "write(") == 0 && fd != std::string::npos &&
             line.compare(fd, 10, "</dev/null") == 0)
