@@ -151,12 +151,19 @@ bool onTerminal()
     return term == nullptr || std::strcmp(term, "dumb") != 0;
 }
 
+Console& terminalConsole()
+{
+    static TerminalConsole terminal;
+    return terminal;
+}
+
 }  // namespace
 
 Console& systemConsole()
 {
-    static TerminalConsole terminal;
-    static Console& chosen = onTerminal() ? static_cast<Console&>(terminal) : quietConsole();
+    // The terminal's console is made (and asks the terminal its size) only
+    // when there is a terminal.
+    static Console& chosen = onTerminal() ? terminalConsole() : quietConsole();
     return chosen;
 }
 
