@@ -49,38 +49,10 @@ void TextStream::write(const char* text, std::size_t n)
     }
 }
 
-void TextStream::writeTranslated(const char* bytes, std::size_t n)
-{
-    if (!lineBuffered_) {
-        put(bytes, n);
-        return;
-    }
-    // A device sees each line as it is finished.
-    const char* end = bytes + n;
-    while (bytes != end) {
-        const char* lineEnd =
-            static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(end - bytes)));
-        const char* upTo = lineEnd == nullptr ? end : lineEnd + 1;
-        put(bytes, static_cast<std::size_t>(upTo - bytes));
-        if (lineEnd != nullptr)
-            drain();
-        bytes = upTo;
-    }
-}
-
 bool TextStream::flush()
 {
     drain();
     return !failed_;
-}
-
-std::string translateLineEnds(const std::string& text)
-{
-    StringSink sink;
-    TextStream stream(sink);
-    stream.write(text);
-    stream.flush();
-    return sink.bytes;
 }
 
 }  // namespace platform

@@ -29,9 +29,6 @@ public:
     void write(const char* text, std::size_t n);
     void write(const std::string& text) { write(text.data(), text.size()); }
     void write(const char* text) { write(text, std::strlen(text)); }
-    // Bytes that are already as the file holds them: line ends as kLineEnd.
-    void writeTranslated(const char* bytes, std::size_t n);
-    void writeTranslated(const std::string& bytes) { writeTranslated(bytes.data(), bytes.size()); }
 
     // Room for one line of at most n bytes (n <= kBufferSize), built in
     // place and handed back with endLine(), up to and including its kLineEnd.
@@ -68,10 +65,6 @@ private:
     std::size_t used_ = 0;
     char buffer_[2 * kBufferSize];
 };
-
-// Text with every '\n' as the stream writes it, for bytes made once and
-// written many times.
-std::string translateLineEnds(const std::string& text);
 
 // A sink that keeps what it is given, for writing bulletins in memory.
 class StringSink : public ByteSink {
