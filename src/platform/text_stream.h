@@ -1,7 +1,7 @@
 // A buffered text output stream, as bulletins are written: every '\n'
 // becomes CR LF on the way out. This is the one place that knows the line
 // end: text written with write() is translated; a line built straight into
-// the buffer (line()) ends with kLineEnd, which the stream supplies.
+// the buffer (lineRoom(), endLine()) ends with kLineEnd.
 #pragma once
 
 #include "platform/files.h"
