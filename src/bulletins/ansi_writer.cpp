@@ -115,7 +115,7 @@ void AnsiWriter::scoreRow(const Row& r)
 void AnsiWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(append(line, ColourRole::Row), r).spaces(2).rightAligned(r.word, 10, r.wordLength);
+    appendCell(append(line, ColourRole::Row), r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
     appendColumns(line, r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }

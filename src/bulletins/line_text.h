@@ -51,9 +51,37 @@ public:
         return *this;
     }
     LineText& spaces(int n) { return repeated(' ', n); }
+    // The first n of an array's N bytes (n <= N). Where the line has room
+    // for all N they are copied whole, a copy of known size made in line;
+    // the bytes past n are past the line's end, overwritten next or unused.
+    template <std::size_t N>
+    LineText& prefix(const char (&s)[N], std::size_t n)
+    {
+        if (static_cast<std::size_t>(limit_ - at_) < N)
+            return text(s, n);
+        std::memcpy(at_, s, N);
+        at_ += n;
+        return *this;
+    }
+    // n spaces, n at most kMaxPadding: a pad in a cell.
+    LineText& padding(std::size_t n) { return prefix(kPadding, n); }
     // "%<width>lu": right-aligned, a wider number whole.
     LineText& number(std::uint32_t value, int width)
     {
+        // The usual case: the number fits its width of at most ten, and
+        // the line has room for ten. The field is filled with spaces in one
+        // copy of known size, and the digits written from its right end.
+        if (width > 0 && width <= static_cast<int>(kMaxNumberLength) &&
+            value < kFieldLimit[width] && fit(kMaxNumberLength) == kMaxNumberLength) {
+            std::memcpy(at_, kPadding, kMaxNumberLength);
+            char* digit = at_ + width;
+            do {
+                *--digit = static_cast<char>('0' + value % 10);
+                value /= 10;
+            } while (value != 0);
+            at_ += width;
+            return *this;
+        }
         char digits[kMaxNumberLength];
         const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const std::size_t length = static_cast<std::size_t>(end - digits);
@@ -116,7 +144,14 @@ public:
     char* end() const { return at_; }
     std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
+    static constexpr std::size_t kMaxPadding = 24;
+
 private:
+    static constexpr char kPadding[kMaxPadding + 1] = "                        ";
+    // The first number too wide for each width.
+    static constexpr std::uint64_t kFieldLimit[kMaxNumberLength + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+
     std::size_t fit(std::size_t n) const
     {
         std::size_t room = static_cast<std::size_t>(limit_ - at_);

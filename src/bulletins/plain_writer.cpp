@@ -84,7 +84,7 @@ void PlainWriter::scoreRow(const Row& r)
 void PlainWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(line, r).spaces(2).rightAligned(r.word, 10, r.wordLength);
+    appendCell(line, r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
     appendColumns(line, r);
     finishLine(out_, line);
 }

@@ -56,18 +56,18 @@ char afterName(const Row& r, char afterCell)
 // "<>" left pad, name, right pad, and what follows the cell.
 LineText& appendScoreLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
     appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, r.firstOfColumns()));
-    return appendColumns(line.text(r.cell.rightPad, r.rightLength), r).literal("  <>");
+    return appendColumns(line.prefix(r.cell.rightPad, r.rightLength), r).literal("  <>");
 }
 
 LineText& appendWordLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
     appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, ' '));
-    line.text(r.cell.rightPad, r.rightLength).spaces(1);
+    line.prefix(r.cell.rightPad, r.rightLength).literal(" ");
     // The word keeps its visible field of 10, escapes not counted.
-    line.spaces(10 - static_cast<int>(r.wordLength));
+    line.padding(r.wordLength < 10 ? 10 - r.wordLength : 0);
     appendCallerText(line, r.word, r.wordLength, r.firstOfColumns());
     return appendColumns(line, r).literal("<>");
 }

@@ -204,11 +204,18 @@ void closeScoreList(ScoreListFile& list)
 CentredName centreName(const char* playerName)
 {
     CentredName cell;
-    std::size_t n = strnlen(playerName, kMaxNameLength);
-    std::memcpy(cell.playerName, playerName, n);
-    std::size_t spare = kCellWidth - n;
-    std::memset(cell.leftPad, ' ', spare / 2);
-    std::memset(cell.rightPad, ' ', spare - spare / 2);
+    std::size_t n = 0;
+    for (; n < kMaxNameLength && playerName[n] != '\0'; ++n)
+        cell.playerName[n] = playerName[n];
+    cell.playerName[n] = '\0';
+    // Each pad is filled whole, in copies of known size, and then ended.
+    static constexpr char kSpaces[sizeof cell.leftPad] = "                  ";
+    static_assert(sizeof cell.leftPad == sizeof cell.rightPad, "the pads are alike");
+    std::memcpy(cell.leftPad, kSpaces, sizeof kSpaces);
+    std::memcpy(cell.rightPad, kSpaces, sizeof kSpaces);
+    const std::size_t spare = kCellWidth - n;
+    cell.leftPad[spare / 2] = '\0';
+    cell.rightPad[spare - spare / 2] = '\0';
     return cell;
 }
 

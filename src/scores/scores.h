@@ -148,10 +148,11 @@ void closeScoreList(ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
 // between the pads, the extra space of an odd split on the right.
+// Each part ends with a NUL.
 struct CentredName {
-    char leftPad[kCellWidth / 2 + 2] = {};
-    char playerName[kMaxNameLength + 1] = {};
-    char rightPad[kCellWidth / 2 + 2] = {};
+    char leftPad[kCellWidth / 2 + 2];
+    char playerName[kMaxNameLength + 1];
+    char rightPad[kCellWidth / 2 + 2];
 };
 CentredName centreName(const char* playerName);
 
