@@ -8,21 +8,24 @@ namespace bulletins {
 
 namespace {
 
-// Replaces the control bytes of a text of that length.
-void replaceControlBytes(char* text, std::size_t length)
+// Replaces the control bytes of a name's field, the NULs that fill it up
+// kept. The whole field, of a size known when compiled, is gone through
+// with no branch on its bytes, so that the compiler can do it many bytes at
+// a time.
+void replaceControlBytes(char (&name)[scores::kMaxNameLength + 1])
 {
-    for (char* c = text; c != text + length; ++c) {
-        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
-            *c = kControlPlaceholder;
+    for (char& c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        c = static_cast<unsigned char>(u - 1) < 0x1F || u == 0x7F ? kControlPlaceholder : c;
     }
 }
 
 void prepareCell(Row& row, const scores::ScoreRecord& record)
 {
-    row.cell = scores::centreName(record.playerName);
+    row.cell = scores::centreName(record);
+    replaceControlBytes(row.cell.playerName);
     const std::size_t spare = scores::kCellWidth - std::strlen(row.cell.playerName);
     row.nameLength = scores::kCellWidth - spare;
-    replaceControlBytes(row.cell.playerName, row.nameLength);
     row.leftLength = spare / 2;
     row.rightLength = spare - spare / 2;
 }

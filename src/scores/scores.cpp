@@ -201,13 +201,11 @@ void closeScoreList(ScoreListFile& list)
     list.file.reset();
 }
 
-CentredName centreName(const char* playerName)
+namespace {
+
+// Pads the cell of a name of length n, its name already in place.
+void padCell(CentredName& cell, std::size_t n)
 {
-    CentredName cell;
-    std::size_t n = 0;
-    for (; n < kMaxNameLength && playerName[n] != '\0'; ++n)
-        cell.playerName[n] = playerName[n];
-    cell.playerName[n] = '\0';
     // Each pad is filled whole, in copies of known size, and then ended.
     static constexpr char kSpaces[sizeof cell.leftPad] = "                  ";
     static_assert(sizeof cell.leftPad == sizeof cell.rightPad, "the pads are alike");
@@ -216,6 +214,31 @@ CentredName centreName(const char* playerName)
     const std::size_t spare = kCellWidth - n;
     cell.leftPad[spare / 2] = '\0';
     cell.rightPad[spare - spare / 2] = '\0';
+}
+
+}  // namespace
+
+CentredName centreName(const char* playerName)
+{
+    CentredName cell;
+    const std::size_t n = strnlen(playerName, kMaxNameLength);
+    std::memcpy(cell.playerName, playerName, n);
+    std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
+    padCell(cell, n);
+    return cell;
+}
+
+CentredName centreName(const ScoreRecord& record)
+{
+    CentredName cell;
+    // The whole field in one copy of known size; the name ends at its
+    // first NUL, and the field's last byte is always one.
+    static_assert(sizeof cell.playerName == sizeof record.playerName, "the fields are alike");
+    std::memcpy(cell.playerName, record.playerName, sizeof cell.playerName);
+    cell.playerName[kMaxNameLength] = '\0';
+    const std::size_t n = std::strlen(cell.playerName);
+    std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
+    padCell(cell, n);
     return cell;
 }
 
