@@ -83,13 +83,13 @@ constexpr std::size_t kLongestLine = kLongestLabel + 2 * sizeof kScoreHeading1;
 
 namespace {
 
-// The bytes a label's text must watch: the escaped ones and the two of the
-// "<>" delimiter.
+// The bytes a label's text must watch: the escaped ones, the two of the
+// "<>" delimiter, and the NUL that ends the text.
 struct LabelSpecial {
     bool bytes[256] = {};
     constexpr LabelSpecial()
     {
-        for (unsigned char c : {'\\', '|', '!', '<', '>'})
+        for (unsigned char c : {'\\', '|', '!', '<', '>', '\0'})
             bytes[c] = true;
     }
     constexpr bool operator[](unsigned char c) const { return bytes[c]; }
@@ -103,14 +103,21 @@ char* escapeLabelText(const char* text, char before, char after, char* out)
     // The byte written last: an escape is never '<', so a pair can only
     // form from bytes of the text itself or with the fixed byte before.
     char last = before;
-    for (; *text != '\0'; ++text) {
-        char c = *text;
-        // Most bytes are none of the five that matter here.
-        if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
-            *out++ = c;
-            last = c;
-            continue;
+    for (;; ++text) {
+        // Most bytes are none of the five that matter here: a run of them
+        // is found first and copied in one go.
+        const char* run = text;
+        while (!kLabelSpecial[static_cast<unsigned char>(*text)])
+            ++text;
+        if (text != run) {
+            const std::size_t n = static_cast<std::size_t>(text - run);
+            std::memcpy(out, run, n);
+            out += n;
+            last = text[-1];
         }
+        char c = *text;
+        if (c == '\0')
+            break;
         if (c == '>' && last == '<')
             c = kControlPlaceholder;
         else if (c == '<' && after == '>' && text[1] == '\0')
