@@ -63,8 +63,22 @@ public:
         at_ += n;
         return *this;
     }
-    // n spaces, n at most kMaxPadding: a pad in a cell.
-    LineText& padding(std::size_t n) { return prefix(kPadding, n); }
+    // Exactly N bytes of s, a copy of known size.
+    template <std::size_t N>
+    LineText& bytes(const char* s)
+    {
+        if (static_cast<std::size_t>(limit_ - at_) < N)
+            return text(s, N);
+        std::memcpy(at_, s, N);
+        at_ += N;
+        return *this;
+    }
+    // n spaces: a pad in a cell or a box line, in one copy of known size
+    // when n is at most kMaxPadding.
+    LineText& padding(std::size_t n)
+    {
+        return n <= kMaxPadding ? prefix(kPadding, n) : spaces(static_cast<int>(n));
+    }
     // "%<width>lu": right-aligned, a wider number whole.
     LineText& number(std::uint32_t value, int width)
     {
@@ -154,10 +168,10 @@ public:
     char* end() const { return at_; }
     std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
-    static constexpr std::size_t kMaxPadding = 24;
+    static constexpr std::size_t kMaxPadding = 48;
 
 private:
-    static constexpr char kPadding[kMaxPadding + 1] = "                        ";
+    static constexpr char kPadding[kMaxPadding + 1] = "                                                ";
     static constexpr char kDigitPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"

@@ -218,7 +218,7 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 {
     LineText line = startLine<kLongestLine>(out_);
     appendStyle(line, ColourRole::Row);
-    line.text(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000", kButton);
+    line.bytes<kButton>(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000");
     appendScoreLabel(line, row);
     finishLine(out_, line);
 }
