@@ -124,6 +124,13 @@ public:
             at_ += 4;
             return *this;
         }
+        // Colour numbers: "%d" of one or two digits.
+        if (width == 0 && value >= 0 && value < 100 && fit(2) == 2) {
+            if (value >= 10)
+                *at_++ = static_cast<char>('0' + value / 10);
+            *at_++ = static_cast<char>('0' + value % 10);
+            return *this;
+        }
         if (value >= 0 && value < 100 && width == 2 && fit(2) == 2) {
             at_[0] = static_cast<char>('0' + value / 10);
             at_[1] = static_cast<char>('0' + value % 10);

@@ -171,7 +171,7 @@ RipWriter::RipWriter(platform::TextStream& out, const config::BulletinConfig& co
 LineText& RipWriter::appendStyle(LineText& line, ColourRole label) const
 {
     const Style& style = styles_[styleOf(label)];
-    return line.text(style.bytes, style.size);
+    return line.prefix(style.bytes, style.size);
 }
 
 LineText& RipWriter::appendColour(LineText& line, ColourRole role) const
