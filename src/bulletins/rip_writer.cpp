@@ -104,18 +104,16 @@ char* escapeLabelText(const char* text, char before, char after, char* out)
     // form from bytes of the text itself or with the fixed byte before.
     char last = before;
     for (;; ++text) {
-        // Most bytes are none of the five that matter here: a run of them
-        // is found first and copied in one go.
-        const char* run = text;
-        while (!kLabelSpecial[static_cast<unsigned char>(*text)])
-            ++text;
-        if (text != run) {
-            const std::size_t n = static_cast<std::size_t>(text - run);
-            std::memcpy(out, run, n);
-            out += n;
+        // Most bytes are none of the five that matter here: they are
+        // copied as they are, with one look-up each.
+        char c = *text;
+        if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
+            do {
+                *out++ = c;
+                c = *++text;
+            } while (!kLabelSpecial[static_cast<unsigned char>(c)]);
             last = text[-1];
         }
-        char c = *text;
         if (c == '\0')
             break;
         if (c == '>' && last == '<')
