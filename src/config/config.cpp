@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace config {
 
@@ -151,15 +152,15 @@ bool isBlank(char c)
 }
 
 // Where significant line n (1-based) goes.
-void store(BulletinConfig& c, int n, const std::string& text)
+void store(BulletinConfig& c, int n, std::string&& text)
 {
     switch (n) {
-    case 1: c.ansiPath = text; break;
-    case 2: c.plainPath = text; break;
-    case 3: c.ripPath = text; break;
+    case 1: c.ansiPath = std::move(text); break;
+    case 2: c.plainPath = std::move(text); break;
+    case 3: c.ripPath = std::move(text); break;
     case 4: c.backgroundColour = parseNumberLine(text); break;
-    case 21: c.headerLine = text; break;
-    case 22: c.footerLine = text; break;
+    case 21: c.headerLine = std::move(text); break;
+    case 22: c.footerLine = std::move(text); break;
     default: {
         // Lines 5 to 20: an attribute, then a foreground, for each role.
         ColourPair& pair = c.*kColourPairs[(n - 5) / 2];
