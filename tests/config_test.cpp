@@ -173,6 +173,26 @@ TEST(ConfigReader, LongLinesAreReadIn256CharacterPieces)
     EXPECT_EQ(r.config.footerLine, std::string(256, 'z'));
 }
 
+TEST(ConfigReader, CarriageReturnsInALongCommentAreNotCounted)
+{
+    // After many comments, read a few bytes at a time: a long comment's
+    // CRs do not count toward the 256 characters of its piece.
+    std::string before;
+    for (int i = 0; i < 400; ++i)
+        before += ";comment\r\n";
+    std::string withReturns;
+    for (int i = 0; i < 255; ++i)
+        withReturns += i % 3 == 0 ? "\rc" : "c";
+    // ";" and 254 characters: one piece with its line feed.
+    ConfigResult r = parse(before + ";" + withReturns.substr(0, withReturns.size() - 1) + "\n" +
+                           fixtures::configFile("A", "P", "R"));
+    EXPECT_EQ(r.config.ansiPath, "A");
+    // ";" and 255: the piece ends before its line feed, an empty line.
+    r = parse(before + ";" + withReturns + "\n" + fixtures::configFile("A", "P", "R"));
+    EXPECT_EQ(r.config.ansiPath, "");
+    EXPECT_EQ(r.config.plainPath, "A");
+}
+
 TEST(ConfigReader, EndOfFileByteEndsTheFile)
 {
     std::string bytes = joined("\n");

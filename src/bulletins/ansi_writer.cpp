@@ -8,8 +8,6 @@ namespace {
 
 using config::ColourRole;
 
-constexpr char kHorizontal = '\xC4';
-
 // The text segments of the title boxes. The all-time box keeps every space
 // in the text colour; the others start their text after lead spaces in
 // the frame colour.
@@ -33,10 +31,10 @@ const char kWordHeading2[] =
 constexpr ColourRole kTitle = ColourRole::Title;
 constexpr ColourRole kHeading = ColourRole::Heading;
 const AnsiWriter::TextLine kTitleLines[4][3] = {
-    {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
-    {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
-    {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
-    {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
+    {{kTitle, 0, kAllTimeTitle, sizeof kAllTimeTitle - 1, 0}, {kHeading, 0, kAllTimeHeading1, sizeof kAllTimeHeading1 - 1, 0}, {kHeading, 0, kAllTimeHeading2, sizeof kAllTimeHeading2 - 1, 0}},
+    {{kTitle, 18, kLastMonthTitle, sizeof kLastMonthTitle - 1, 0}, {kHeading, 39, kScoreHeading1, sizeof kScoreHeading1 - 1, 0}, {kHeading, 10, kScoreHeading2, sizeof kScoreHeading2 - 1, 0}},
+    {{kTitle, 23, kTopTenTitle, sizeof kTopTenTitle - 1, 0}, {kHeading, 39, kScoreHeading1, sizeof kScoreHeading1 - 1, 0}, {kHeading, 10, kScoreHeading2, sizeof kScoreHeading2 - 1, 0}},
+    {{kTitle, 16, kWordTitle, sizeof kWordTitle - 1, 0}, {kHeading, 46, kWordHeading1, sizeof kWordHeading1 - 1, 0}, {kHeading, 10, kWordHeading2, sizeof kWordHeading2 - 1, 0}},
 };
 
 // Ends every coloured line, before its line end.
@@ -64,13 +62,13 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
 
 LineText& AnsiWriter::append(LineText& line, ColourRole role) const
 {
-    return line.text(colour(role).bytes, colour(role).size);
+    return line.prefix(colour(role).bytes, colour(role).size);
 }
 
 void AnsiWriter::topBorder(ColourRole topLeft, ColourRole bottomRight)
 {
     LineText line = startLine<kBoxLine>(out_);
-    append(line, topLeft).literal(" \xDA").repeated(kHorizontal, kBorderWidth);
+    append(line, topLeft).literal(" \xDA").bytes<kBorderWidth>(kBorderRule.bytes);
     append(line, bottomRight).literal("\xBF ").literal(kReset);
     finishLine(out_, line);
 }
@@ -78,9 +76,9 @@ void AnsiWriter::topBorder(ColourRole topLeft, ColourRole bottomRight)
 void AnsiWriter::textLine(ColourRole topLeft, ColourRole bottomRight, const TextLine& t)
 {
     LineText line = startLine<kBoxLine>(out_);
-    append(line, topLeft).literal(" \xB3").spaces(t.lead);
-    append(line, t.colour).text(t.text);
-    append(line, bottomRight).spaces(t.trail).literal("\xB3 ").literal(kReset);
+    append(line, topLeft).literal(" \xB3").padding(static_cast<std::size_t>(t.lead));
+    append(line, t.colour).text(t.text, t.length);
+    append(line, bottomRight).padding(static_cast<std::size_t>(t.trail)).literal("\xB3 ").literal(kReset);
     finishLine(out_, line);
 }
 
@@ -88,7 +86,7 @@ void AnsiWriter::bottomBorder(ColourRole topLeft, ColourRole bottomRight)
 {
     LineText line = startLine<kBoxLine>(out_);
     append(line, topLeft).literal(" \xC0");
-    append(line, bottomRight).repeated(kHorizontal, kBorderWidth).literal("\xD9 ").literal(kReset);
+    append(line, bottomRight).bytes<kBorderWidth>(kBorderRule.bytes).literal("\xD9 ").literal(kReset);
     finishLine(out_, line);
 }
 
@@ -115,7 +113,7 @@ void AnsiWriter::scoreRow(const Row& r)
 void AnsiWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(append(line, ColourRole::Row), r).spaces(2).rightAligned(r.word, 10, r.wordLength);
+    appendCell(append(line, ColourRole::Row), r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
     appendColumns(line, r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }
@@ -125,7 +123,7 @@ void AnsiWriter::creditBox()
     const ColourRole topLeft = ColourRole::CreditFrameTopLeft;
     const ColourRole bottomRight = ColourRole::CreditFrameBottomRight;
     topBorder(topLeft, bottomRight);
-    textLine(topLeft, bottomRight, {ColourRole::Credit, 2, kCreditText, 3});
+    textLine(topLeft, bottomRight, {ColourRole::Credit, 2, kCreditText, sizeof kCreditText - 1, 3});
     bottomBorder(topLeft, bottomRight);
 }
 

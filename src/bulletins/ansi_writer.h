@@ -28,10 +28,12 @@ public:
     static constexpr std::size_t kLongestSwitch = 4 + 3 * 7;
     // One text line of a box: lead spaces in the frame colour, the text in
     // the line's own colour, trailing spaces in the bottom-right colour.
+    // Lead and trail are at most LineText::kMaxPadding.
     struct TextLine {
         config::ColourRole colour;
         int lead;
         const char* text;
+        std::size_t length;
         int trail;
     };
 

@@ -51,9 +51,61 @@ public:
         return *this;
     }
     LineText& spaces(int n) { return repeated(' ', n); }
+    // The first n of an array's N bytes (n <= N). Where the line has room
+    // for all N they are copied whole, a copy of known size made in line;
+    // the bytes past n are past the line's end, overwritten next or unused.
+    template <std::size_t N>
+    LineText& prefix(const char (&s)[N], std::size_t n)
+    {
+        if (static_cast<std::size_t>(limit_ - at_) < N)
+            return text(s, n);
+        std::memcpy(at_, s, N);
+        at_ += n;
+        return *this;
+    }
+    // Exactly N bytes of s, a copy of known size.
+    template <std::size_t N>
+    LineText& bytes(const char* s)
+    {
+        if (static_cast<std::size_t>(limit_ - at_) < N)
+            return text(s, N);
+        std::memcpy(at_, s, N);
+        at_ += N;
+        return *this;
+    }
+    // n spaces: a pad in a cell or a box line, in one copy of known size
+    // when n is at most kMaxPadding.
+    LineText& padding(std::size_t n)
+    {
+        return n <= kMaxPadding ? prefix(kPadding, n) : spaces(static_cast<int>(n));
+    }
     // "%<width>lu": right-aligned, a wider number whole.
     LineText& number(std::uint32_t value, int width)
     {
+        // The usual case: the number fits its width of at most ten, and
+        // the line has room for ten. The field is filled with spaces in one
+        // copy of known size, and the digits written from its right end.
+        if (width > 0 && width <= static_cast<int>(kMaxNumberLength) &&
+            value < kFieldLimit[width] && fit(kMaxNumberLength) == kMaxNumberLength) {
+            std::memcpy(at_, kPadding, kMaxNumberLength);
+            // Two digits at a time, from a table of the hundred pairs.
+            char* digit = at_ + width;
+            while (value >= 100) {
+                const std::uint32_t pair = value % 100 * 2;
+                value /= 100;
+                digit -= 2;
+                digit[0] = kDigitPairs[pair];
+                digit[1] = kDigitPairs[pair + 1];
+            }
+            if (value >= 10) {
+                digit[-2] = kDigitPairs[value * 2];
+                digit[-1] = kDigitPairs[value * 2 + 1];
+            } else {
+                digit[-1] = static_cast<char>('0' + value);
+            }
+            at_ += width;
+            return *this;
+        }
         char digits[kMaxNumberLength];
         const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const std::size_t length = static_cast<std::size_t>(end - digits);
@@ -70,6 +122,13 @@ public:
             at_[2] = static_cast<char>('0' + v / 10 % 10);
             at_[3] = static_cast<char>('0' + v % 10);
             at_ += 4;
+            return *this;
+        }
+        // Colour numbers: "%d" of one or two digits.
+        if (width == 0 && value >= 0 && value < 100 && fit(2) == 2) {
+            if (value >= 10)
+                *at_++ = static_cast<char>('0' + value / 10);
+            *at_++ = static_cast<char>('0' + value % 10);
             return *this;
         }
         if (value >= 0 && value < 100 && width == 2 && fit(2) == 2) {
@@ -116,7 +175,18 @@ public:
     char* end() const { return at_; }
     std::size_t size() const { return static_cast<std::size_t>(at_ - start_); }
 
+    static constexpr std::size_t kMaxPadding = 48;
+
 private:
+    static constexpr char kPadding[kMaxPadding + 1] = "                                                ";
+    static constexpr char kDigitPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    // The first number too wide for each width.
+    static constexpr std::uint64_t kFieldLimit[kMaxNumberLength + 1] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
+
     std::size_t fit(std::size_t n) const
     {
         std::size_t room = static_cast<std::size_t>(limit_ - at_);

@@ -44,10 +44,12 @@ void closeScreen(AnsiWriter& ansi, bool)
     ansi.footerLine();
 }
 
-Row rowOf(const scores::WordScoreEntry& entry, ListKind kind)
+void prepareRow(Row& row, const scores::WordScoreEntry& entry, ListKind kind)
 {
-    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word)
-                                   : prepareScoreRow(entry.record);
+    if (kind == ListKind::Words)
+        prepareWordRow(row, entry.record, entry.word);
+    else
+        prepareScoreRow(row, entry.record);
 }
 
 // The rows of a list as its first reading gave them, for a second reading
@@ -85,7 +87,8 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     scores::openScoreList(input, list, screen.list);
     scores::WordScoreEntry entry;
     for (rows.count = 0; scores::readEntry(input, list, entry); ++rows.count) {
-        const Row& row = rows.rows[rows.count] = rowOf(entry, screen.list);
+        Row& row = rows.rows[rows.count];
+        prepareRow(row, entry, screen.list);
         forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
@@ -117,8 +120,11 @@ void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput&
             rip.listRow(screen, i, first.rows[i]);
     } else {
         scores::WordScoreEntry entry;
-        for (int i = 0; scores::readEntry(input, list, entry); ++i)
-            rip.listRow(screen, i, rowOf(entry, screen.list));
+        Row row;
+        for (int i = 0; scores::readEntry(input, list, entry); ++i) {
+            prepareRow(row, entry, screen.list);
+            rip.listRow(screen, i, row);
+        }
     }
     rip.creditBox(screen.screen);
     rip.footerLine();

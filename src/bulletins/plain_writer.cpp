@@ -11,7 +11,6 @@ constexpr char kTopLeft = '\xDA';
 constexpr char kTopRight = '\xBF';
 constexpr char kBottomLeft = '\xC0';
 constexpr char kBottomRight = '\xD9';
-constexpr char kHorizontal = '\xC4';
 constexpr char kVertical[] = "\xB3";
 
 const char kAllTimeTitle[] = "                      Plorix v1.10 Alltime High Score                      ";
@@ -22,6 +21,13 @@ const char kScoreHeading1[] = "                                       Games     
 const char kScoreHeading2[] = "          User Name                   Played           Points       Date   ";
 const char kWordHeading1[] = "                                               Games        Total          ";
 const char kWordHeading2[] = "          User Name                Word       Played       Points   Date   ";
+
+// Each fills its box's width.
+static_assert(sizeof kAllTimeTitle == kBorderWidth + 1 && sizeof kLastMonthTitle == kBorderWidth + 1 &&
+                  sizeof kTopTenTitle == kBorderWidth + 1 && sizeof kWordTitle == kBorderWidth + 1 &&
+                  sizeof kScoreHeading1 == kBorderWidth + 1 && sizeof kScoreHeading2 == kBorderWidth + 1 &&
+                  sizeof kWordHeading1 == kBorderWidth + 1 && sizeof kWordHeading2 == kBorderWidth + 1,
+              "a box's texts are as wide as its border");
 
 struct BoxLines {
     const char* title;
@@ -47,15 +53,15 @@ constexpr std::size_t kLongestRow = scores::kCellWidth + 2 + scores::kMaxWordLen
 void PlainWriter::border(char left, char right)
 {
     LineText line = startLine<kBoxLine>(out_);
-    line.literal(" ").repeated(left, 1).repeated(kHorizontal, kBorderWidth).repeated(right, 1);
+    line.literal(" ").repeated(left, 1).bytes<kBorderWidth>(kBorderRule.bytes).repeated(right, 1);
     finishLine(out_, line);
 }
 
-// " │text│"
+// " │text│", the text as wide as the border
 void PlainWriter::framed(const char* text)
 {
     LineText line = startLine<kBoxLine>(out_);
-    line.literal(" ").literal(kVertical).text(text).literal(kVertical);
+    line.literal(" ").literal(kVertical).bytes<kBorderWidth>(text).literal(kVertical);
     finishLine(out_, line);
 }
 
@@ -84,7 +90,7 @@ void PlainWriter::scoreRow(const Row& r)
 void PlainWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(line, r).spaces(2).rightAligned(r.word, 10, r.wordLength);
+    appendCell(line, r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
     appendColumns(line, r);
     finishLine(out_, line);
 }

@@ -56,18 +56,18 @@ char afterName(const Row& r, char afterCell)
 // "<>" left pad, name, right pad, and what follows the cell.
 LineText& appendScoreLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
     appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, r.firstOfColumns()));
-    return appendColumns(line.text(r.cell.rightPad, r.rightLength), r).literal("  <>");
+    return appendColumns(line.prefix(r.cell.rightPad, r.rightLength), r).literal("  <>");
 }
 
 LineText& appendWordLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").text(r.cell.leftPad, r.leftLength);
+    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
     appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, ' '));
-    line.text(r.cell.rightPad, r.rightLength).spaces(1);
+    line.prefix(r.cell.rightPad, r.rightLength).literal(" ");
     // The word keeps its visible field of 10, escapes not counted.
-    line.spaces(10 - static_cast<int>(r.wordLength));
+    line.padding(r.wordLength < 10 ? 10 - r.wordLength : 0);
     appendCallerText(line, r.word, r.wordLength, r.firstOfColumns());
     return appendColumns(line, r).literal("<>");
 }
@@ -83,13 +83,13 @@ constexpr std::size_t kLongestLine = kLongestLabel + 2 * sizeof kScoreHeading1;
 
 namespace {
 
-// The bytes a label's text must watch: the escaped ones and the two of the
-// "<>" delimiter.
+// The bytes a label's text must watch: the escaped ones, the two of the
+// "<>" delimiter, and the NUL that ends the text.
 struct LabelSpecial {
     bool bytes[256] = {};
     constexpr LabelSpecial()
     {
-        for (unsigned char c : {'\\', '|', '!', '<', '>'})
+        for (unsigned char c : {'\\', '|', '!', '<', '>', '\0'})
             bytes[c] = true;
     }
     constexpr bool operator[](unsigned char c) const { return bytes[c]; }
@@ -103,14 +103,19 @@ char* escapeLabelText(const char* text, char before, char after, char* out)
     // The byte written last: an escape is never '<', so a pair can only
     // form from bytes of the text itself or with the fixed byte before.
     char last = before;
-    for (; *text != '\0'; ++text) {
+    for (;; ++text) {
+        // Most bytes are none of the five that matter here: they are
+        // copied as they are, with one look-up each.
         char c = *text;
-        // Most bytes are none of the five that matter here.
         if (!kLabelSpecial[static_cast<unsigned char>(c)]) {
-            *out++ = c;
-            last = c;
-            continue;
+            do {
+                *out++ = c;
+                c = *++text;
+            } while (!kLabelSpecial[static_cast<unsigned char>(c)]);
+            last = text[-1];
         }
+        if (c == '\0')
+            break;
         if (c == '>' && last == '<')
             c = kControlPlaceholder;
         else if (c == '<' && after == '>' && text[1] == '\0')
@@ -164,7 +169,7 @@ RipWriter::RipWriter(platform::TextStream& out, const config::BulletinConfig& co
 LineText& RipWriter::appendStyle(LineText& line, ColourRole label) const
 {
     const Style& style = styles_[styleOf(label)];
-    return line.text(style.bytes, style.size);
+    return line.prefix(style.bytes, style.size);
 }
 
 LineText& RipWriter::appendColour(LineText& line, ColourRole role) const
@@ -211,7 +216,7 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 {
     LineText line = startLine<kLongestLine>(out_);
     appendStyle(line, ColourRole::Row);
-    line.text(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000", kButton);
+    line.bytes<kButton>(which == Box::AllTime ? "|1U0K2GH82W0000" : "|1U0K54H85K0000");
     appendScoreLabel(line, row);
     finishLine(out_, line);
 }

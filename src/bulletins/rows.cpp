@@ -8,22 +8,24 @@ namespace bulletins {
 
 namespace {
 
-// Replaces the control bytes of a text; returns its length.
-std::size_t replaceControlBytes(char* text)
+// Replaces the control bytes of a name's field, the NULs that fill it up
+// kept. The whole field, of a size known when compiled, is gone through
+// with no branch on its bytes, so that the compiler can do it many bytes at
+// a time.
+void replaceControlBytes(char (&name)[scores::kMaxNameLength + 1])
 {
-    char* c = text;
-    for (; *c != '\0'; ++c) {
-        if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7F)
-            *c = kControlPlaceholder;
+    for (char& c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        c = static_cast<unsigned char>(u - 1) < 0x1F || u == 0x7F ? kControlPlaceholder : c;
     }
-    return static_cast<std::size_t>(c - text);
 }
 
 void prepareCell(Row& row, const scores::ScoreRecord& record)
 {
-    row.cell = scores::centreName(record.playerName);
-    row.nameLength = replaceControlBytes(row.cell.playerName);
-    const std::size_t spare = scores::kCellWidth - row.nameLength;
+    row.cell = scores::centreName(record);
+    replaceControlBytes(row.cell.playerName);
+    const std::size_t spare = scores::kCellWidth - std::strlen(row.cell.playerName);
+    row.nameLength = scores::kCellWidth - spare;
     row.leftLength = spare / 2;
     row.rightLength = spare - spare / 2;
 }
@@ -37,28 +39,32 @@ LineText& appendDate(LineText& line, const scores::ScoreRecord& r)
 
 }  // namespace
 
-Row prepareScoreRow(const scores::ScoreRecord& record)
+void prepareScoreRow(Row& row, const scores::ScoreRecord& record)
 {
-    Row row;
     prepareCell(row, record);
+    row.word[0] = '\0';
+    row.wordLength = 0;
     LineText columns(row.columns);
     columns.literal("  ").number(record.gamesPlayed, 10).literal("       ");
     columns.number(record.totalPoints, 10).literal("    ");
     row.columnsLength = appendDate(columns, record).size();
-    return row;
 }
 
-Row prepareWordRow(const scores::ScoreRecord& record, const char* word)
+void prepareWordRow(Row& row, const scores::ScoreRecord& record, const char* word)
 {
-    Row row;
     prepareCell(row, record);
-    std::strncpy(row.word, word, scores::kMaxWordLength);
-    row.wordLength = replaceControlBytes(row.word);
+    // The word, cut to its field, with its control bytes replaced.
+    std::size_t n = 0;
+    for (; n < scores::kMaxWordLength && word[n] != '\0'; ++n) {
+        const char c = word[n];
+        row.word[n] = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? kControlPlaceholder : c;
+    }
+    row.word[n] = '\0';
+    row.wordLength = n;
     LineText columns(row.columns);
     columns.literal("  ").number(record.gamesPlayed, 5).literal("  ");
     columns.number(record.totalPoints, 10).literal("  ");
     row.columnsLength = appendDate(columns, record).size();
-    return row;
 }
 
 }  // namespace bulletins

@@ -39,6 +39,16 @@ static_assert(sizeof kCreditText - 1 == 70, "the credit boxes hold exactly 70 ch
 // The horizontal rule of a box's top and bottom border, in box characters,
 // between its corners.
 constexpr int kBorderWidth = 75;
+// That rule, ready to be copied whole.
+struct BorderRule {
+    char bytes[kBorderWidth];
+    constexpr BorderRule() : bytes{}
+    {
+        for (char& b : bytes)
+            b = '\xC4';
+    }
+};
+constexpr BorderRule kBorderRule;
 
 // Stands for every control byte of a caller's name or word, so that what
 // the game took from callers cannot steer a terminal. It is special in no

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace config {
 
@@ -38,24 +39,19 @@ public:
         }
     }
 
-    // Passes over the next piece without keeping it.
-    void skipPiece()
+    // Passes over the comment pieces that come next: all of them in one
+    // call, as a file may hold many.
+    void skipComments()
     {
-        // Mostly the line end is near, in the buffer: one scan finds it.
-        std::size_t span = std::min(len_ - pos_, kMaxLineLength);
-        const void* lineEnd = std::memchr(buffer_ + pos_, '\n', span);
-        if (lineEnd != nullptr) {
-            pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
-            return;
-        }
-        for (std::size_t n = 0; n < kMaxLineLength;) {
-            if (pos_ == len_ && !refill())
-                return;
-            char c = buffer_[pos_++];
-            if (c == '\n')
-                return;
-            if (c != '\r')
-                ++n;
+        while (commentNext()) {
+            // Mostly the line end is near, in the buffer: one scan finds it.
+            const std::size_t rest = len_ - pos_;
+            const char* from = buffer_ + pos_;
+            const void* lineEnd = std::memchr(from, '\n', rest < kMaxLineLength ? rest : kMaxLineLength);
+            if (lineEnd != nullptr)
+                pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
+            else
+                skipPieceAcross();
         }
     }
 
@@ -87,6 +83,33 @@ public:
     }
 
 private:
+    // Passes over a piece that goes on past the buffer's end, or past
+    // kMaxLineLength bytes of it.
+    void skipPieceAcross()
+    {
+        std::size_t n = 0;  // the piece's characters so far, CR not counted
+        for (;;) {
+            // A line feed within this span ends the piece, whatever CRs
+            // come before it.
+            const std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
+            const void* lineEnd = std::memchr(buffer_ + pos_, '\n', span);
+            if (lineEnd != nullptr) {
+                pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
+                return;
+            }
+            // No line feed in the span: its characters are counted, and
+            // the piece goes on in the next span.
+            for (const std::size_t end = pos_ + span; pos_ != end; ++pos_) {
+                if (buffer_[pos_] != '\r')
+                    ++n;
+            }
+            if (n == kMaxLineLength)
+                return;
+            if (pos_ == len_ && !refill())
+                return;
+        }
+    }
+
     bool refill()
     {
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
@@ -129,15 +152,15 @@ bool isBlank(char c)
 }
 
 // Where significant line n (1-based) goes.
-void store(BulletinConfig& c, int n, const std::string& text)
+void store(BulletinConfig& c, int n, std::string&& text)
 {
     switch (n) {
-    case 1: c.ansiPath = text; break;
-    case 2: c.plainPath = text; break;
-    case 3: c.ripPath = text; break;
+    case 1: c.ansiPath = std::move(text); break;
+    case 2: c.plainPath = std::move(text); break;
+    case 3: c.ripPath = std::move(text); break;
     case 4: c.backgroundColour = parseNumberLine(text); break;
-    case 21: c.headerLine = text; break;
-    case 22: c.footerLine = text; break;
+    case 21: c.headerLine = std::move(text); break;
+    case 22: c.footerLine = std::move(text); break;
     default: {
         // Lines 5 to 20: an attribute, then a foreground, for each role.
         ColourPair& pair = c.*kColourPairs[(n - 5) / 2];
@@ -182,10 +205,7 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     TextReader reader(source);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
-        if (reader.commentNext()) {
-            reader.skipPiece();
-            continue;
-        }
+        reader.skipComments();
         std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;

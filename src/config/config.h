@@ -36,7 +36,11 @@ namespace config {
 
 // The one text that disables a bulletin or drops the header or footer line.
 constexpr const char* kNone = "NONE";
-inline bool isNone(const std::string& text) { return text == kNone; }
+// The length first: most texts are told apart without a comparison.
+inline bool isNone(const std::string& text)
+{
+    return text.size() == 4 && text.compare(0, 4, kNone, 4) == 0;
+}
 
 constexpr int kSignificantLines = 22;
 constexpr std::size_t kMaxLineLength = 256;

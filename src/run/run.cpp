@@ -8,7 +8,7 @@
 #include "scores/scores.h"
 
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
 namespace run {
@@ -19,7 +19,8 @@ namespace {
 struct OpenedBulletin {
     std::string path;
     platform::BulletinFile file;
-    std::unique_ptr<platform::TextStream> stream;
+    // Kept here, not on the heap: a run has at most three.
+    std::optional<platform::TextStream> stream;
     bulletins::BulletinOutput output;
 };
 
@@ -117,8 +118,8 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::s
     for (OpenedBulletin* b : order_) {
         if (!b->file.isOpen())
             continue;
-        b->stream = std::make_unique<platform::TextStream>(b->file, b->file.isCharDevice());
-        b->output.stream = b->stream.get();
+        b->stream.emplace(b->file, b->file.isCharDevice());
+        b->output.stream = &*b->stream;
     }
     return true;
 }

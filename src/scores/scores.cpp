@@ -201,14 +201,44 @@ void closeScoreList(ScoreListFile& list)
     list.file.reset();
 }
 
+namespace {
+
+// Pads the cell of a name of length n, its name already in place.
+void padCell(CentredName& cell, std::size_t n)
+{
+    // Each pad is filled whole, in copies of known size, and then ended.
+    static constexpr char kSpaces[sizeof cell.leftPad] = "                  ";
+    static_assert(sizeof cell.leftPad == sizeof cell.rightPad, "the pads are alike");
+    std::memcpy(cell.leftPad, kSpaces, sizeof kSpaces);
+    std::memcpy(cell.rightPad, kSpaces, sizeof kSpaces);
+    const std::size_t spare = kCellWidth - n;
+    cell.leftPad[spare / 2] = '\0';
+    cell.rightPad[spare - spare / 2] = '\0';
+}
+
+}  // namespace
+
 CentredName centreName(const char* playerName)
 {
     CentredName cell;
-    std::size_t n = strnlen(playerName, kMaxNameLength);
+    const std::size_t n = strnlen(playerName, kMaxNameLength);
     std::memcpy(cell.playerName, playerName, n);
-    std::size_t spare = kCellWidth - n;
-    std::memset(cell.leftPad, ' ', spare / 2);
-    std::memset(cell.rightPad, ' ', spare - spare / 2);
+    std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
+    padCell(cell, n);
+    return cell;
+}
+
+CentredName centreName(const ScoreRecord& record)
+{
+    CentredName cell;
+    // The whole field in one copy of known size; the name ends at its
+    // first NUL, and the field's last byte is always one.
+    static_assert(sizeof cell.playerName == sizeof record.playerName, "the fields are alike");
+    std::memcpy(cell.playerName, record.playerName, sizeof cell.playerName);
+    cell.playerName[kMaxNameLength] = '\0';
+    const std::size_t n = std::strlen(cell.playerName);
+    std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
+    padCell(cell, n);
     return cell;
 }
 

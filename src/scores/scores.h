@@ -148,11 +148,14 @@ void closeScoreList(ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
 // between the pads, the extra space of an odd split on the right.
+// Each pad ends with a NUL; the name is filled up with NULs.
 struct CentredName {
-    char leftPad[kCellWidth / 2 + 2] = {};
-    char playerName[kMaxNameLength + 1] = {};
-    char rightPad[kCellWidth / 2 + 2] = {};
+    char leftPad[kCellWidth / 2 + 2];
+    char playerName[kMaxNameLength + 1];
+    char rightPad[kCellWidth / 2 + 2];
 };
 CentredName centreName(const char* playerName);
+// The same for a record's name.
+CentredName centreName(const ScoreRecord& record);
 
 }  // namespace scores
