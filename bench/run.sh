@@ -70,7 +70,7 @@ in_data() { (cd "$work/data" && "${clean_env[@]}" "$@"); }
 
 # The data, and the bulletins the release build writes from it: the bytes
 # every other program must write too.
-"$top/examples/copy-to.sh" "$work/data"
+"$top/examples/copy-to.sh" "$work/data" "$release"
 in_data "$release/plorgraf" </dev/null >/dev/null
 mkdir "$work/want"
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cp "$work/data/$f" "$work/want/$f"; done
@@ -163,7 +163,7 @@ rm -f "$work/data/LARGE.CFG" "$work/data/TENTH.CFG"
 
 # Both lists padded to 1 GB with holes after their ten entries, against
 # the same directory before.
-"$top/examples/copy-to.sh" "$work/sparse"
+"$top/examples/copy-to.sh" "$work/sparse" "$release"
 (cd "$work/sparse" && "${clean_env[@]}" "$release/plorgraf" </dev/null >/dev/null)
 instr_ten=$(instructions "$work/sparse" "$release/plorgraf")
 truncate -s 1G "$work/sparse/PLORIX.SCR" "$work/sparse/WORDHIGH.DAT"
