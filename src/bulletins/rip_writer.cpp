@@ -146,13 +146,31 @@ RipColourTable convertColours(const config::ColourNumbers& n)
     return r;
 }
 
-void megaNum2(int value, char out[3])
-{
-    static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    out[0] = digits[(value / 36) % 36];
-    out[1] = digits[value % 36];
-    out[2] = '\0';
-}
+namespace {
+
+// "|1U0K<top>H8<bottom>0000", the button of each list row, made when the
+// program is compiled.
+constexpr std::size_t kListButton = 15;
+struct ListButtons {
+    char text[scores::kMaxListRows][kListButton] = {};
+    constexpr ListButtons()
+    {
+        for (int i = 0; i < scores::kMaxListRows; ++i) {
+            const int top = kFirstListRowTop + kListRowHeight * i;
+            char topNumber[3] = {};
+            char bottomNumber[3] = {};
+            megaNum2(top, topNumber);
+            megaNum2(top + kListRowHeight, bottomNumber);
+            const char button[kListButton] = {'|', '1', 'U', '0', 'K', topNumber[0], topNumber[1], 'H', '8',
+                                              bottomNumber[0], bottomNumber[1], '0', '0', '0', '0'};
+            for (std::size_t k = 0; k < kListButton; ++k)
+                text[i][k] = button[k];
+        }
+    }
+};
+constexpr ListButtons kListButtons;
+
+}  // namespace
 
 RipWriter::RipWriter(platform::TextStream& out, const config::BulletinConfig& config)
     : out_(out), config_(config), colours_(bulletins::convertColours(config.colourNumbers()))
@@ -267,17 +285,12 @@ void RipWriter::boxTexts(Screen screen)
 
 void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 {
-    const int top = kFirstListRowTop + kListRowHeight * index;
-    char topNumber[3];
-    char bottomNumber[3];
-    megaNum2(top, topNumber);
-    megaNum2(top + kListRowHeight, bottomNumber);
     LineText line = startLine<kLongestLine>(out_);
     if (index == 0)
         appendStyle(line, ColourRole::Row);
     else
         line.literal("!");
-    line.literal("|1U0K").text(topNumber, 2).literal("H8").text(bottomNumber, 2).literal("0000");
+    line.bytes<kListButton>(kListButtons.text[index]);
     if (screen.list == scores::ListKind::Words)
         appendWordLabel(line, row);
     else

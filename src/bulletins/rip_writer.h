@@ -26,7 +26,13 @@ using RipColourTable = std::array<std::uint16_t, config::kColourNumbers>;
 RipColourTable convertColours(const config::ColourNumbers& numbers);
 
 // A two-digit RIPscrip number (base 36, digits 0-9 then A-Z).
-void megaNum2(int value, char out[3]);
+constexpr void megaNum2(int value, char out[3])
+{
+    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    out[0] = kDigits[(value / 36) % 36];
+    out[1] = kDigits[value % 36];
+    out[2] = '\0';
+}
 
 // A caller's name or word as part of a button's text, which is
 // "icon<>label<>host command": a backslash goes before every byte that

@@ -8,18 +8,6 @@ namespace config {
 
 namespace {
 
-// How many bytes at from, at most n, come before a line feed or carriage
-// return. The end-of-file byte never reaches here: refill() stops there.
-std::size_t firstSpecial(const char* from, std::size_t n)
-{
-    for (char special : {'\n', '\r'}) {
-        const void* at = std::memchr(from, special, n);
-        if (at != nullptr)
-            n = static_cast<std::size_t>(static_cast<const char*>(at) - from);
-    }
-    return n;
-}
-
 // Reads a file as a DOS text stream: CR dropped, 0x1A the end. A line is
 // read in pieces of at most kMaxLineLength characters, its line feed
 // included.
@@ -63,12 +51,16 @@ public:
         while (n < kMaxLineLength) {
             if (pos_ == len_ && !refill())
                 break;
-            // Copy the run of ordinary bytes at once, then deal with the
-            // byte that ends it.
+            // Copy the run of ordinary bytes, then deal with the byte that
+            // ends it. The lines that count are short: a plain loop is
+            // cheaper than a search for each of the two line-end bytes.
             const char* from = buffer_ + pos_;
             std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
-            std::size_t run = firstSpecial(from, span);
-            std::memcpy(piece + n, from, run);
+            std::size_t run = 0;
+            while (run < span && from[run] != '\n' && from[run] != '\r') {
+                piece[n + run] = from[run];
+                ++run;
+            }
             n += run;
             pos_ += run;
             if (run == span)

@@ -130,21 +130,23 @@ FilePlace placeFrom(const struct stat& dir, const std::string& name, const struc
 }
 
 // Six letters for the name of a temporary file, different on every call.
-std::string tempSuffix()
+void appendTempSuffix(std::string& s)
 {
     static unsigned long counter = 0;
     static const unsigned long pid = static_cast<unsigned long>(getpid());
     unsigned long v = pid * 2654435761ul ^
                       static_cast<unsigned long>(time(nullptr)) ^ ++counter * 40503ul;
-    std::string s;
     for (int i = 0; i < 6; ++i, v /= 26)
         s += static_cast<char>('a' + v % 26);
-    return s;
 }
 
 std::string tempNameFor(const std::string& name)
 {
-    return "." + name + ".plorgraf-" + tempSuffix();
+    std::string temp;
+    temp.reserve(name.size() + 17);
+    temp.append(".").append(name).append(".plorgraf-");
+    appendTempSuffix(temp);
+    return temp;
 }
 
 }  // namespace
@@ -391,7 +393,7 @@ bool BulletinFile::prepare()
                 r = linkat(AT_FDCWD, procPath.c_str(), fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
             }
             if (r == 0)
-                tempName_ = name;
+                tempName_ = std::move(name);
             else if (errno != EEXIST)
                 return fail(reason());
         }

@@ -26,9 +26,40 @@ public:
     void rewind() override { file_.rewind(); }
     const std::string& error() const override { return file_.error(); }
 
+    // At most two score files are open at once (a list and, in tests, a
+    // record): they live in a few slots of their own, not on the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
+
 private:
     platform::InputFile file_;
 };
+
+constexpr int kGameFileSlots = kScoreFileCount;
+alignas(GameFile) unsigned char gameFileSlots[kGameFileSlots][sizeof(GameFile)];
+bool gameFileSlotUsed[kGameFileSlots] = {};
+
+void* GameFile::operator new(std::size_t size)
+{
+    for (int i = 0; i < kGameFileSlots; ++i) {
+        if (!gameFileSlotUsed[i] && size <= sizeof gameFileSlots[i]) {
+            gameFileSlotUsed[i] = true;
+            return gameFileSlots[i];
+        }
+    }
+    return ::operator new(size);
+}
+
+void GameFile::operator delete(void* p)
+{
+    for (int i = 0; i < kGameFileSlots; ++i) {
+        if (p == gameFileSlots[i]) {
+            gameFileSlotUsed[i] = false;
+            return;
+        }
+    }
+    ::operator delete(p);
+}
 
 class GameDirectory : public ScoreFileSource {
 public:
@@ -188,12 +219,19 @@ bool readAgain(ScoreInput& input, ScoreListFile& list)
     rewindScoreList(list);
     if (list.file == nullptr)
         return readBefore;
-    unsigned char before[sizeof list.entries];
-    const std::size_t deliveredBefore = list.delivered;
-    std::memcpy(before, list.entries, deliveredBefore);
-    fill(input, list);
-    return readBefore && list.delivered == deliveredBefore &&
-           std::memcmp(before, list.entries, deliveredBefore) == 0;
+    // Read beside the first reading's bytes; they are replaced only when
+    // the file gave others.
+    unsigned char again[sizeof list.entries];
+    const std::size_t size = kMaxListRows * entrySize(list.kind);
+    const std::size_t delivered = readZeroFilled(input, fileOf(list.kind), *list.file, again, size);
+    const bool same = readBefore && delivered == list.delivered &&
+                      std::memcmp(again, list.entries, delivered) == 0;
+    if (!same) {
+        std::memcpy(list.entries, again, size);
+        list.delivered = delivered;
+    }
+    list.next = 0;
+    return same;
 }
 
 void closeScoreList(ScoreListFile& list)
