@@ -62,19 +62,19 @@ compare() {
 "${emulator[0]}" --version > /dev/null || { echo "no emulator: ${emulator[*]}"; exit 1; }
 
 # The sample data, and the decoding cases on the sample configuration.
-"$top/examples/copy-to.sh" "$work/sample"
+"$top/examples/copy-to.sh" "$work/sample" "$(dirname "$native")"
 compare sample "$work/sample"
 mkdir "$work/cases"
 cases=$("$(dirname "$native")/tests/make_score_cases" "$work/cases")
 for c in $cases; do
-    "$top/examples/copy-to.sh" "$work/in-$c"
+    "$top/examples/copy-to.sh" "$work/in-$c" "$(dirname "$native")"
     cp "$work/cases/$c"/* "$work/in-$c"/
     compare "$c" "$work/in-$c"
 done
 
 # A list file of 4 GiB (sparse: it takes no disk), more than a 32-bit file
 # offset reaches: its first entries are read as from a small one.
-"$top/examples/copy-to.sh" "$work/in-huge-list"
+"$top/examples/copy-to.sh" "$work/in-huge-list" "$(dirname "$native")"
 truncate -s 4G "$work/in-huge-list/PLORIX.SCR"
 compare huge-list "$work/in-huge-list"
 
@@ -86,7 +86,7 @@ compare no-score-files "$work/in-no-scores"
 # A configuration of another name with CR LF line ends, a header and a
 # footer with bytes above 127 and an end-of-file byte, given as the argument.
 mkdir "$work/in-config"
-"$top/examples/copy-to.sh" "$work/in-config"
+"$top/examples/copy-to.sh" "$work/in-config" "$(dirname "$native")"
 {
     printf 'A.ANS\r\nT.TXT\r\nR.RIP\r\n44\r\n'
     printf '%s\r\n' 0 31 1 31 0 35 1 35 0 32 1 36 1 33 0 37
@@ -97,7 +97,7 @@ compare other-configuration "$work/in-config" OTHER.CFG
 # Fatal failures: no configuration, and a bulletin that cannot be opened.
 mkdir "$work/in-no-config"
 compare no-configuration "$work/in-no-config"
-"$top/examples/copy-to.sh" "$work/in-bad-bulletin"
+"$top/examples/copy-to.sh" "$work/in-bad-bulletin" "$(dirname "$native")"
 sed -i 's|^SCORES.TXT$|missing/SCORES.TXT|' "$work/in-bad-bulletin/PLORGRAF.CFG"
 compare bulletin-cannot-be-opened "$work/in-bad-bulletin"
 

@@ -18,7 +18,7 @@ ok() { passed=$((passed + 1)); echo "ok: $1"; }
 bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
 
 samples() {
-    "$top/examples/copy-to.sh" "$1"
+    "$top/examples/copy-to.sh" "$1" "$(dirname "$linux")"
 }
 
 # Runs plorgraf.exe in a directory; its status in $status, output in out, err.
