@@ -6,7 +6,7 @@ namespace {
 
 // A stored text is a line's text: no line feed, carriage return or NUL,
 // at most 256 characters.
-void checkText(const std::string& text, const char* field)
+void checkText(std::string_view text, const char* field)
 {
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
     harness::check(text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos,
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "loaded exactly with 22 lines");
     harness::check(r.status != config::ConfigStatus::CannotOpen, "a source always opens");
     const config::BulletinConfig& c = r.config;
-    for (const std::string* t : {&c.ansiPath, &c.plainPath, &c.ripPath, &c.headerLine, &c.footerLine})
+    for (const config::Line* t : {&c.ansiPath, &c.plainPath, &c.ripPath, &c.headerLine, &c.footerLine})
         checkText(*t, "a text field");
     // Nothing after a 0x1A byte is read: the same bytes cut there give the
     // same configuration.

@@ -6,6 +6,7 @@
 #include "scores/memory_scores.h"
 #include "config/config.h"
 #include "harness.h"
+#include "platform/string_sink.h"
 #include "platform/text_stream.h"
 
 #include <cstring>

@@ -51,10 +51,12 @@ std::string joined(const char* end)
 
 std::string describe(const BulletinConfig& c)
 {
-    std::string s = c.ansiPath + "|" + c.plainPath + "|" + c.ripPath + "|";
+    std::string s;
+    for (const config::Line* t : {&c.ansiPath, &c.plainPath, &c.ripPath})
+        s.append(t->view()) += "|";
     for (std::int16_t n : c.colourNumbers())
         s += std::to_string(n) + ",";
-    return s + "|" + c.headerLine + "|" + c.footerLine;
+    return s.append("|").append(c.headerLine.view()).append("|").append(c.footerLine.view());
 }
 
 const char kExampleDescription[] =

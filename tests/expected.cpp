@@ -16,12 +16,12 @@ namespace {
 
 std::string headerOf(const BulletinConfig& c)
 {
-    return c.headerLine == "NONE" ? "" : c.headerLine + "\n";
+    return c.headerLine == "NONE" ? "" : std::string(c.headerLine.view()) + "\n";
 }
 
 std::string footerOf(const BulletinConfig& c)
 {
-    return c.footerLine == "NONE" ? "" : c.footerLine + "\n";
+    return c.footerLine == "NONE" ? "" : std::string(c.footerLine.view()) + "\n";
 }
 
 std::string orDefault(const std::string& row, const std::string& defaultRow)
@@ -178,7 +178,7 @@ std::string plainBulletin(const BulletinConfig& c, const Rows& rows)
     const std::string defaultRow = kDefaultColumns + "\n";
     // The last footer has no line end.
     const std::string h = headerOf(c), f = footerOf(c);
-    const std::string lastFooter = c.footerLine == "NONE" ? "" : c.footerLine;
+    const std::string lastFooter = c.footerLine == "NONE" ? "" : std::string(c.footerLine.view());
     return crlf(h + kAllTimeBox + orDefault(rows.allTime, defaultRow) + kLastMonthBox +
                 orDefault(rows.lastMonth, defaultRow) + kCreditBox + f + h + kTopTenBox +
                 rows.topTen + kCreditBox + f + h + kWordBox + rows.words + kCreditBox) +

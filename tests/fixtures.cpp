@@ -1,6 +1,7 @@
 #include "fixtures.h"
 
 #include "bulletins/pass.h"
+#include "platform/string_sink.h"
 #include "platform/text_stream.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace bulletins {
 
@@ -31,7 +31,7 @@ public:
         return *this;
     }
     LineText& text(const char* s) { return text(s, std::strlen(s)); }
-    LineText& text(const std::string& s) { return text(s.data(), s.size()); }
+    LineText& text(std::string_view s) { return text(s.data(), s.size()); }
     // A literal, its length known when compiled.
     template <std::size_t N>
     LineText& literal(const char (&s)[N])

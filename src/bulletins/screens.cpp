@@ -6,7 +6,7 @@
 
 namespace bulletins {
 
-void writeOperatorLine(platform::TextStream& out, const std::string& text, bool lineEnd)
+void writeOperatorLine(platform::TextStream& out, std::string_view text, bool lineEnd)
 {
     if (config::isNone(text))
         return;
@@ -20,7 +20,7 @@ void writeOperatorLine(platform::TextStream& out, const std::string& text, bool 
         finishLine(out, line);
         return;
     }
-    out.write(text);
+    out.write(text.data(), text.size());
     if (lineEnd)
         out.write("\n", 1);
 }

@@ -15,7 +15,7 @@
 #include "scores/scores.h"
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace bulletins {
 
@@ -77,7 +77,7 @@ inline void finishLine(platform::TextStream& out, const LineText& line)
 
 // A header or footer line: the operator's text verbatim, then a line end
 // unless told otherwise; nothing at all when the text is NONE.
-void writeOperatorLine(platform::TextStream& out, const std::string& text,
+void writeOperatorLine(platform::TextStream& out, std::string_view text,
                        bool lineEnd = true);
 
 }  // namespace bulletins

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace config {
 
@@ -131,11 +130,11 @@ private:
 
 // The text a piece stands for: without its line feed, and ending at a NUL
 // as any C string of the line would.
-std::string textOf(const char* piece, std::size_t length)
+Line textOf(const char* piece, std::size_t length)
 {
     if (length > 0 && piece[length - 1] == '\n')
         --length;
-    return std::string(piece, strnlen(piece, length));
+    return Line(std::string_view(piece, strnlen(piece, length)));
 }
 
 bool isBlank(char c)
@@ -144,15 +143,15 @@ bool isBlank(char c)
 }
 
 // Where significant line n (1-based) goes.
-void store(BulletinConfig& c, int n, std::string&& text)
+void store(BulletinConfig& c, int n, const Line& text)
 {
     switch (n) {
-    case 1: c.ansiPath = std::move(text); break;
-    case 2: c.plainPath = std::move(text); break;
-    case 3: c.ripPath = std::move(text); break;
+    case 1: c.ansiPath = text; break;
+    case 2: c.plainPath = text; break;
+    case 3: c.ripPath = text; break;
     case 4: c.backgroundColour = parseNumberLine(text); break;
-    case 21: c.headerLine = std::move(text); break;
-    case 22: c.footerLine = std::move(text); break;
+    case 21: c.headerLine = text; break;
+    case 22: c.footerLine = text; break;
     default: {
         // Lines 5 to 20: an attribute, then a foreground, for each role.
         ColourPair& pair = c.*kColourPairs[(n - 5) / 2];
@@ -175,7 +174,7 @@ ColourNumbers BulletinConfig::colourNumbers() const
     return n;
 }
 
-std::int16_t parseNumberLine(const std::string& line)
+std::int16_t parseNumberLine(std::string_view line)
 {
     std::size_t i = 0;
     while (i < line.size() && isBlank(line[i]))

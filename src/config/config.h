@@ -30,20 +30,24 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
+
+#include "platform/text.h"
 
 namespace config {
 
 // The one text that disables a bulletin or drops the header or footer line.
 constexpr const char* kNone = "NONE";
 // The length first: most texts are told apart without a comparison.
-inline bool isNone(const std::string& text)
+inline bool isNone(std::string_view text)
 {
     return text.size() == 4 && text.compare(0, 4, kNone, 4) == 0;
 }
 
 constexpr int kSignificantLines = 22;
 constexpr std::size_t kMaxLineLength = 256;
+// The text of one line.
+using Line = platform::Text<kMaxLineLength>;
 
 // The colour lines: a background, then eight pairs of an attribute and a
 // foreground.
@@ -57,9 +61,9 @@ struct ColourPair {
 };
 
 struct BulletinConfig {
-    std::string ansiPath;
-    std::string plainPath;
-    std::string ripPath;
+    Line ansiPath;
+    Line plainPath;
+    Line ripPath;
     std::int16_t backgroundColour = 0;
     ColourPair frameTopLeft;
     ColourPair frameBottomRight;
@@ -69,8 +73,8 @@ struct BulletinConfig {
     ColourPair headingColour;
     ColourPair rowColour;
     ColourPair creditColour;
-    std::string headerLine;
-    std::string footerLine;
+    Line headerLine;
+    Line footerLine;
 
     // The 17 numbers of lines 4 to 20, in line order.
     ColourNumbers colourNumbers() const;
@@ -110,7 +114,7 @@ struct ConfigResult {
     ConfigStatus status = ConfigStatus::CannotOpen;
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
-    std::string reason;        // with CannotOpen: the system's reason
+    platform::Message reason;  // with CannotOpen: the system's reason
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
@@ -120,6 +124,6 @@ ConfigResult loadBulletinConfig(const char* path);
 ConfigResult readBulletinConfig(platform::ByteSource& source);
 
 // One number line as the reader parses it.
-std::int16_t parseNumberLine(const std::string& line);
+std::int16_t parseNumberLine(std::string_view line);
 
 }  // namespace config

@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "platform/text.h"
 
 namespace platform {
 
@@ -74,11 +75,11 @@ public:
     // Nothing when not open.
     void close();
     // The system's reason for the last failed open or read; empty if none.
-    const std::string& error() const { return error_; }
+    const Message& error() const { return error_; }
 
 private:
     std::intptr_t handle_ = kClosed;
-    std::string error_;
+    Message error_;
 };
 
 // Where a file is: its directory and its name there. Two paths that lead to
@@ -88,20 +89,41 @@ struct FilePlace {
     bool valid = false;
     std::uint64_t device = 0;   // of the directory
     std::uint64_t inode = 0;    // of the directory
-    std::string name;
+    Path name;
     // The file there when there is one.
     bool exists = false;
     std::uint64_t fileDevice = 0;
     std::uint64_t fileInode = 0;
 };
-// The place of path; invalid when its directory cannot be found.
+// The place of path; invalid when its directory cannot be found or the
+// path is longer than kMaxPathLength.
 FilePlace placeOf(const char* path);
 // True when both name one file: the same directory and name, or the same
 // existing file under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
 // Whether two names in one directory name the same file, as the host's
 // file system compares them.
-bool sameFileName(const std::string& a, const std::string& b);
+bool sameFileName(std::string_view a, std::string_view b);
+
+// Bytes kept in memory, as many as come, for a bulletin rewritten in place.
+class ByteBuffer {
+public:
+    ByteBuffer() = default;
+    ByteBuffer(const ByteBuffer&) = delete;
+    ByteBuffer& operator=(const ByteBuffer&) = delete;
+    ~ByteBuffer() { clear(); }
+    // False when no more memory could be had; what was kept stays.
+    bool append(const char* data, std::size_t n);
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    // Lets the memory go.
+    void clear();
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
 
 // A bulletin being replaced. It is opened, and an existing file held
 // exclusively, before anything is written; what is written goes to a new
@@ -143,12 +165,12 @@ public:
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
     // The system's reason for the last failure; empty if none.
-    const std::string& error() const { return error_; }
+    const Message& error() const { return error_; }
 
 private:
     enum class Kind { New, Replaced, InPlace, Device };
     enum class State { Closed, Open, Prepared, Committed };
-    bool fail(std::string why);
+    bool fail(std::string_view why);
     bool openNewFile();
 
     State state_ = State::Closed;
@@ -161,9 +183,9 @@ private:
     long oldGroup_ = -1;
     std::intptr_t new_ = kClosed;        // the file being written
     bool writeFailed_ = false;
-    std::string tempName_;               // the new file's name, once it has one
-    std::string inPlace_;                // what a file written in place gets
-    std::string error_;
+    Text<kMaxPathLength + 32> tempName_; // the new file's name, once it has one
+    ByteBuffer inPlace_;                 // what a file written in place gets
+    Message error_;
 };
 
 }  // namespace platform

@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "platform/text.h"
 
 namespace platform {
 
 // Writes all n bytes to the open file; on a failure false, with the
 // system's reason in why.
-bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, std::string& why);
+bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why);
 
 }  // namespace platform

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,7 +39,7 @@ void closeHandle(std::intptr_t& handle)
     }
 }
 
-std::string reason()
+const char* reason()
 {
     return std::strerror(errno);
 }
@@ -92,29 +91,37 @@ bool writeWhole(int fd, const char* data, std::size_t n)
     return true;
 }
 
-// A path as its directory and the name in it.
+// A path as its directory and the name in it; false, with errno set, for
+// a path too long to be kept.
 struct SplitPath {
-    std::string directory;
-    std::string name;
+    Path directory;
+    Path name;
 };
-SplitPath split(const char* path)
+bool split(const char* path, SplitPath& p)
 {
+    const std::size_t length = std::strlen(path);
+    if (length > kMaxPathLength) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     const char* slash = std::strrchr(path, '/');
     if (slash == nullptr)
-        return {".", path};
-    if (slash == path)
-        return {"/", slash + 1};
-    return {std::string(path, slash), slash + 1};
+        p = {".", path};
+    else if (slash == path)
+        p = {"/", slash + 1};
+    else
+        p = {std::string_view(path, static_cast<std::size_t>(slash - path)), slash + 1};
+    return true;
 }
 
-int openDirectory(const std::string& directory)
+int openDirectory(const Path& directory)
 {
     return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
 }
 
 // The place of name in dir, from the directory's status and the file's
 // (when there is one).
-FilePlace placeFrom(const struct stat& dir, const std::string& name, const struct stat* file)
+FilePlace placeFrom(const struct stat& dir, const Path& name, const struct stat* file)
 {
     FilePlace place;
     place.valid = true;
@@ -129,22 +136,25 @@ FilePlace placeFrom(const struct stat& dir, const std::string& name, const struc
     return place;
 }
 
+using TempName = Text<kMaxPathLength + 32>;
+
 // Six letters for the name of a temporary file, different on every call.
-void appendTempSuffix(std::string& s)
+void appendTempSuffix(TempName& s)
 {
     static unsigned long counter = 0;
-    static const unsigned long pid = static_cast<unsigned long>(getpid());
+    static unsigned long pid = 0;
+    if (pid == 0)
+        pid = static_cast<unsigned long>(getpid());
     unsigned long v = pid * 2654435761ul ^
                       static_cast<unsigned long>(time(nullptr)) ^ ++counter * 40503ul;
     for (int i = 0; i < 6; ++i, v /= 26)
         s += static_cast<char>('a' + v % 26);
 }
 
-std::string tempNameFor(const std::string& name)
+TempName tempNameFor(const Path& name)
 {
-    std::string temp;
-    temp.reserve(name.size() + 17);
-    temp.append(".").append(name).append(".plorgraf-");
+    TempName temp(".");
+    temp.append(name).append(".plorgraf-");
     appendTempSuffix(temp);
     return temp;
 }
@@ -166,7 +176,9 @@ void prepareProcess()
 
 FilePlace placeOf(const char* path)
 {
-    SplitPath p = split(path);
+    SplitPath p;
+    if (!split(path, p))
+        return FilePlace();
     struct stat dir;
     if (::stat(p.directory.c_str(), &dir) != 0)
         return FilePlace();
@@ -174,7 +186,7 @@ FilePlace placeOf(const char* path)
     return placeFrom(dir, p.name, ::stat(path, &file) == 0 ? &file : nullptr);
 }
 
-bool sameFileName(const std::string& a, const std::string& b)
+bool sameFileName(std::string_view a, std::string_view b)
 {
     return a == b;
 }
@@ -239,9 +251,9 @@ void InputFile::close()
     closeHandle(handle_);  // closing also drops the lock
 }
 
-bool BulletinFile::fail(std::string why)
+bool BulletinFile::fail(std::string_view why)
 {
-    error_ = std::move(why);
+    error_ = why;
     discard();
     return false;
 }
@@ -251,7 +263,9 @@ bool BulletinFile::open(const char* path)
     discard();
     error_.clear();
     writeFailed_ = false;
-    SplitPath p = split(path);
+    SplitPath p;
+    if (!split(path, p))
+        return fail(reason());
     if (p.name.empty() || p.name == "." || p.name == "..") {
         errno = *path == '\0' ? ENOENT : EISDIR;
         return fail(reason());
@@ -274,13 +288,13 @@ bool BulletinFile::open(const char* path)
         return openNewFile() || fail(error_);
     }
     place_ = placeFrom(dirStatus, p.name, &st);
-    const auto symbolicLink = [path] { return std::string(path) + " is a symbolic link; name the file itself"; };
+    const auto symbolicLink = [path] { return Message(path).append(" is a symbolic link; name the file itself"); };
     if (S_ISLNK(st.st_mode))
         return fail(symbolicLink());
     if (S_ISDIR(st.st_mode))
         return fail(std::strerror(EISDIR));
     if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
-        return fail(std::string(path) + " is neither a regular file nor a device");
+        return fail(Message(path).append(" is neither a regular file nor a device"));
     // Opened for writing, though only a device is written through it: a
     // file that may not be written is refused, as it always was.
     int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
@@ -356,7 +370,7 @@ bool BulletinFile::openNewFile()
     return true;
 }
 
-bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, std::string& why)
+bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
 {
     if (writeWhole(fdOf(handle), data, n))
         return true;
@@ -384,16 +398,16 @@ bool BulletinFile::prepare()
         // Give the unnamed file a name of its own; only rename may put it
         // over the bulletin, since linkat never replaces a name.
         for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
-            std::string name = tempNameFor(place_.name);
+            const TempName name = tempNameFor(place_.name);
             int r = linkat(fd, "", fdOf(directory_), name.c_str(), AT_EMPTY_PATH);
             if (r != 0 && errno != EEXIST) {
                 // Without the privilege AT_EMPTY_PATH asks for, the file is
                 // named through its descriptor's link in /proc.
-                const std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+                const Text<32> procPath = Text<32>("/proc/self/fd/").appendNumber(fd);
                 r = linkat(AT_FDCWD, procPath.c_str(), fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
             }
             if (r == 0)
-                tempName_ = std::move(name);
+                tempName_ = name;
             else if (errno != EEXIST)
                 return fail(reason());
         }

@@ -18,7 +18,8 @@
 
 #include <cstring>
 #include <ctime>
-#include <utility>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -43,7 +44,7 @@ void closeHandle(std::intptr_t& handle)
 }
 
 // The configuration's paths are in the system's code page.
-std::wstring widen(const std::string& s)
+std::wstring widen(std::string_view s)
 {
     if (s.empty())
         return std::wstring();
@@ -268,11 +269,13 @@ std::string tempSuffix()
 // Creates the new file of a bulletin beside it, in the same directory, so
 // that a rename can put it in place; path gets its path. A failure leaves
 // its reason in GetLastError().
-HANDLE createBeside(const SplitPath& p, DWORD attributes, std::string& path)
+template <class Name>
+HANDLE createBeside(const SplitPath& p, DWORD attributes, Name& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = p.prefix + "." + p.name + ".plorgraf-" + tempSuffix();
-        HANDLE h = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const std::string full = p.prefix + "." + p.name + ".plorgraf-" + tempSuffix();
+        path = full;
+        HANDLE h = CreateFileW(widen(full).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                attributes, nullptr);
         const DWORD code = GetLastError();
         if (h != INVALID_HANDLE_VALUE)
@@ -296,9 +299,9 @@ FilePlace placeOf(const char* path)
     return placeIn(split(path));
 }
 
-bool sameFileName(const std::string& a, const std::string& b)
+bool sameFileName(std::string_view a, std::string_view b)
 {
-    return sameName(a, b);
+    return sameName(std::string(a), std::string(b));
 }
 
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
@@ -372,9 +375,9 @@ void InputFile::close()
     closeHandle(handle_);
 }
 
-bool BulletinFile::fail(std::string why)
+bool BulletinFile::fail(std::string_view why)
 {
-    error_ = std::move(why);
+    error_ = why;
     discard();
     return false;
 }
@@ -445,7 +448,7 @@ bool BulletinFile::open(const char* path)
     return new_ != kClosed || fail(reason());
 }
 
-bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, std::string& why)
+bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
 {
     if (writeWhole(handleOf(handle), data, n))
         return true;
@@ -485,7 +488,7 @@ bool BulletinFile::commit()
         // The old file is let go only now: a rename cannot replace a file
         // that is open.
         closeHandle(old_);
-        const std::string target = split(tempName_).prefix + place_.name;
+        const std::string target = split(std::string(tempName_.view())).prefix + place_.name.c_str();
         ok = MoveFileExW(widen(tempName_).c_str(), widen(target).c_str(),
                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         if (ok)

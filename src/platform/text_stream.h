@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 
 namespace platform {
 
@@ -27,7 +26,6 @@ public:
     TextStream& operator=(const TextStream&) = delete;
 
     void write(const char* text, std::size_t n);
-    void write(const std::string& text) { write(text.data(), text.size()); }
     void write(const char* text) { write(text, std::strlen(text)); }
 
     // Room for one line of at most n bytes (n <= kBufferSize), built in
@@ -64,17 +62,6 @@ private:
     bool failed_ = false;
     std::size_t used_ = 0;
     char buffer_[2 * kBufferSize];
-};
-
-// A sink that keeps what it is given, for writing bulletins in memory.
-class StringSink : public ByteSink {
-public:
-    bool writeAll(const char* data, std::size_t n) override
-    {
-        bytes.append(data, n);
-        return true;
-    }
-    std::string bytes;
 };
 
 }  // namespace platform

@@ -8,8 +8,9 @@
 #include "scores/scores.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace run {
 
@@ -17,7 +18,7 @@ namespace {
 
 // A bulletin file and, once it is open, its stream.
 struct OpenedBulletin {
-    std::string path;
+    config::Line path;
     platform::BulletinFile file;
     // Kept here, not on the heap: a run has at most three.
     std::optional<platform::TextStream> stream;
@@ -32,10 +33,10 @@ public:
     int execute(int argc, char** argv);
 
 private:
-    bool openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath);
+    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const OpenedBulletin& b);
-    int endWithFailure(const std::string& message, const std::string& reason);
+    int endWithFailure(std::string_view message, std::string_view reason);
     int endRun(int status);
 
     platform::Console& console_;
@@ -45,25 +46,25 @@ private:
     OpenedBulletin plain_;
     OpenedBulletin rip_;
     OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
-    std::string reason_;  // why the run failed, shown below the closing line
+    platform::Message reason_;  // why the run failed, shown below the closing line
 };
 
 int Run::execute(int argc, char** argv)
 {
-    const std::string configPath = argc > 1 ? argv[1] : kDefaultConfigPath;
+    const char* const configPath = argc > 1 ? argv[1] : kDefaultConfigPath;
     paintTitle(console_);
     showReadingConfiguration(console_);
-    if (configPath.size() > kMaxConfigPathLength) {
+    if (std::strlen(configPath) > kMaxConfigPathLength) {
         // Cutting the path would open some other file.
         return endWithFailure("Configuration file path is longer than 256 characters ...... Aborting!", "");
     }
-    const config::ConfigResult loaded = config::loadBulletinConfig(configPath.c_str());
+    const config::ConfigResult loaded = config::loadBulletinConfig(configPath);
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), loaded.reason);
     if (loaded.status == config::ConfigStatus::TooShort) {
-        return endWithFailure("Configuration file " + configPath + " has only " +
-                        std::to_string(loaded.linesFound) + " of its 22 lines ...... Aborting!",
-                    "");
+        platform::Message message("Configuration file ");
+        message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
+        return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
     }
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded.config, configPath))
@@ -72,8 +73,9 @@ int Run::execute(int argc, char** argv)
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_);
     if (!failure.file.empty()) {
-        return endWithFailure("Error Reading Score Data File " + failure.file + " ...... Aborting!",
-                    failure.reason);
+        platform::Message message("Error Reading Score Data File ");
+        message.append(failure.file).append(" ...... Aborting!");
+        return endWithFailure(message, failure.reason);
     }
     if (!putBulletinsInPlace())
         return 1;
@@ -83,32 +85,32 @@ int Run::execute(int argc, char** argv)
 // Every enabled bulletin is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
 // now or not) or a bulletin named before it.
-bool Run::openBulletinOutputs(const config::BulletinConfig& config, const std::string& configPath)
+bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
 {
-    platform::FilePlace gameFiles[1 + scores::kScoreFileCount] = {platform::placeOf(configPath.c_str())};
+    platform::FilePlace gameFiles[1 + scores::kScoreFileCount] = {platform::placeOf(configPath)};
     for (int i = 0; i < scores::kScoreFileCount; ++i)
         gameFiles[i + 1] = platform::placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
 
-    const std::string* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
+    const config::Line* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
     for (int i = 0; i < 3; ++i) {
         if (config::isNone(*paths[i]))
             continue;
         OpenedBulletin& b = *order_[i];
         b.path = *paths[i];
-        std::string reason;
+        platform::Message reason;
         const bool opened = b.file.open(b.path.c_str());
         // A file held by this very run is better told as what it is.
         const platform::FilePlace place = opened ? b.file.place() : platform::placeOf(b.path.c_str());
         for (int e = 0; e < i && reason.empty(); ++e) {
             const platform::BulletinFile& earlier = order_[e]->file;
             if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
-                reason = b.path + " names the same file as " + order_[e]->path;
+                reason.append(b.path).append(" names the same file as ").append(order_[e]->path);
         }
         if (!opened && reason.empty())
             reason = b.file.error();
         for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
             if (platform::samePlace(place, gameFiles[g]))
-                reason = b.path + (g == 0 ? " is the configuration file" : " is one of the game's files");
+                reason.append(b.path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
         }
         if (!reason.empty()) {
             endWithFailure(openFailureMessage(b.path, "Output"), reason);
@@ -154,13 +156,15 @@ bool Run::putBulletinsInPlace()
 
 bool Run::reportWriteFailure(const OpenedBulletin& b)
 {
-    endWithFailure("Error Writing " + b.path + " file for Output ...... Aborting!", b.file.error());
+    platform::Message message("Error Writing ");
+    message.append(b.path).append(" file for Output ...... Aborting!");
+    endWithFailure(message, b.file.error());
     return false;
 }
 
 // Shows a fatal message, lets go of every bulletin (the old ones stay as
 // they were) and ends the run with status 1.
-int Run::endWithFailure(const std::string& message, const std::string& reason)
+int Run::endWithFailure(std::string_view message, std::string_view reason)
 {
     showFatalMessage(console_, message, reason);
     reason_ = reason;

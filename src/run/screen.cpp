@@ -11,7 +11,7 @@ void paintTitle(platform::Console& console)
     console.goTo(10, 2);
     console.write("PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10");
     console.goTo(10, 3);
-    console.write(std::string(57, '-').c_str());
+    console.write("---------------------------------------------------------");
 }
 
 namespace {
@@ -51,8 +51,8 @@ void goToNextFreeRow(platform::Console& console)
     console.goToNextFreeRow();
 }
 
-void showFatalMessage(platform::Console& console, const std::string& message,
-                      const std::string& reason)
+void showFatalMessage(platform::Console& console, std::string_view message,
+                      std::string_view reason)
 {
     // The start column as a 16-bit unsigned sum: a message too wide to
     // centre gets a column off the screen, the move is ignored and the
@@ -62,24 +62,27 @@ void showFatalMessage(platform::Console& console, const std::string& message,
     console.goTo(1, kMessageRow);
     console.clearToEndOfLine();
     console.goTo(column, kMessageRow);
-    console.write(("\a" + message + "\a").c_str());
+    console.write(platform::Message("\a").append(message).append('\a').c_str());
     // Cron mails what a run without a terminal says: the program's name, the
     // message and the system's reason, on one line.
-    std::string line = std::string(kProgramName) + ": " + message;
+    platform::Message line(kProgramName);
+    line.append(": ").append(message);
     if (!reason.empty())
-        line += " (" + reason + ")";
+        line.append(" (").append(reason).append(')');
     console.report(line.c_str());
 }
 
-void showReason(platform::Console& console, const std::string& reason)
+void showReason(platform::Console& console, std::string_view reason)
 {
     console.goToNextFreeRow();
-    console.write(("(" + reason + ")").c_str());
+    console.write(platform::Message("(").append(reason).append(')').c_str());
 }
 
-std::string openFailureMessage(const std::string& path, const char* direction)
+platform::Message openFailureMessage(std::string_view path, const char* direction)
 {
-    return "Error Opening " + path + " file for " + direction + " ...... Aborting!";
+    platform::Message message("Error Opening ");
+    message.append(path).append(" file for ").append(direction).append(" ...... Aborting!");
+    return message;
 }
 
 }  // namespace run

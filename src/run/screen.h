@@ -6,7 +6,9 @@
 
 #include "platform/console.h"
 
-#include <string>
+#include "platform/text.h"
+
+#include <string_view>
 
 namespace run {
 
@@ -36,14 +38,14 @@ void goToNextFreeRow(platform::Console& console);
 // A fatal message: centred on row 8 between two bells, and as one plain
 // line wherever the screen is not seen, with the system's reason (when
 // there is one) in brackets after it.
-void showFatalMessage(platform::Console& console, const std::string& message,
-                      const std::string& reason = "");
+void showFatalMessage(platform::Console& console, std::string_view message,
+                      std::string_view reason = {});
 // The system's reason for a failure, in brackets on the next free row
 // below the closing line, where the screen is seen.
-void showReason(platform::Console& console, const std::string& reason);
+void showReason(platform::Console& console, std::string_view reason);
 
 // The message for a file that cannot be opened; direction is "Input" for
 // the configuration file, "Output" for a bulletin.
-std::string openFailureMessage(const std::string& path, const char* direction);
+platform::Message openFailureMessage(std::string_view path, const char* direction);
 
 }  // namespace run

@@ -56,13 +56,13 @@ private:
             if (owner_.rewritten_[index(file_)])
                 owner_.files_[index(file_)] = owner_.rewritten_[index(file_)];
         }
-        const std::string& error() const override { return error_; }
+        const platform::Message& error() const override { return error_; }
 
     private:
         MemoryScoreFiles& owner_;
         ScoreFile file_;
         std::size_t at_ = 0;
-        std::string error_;
+        platform::Message error_;
     };
 
     static int index(ScoreFile file) { return static_cast<int>(file); }

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace scores {
@@ -24,11 +25,13 @@ public:
     }
     long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
     void rewind() override { file_.rewind(); }
-    const std::string& error() const override { return file_.error(); }
+    const platform::Message& error() const override { return file_.error(); }
 
     // At most two score files are open at once (a list and, in tests, a
     // record): they live in a few slots of their own, not on the heap.
-    static void* operator new(std::size_t size);
+    // More at once than there are slots would come from the C library's
+    // heap; null when even that has no room.
+    static void* operator new(std::size_t size) noexcept;
     static void operator delete(void* p);
 
 private:
@@ -39,7 +42,7 @@ constexpr int kGameFileSlots = kScoreFileCount;
 alignas(GameFile) unsigned char gameFileSlots[kGameFileSlots][sizeof(GameFile)];
 bool gameFileSlotUsed[kGameFileSlots] = {};
 
-void* GameFile::operator new(std::size_t size)
+void* GameFile::operator new(std::size_t size) noexcept
 {
     for (int i = 0; i < kGameFileSlots; ++i) {
         if (!gameFileSlotUsed[i] && size <= sizeof gameFileSlots[i]) {
@@ -47,7 +50,7 @@ void* GameFile::operator new(std::size_t size)
             return gameFileSlots[i];
         }
     }
-    return ::operator new(size);
+    return std::malloc(size);
 }
 
 void GameFile::operator delete(void* p)
@@ -58,15 +61,15 @@ void GameFile::operator delete(void* p)
             return;
         }
     }
-    ::operator delete(p);
+    std::free(p);
 }
 
 class GameDirectory : public ScoreFileSource {
 public:
     std::unique_ptr<OpenScoreFile> open(ScoreFile which) override
     {
-        auto file = std::make_unique<GameFile>();
-        if (!file->open(which))
+        std::unique_ptr<GameFile> file(new GameFile);
+        if (file == nullptr || !file->open(which))
             return nullptr;
         return file;
     }
@@ -80,7 +83,7 @@ public:
 void reportCannotOpen(ScoreInput& input, ScoreFile file)
 {
     input.messages.write(
-        (std::string("\nError Opening Score Data File ") + fileName(file) + "\n").c_str());
+        platform::Message("\nError Opening Score Data File ").append(fileName(file)).append('\n').c_str());
 }
 
 std::uint32_t u32At(const unsigned char* p)

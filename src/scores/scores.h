@@ -37,7 +37,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
+
+#include "platform/text.h"
 
 namespace scores {
 
@@ -62,7 +63,7 @@ public:
     // Back to byte 0.
     virtual void rewind() = 0;
     // The system's reason for the last read that failed.
-    virtual const std::string& error() const = 0;
+    virtual const platform::Message& error() const = 0;
 };
 
 // Where the score files are read from.
@@ -89,8 +90,8 @@ ScoreMessages& standardOutput();
 // The first score file a read failed on, and the system's reason; empty
 // while every read went well.
 struct ReadFailure {
-    std::string file;
-    std::string reason;
+    platform::Text<16> file;
+    platform::Message reason;
 };
 
 // What the pass reads through, and what it found out.
