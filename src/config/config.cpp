@@ -31,14 +31,24 @@ public:
     void skipComments()
     {
         while (commentNext()) {
-            // Mostly the line end is near, in the buffer: one scan finds it.
-            const std::size_t rest = len_ - pos_;
-            const char* from = buffer_ + pos_;
-            const void* lineEnd = std::memchr(from, '\n', rest < kMaxLineLength ? rest : kMaxLineLength);
-            if (lineEnd != nullptr)
-                pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
-            else
-                skipPieceAcross();
+            // Mostly a comment is a whole line in the buffer: one scan finds
+            // its end, and the line after it is looked at straight away.
+            const char* at = buffer_ + pos_;
+            const char* const end = buffer_ + len_;
+            for (;;) {
+                const std::size_t rest = static_cast<std::size_t>(end - at);
+                const void* lineEnd = std::memchr(at, '\n', rest < kMaxLineLength ? rest : kMaxLineLength);
+                if (lineEnd == nullptr) {
+                    pos_ = static_cast<std::size_t>(at - buffer_);
+                    skipPieceAcross();
+                    break;
+                }
+                at = static_cast<const char*>(lineEnd) + 1;
+                if (at == end || *at != ';') {
+                    pos_ = static_cast<std::size_t>(at - buffer_);
+                    break;
+                }
+            }
         }
     }
 
@@ -122,7 +132,7 @@ private:
     }
 
     platform::ByteSource& source_;
-    char buffer_[4096];
+    char buffer_[16384];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
