@@ -7,7 +7,8 @@
 # RELEASE-BUILD (default: build) holds the release build, linked fully
 # statically; PACKAGE-BUILD, if given, the Debian package's build, with the
 # C library linked dynamically. Each is set beside bench/baseline.c built
-# the same way (cc -O2 -static, or cc -O2): a program that writes the same
+# the same way (cc -O2 -static, or cc -O2 with the package's hardening flags,
+# -z now among them): a program that writes the same
 # bytes with stdio and does the same file operations (new unnamed file,
 # fsync, link, close, rename, fsync of the directory), and beside an empty
 # C program, the C library's start-up alone.
@@ -87,9 +88,12 @@ cflags=(-O2 -Wall -Wextra -I"$work")
 cc "${cflags[@]}" -static -o "$work/baseline-static" "$here/baseline.c"
 cc "${cflags[@]}" -static -DBASELINE_NO_SYNC -o "$work/baseline-static-nosync" "$here/baseline.c"
 cc "${cflags[@]}" -static -o "$work/empty-static" "$here/empty.c"
-cc "${cflags[@]}" -o "$work/baseline-dynamic" "$here/baseline.c"
-cc "${cflags[@]}" -DBASELINE_NO_SYNC -o "$work/baseline-dynamic-nosync" "$here/baseline.c"
-cc "${cflags[@]}" -o "$work/empty-dynamic" "$here/empty.c"
+# The dynamic ones with the package build's hardening, as it is linked:
+# every symbol bound at start (-z now) costs the loader its lookups at once.
+hardening=(-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now)
+cc "${cflags[@]}" "${hardening[@]}" -o "$work/baseline-dynamic" "$here/baseline.c"
+cc "${cflags[@]}" "${hardening[@]}" -DBASELINE_NO_SYNC -o "$work/baseline-dynamic-nosync" "$here/baseline.c"
+cc "${cflags[@]}" "${hardening[@]}" -o "$work/empty-dynamic" "$here/empty.c"
 cc "${cflags[@]}" -static -o "$work/rounds" "$here/rounds.c"
 
 # The rows: label, program. The index of each in the rounds is its place here.
