@@ -144,7 +144,7 @@ Line textOf(const char* piece, std::size_t length)
 {
     if (length > 0 && piece[length - 1] == '\n')
         --length;
-    return Line(std::string_view(piece, strnlen(piece, length)));
+    return Line(std::string_view(piece, platform::boundedLength(piece, length)));
 }
 
 bool isBlank(char c)

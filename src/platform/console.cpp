@@ -1,5 +1,6 @@
 // The console of a run that nobody watches: from cron or a pipe.
 #include "platform/console.h"
+#include "platform/text.h"
 
 #include <cstdio>
 
@@ -14,7 +15,12 @@ public:
     void goTo(int, int) override {}
     void clearToEndOfLine() override {}
     void write(const char*) override {}
-    void report(const char* line) override { std::fprintf(stderr, "%s\n", line); }
+    void report(const char* line) override
+    {
+        // One write: standard error has no buffer.
+        Text<Message::kCapacity + 1> out(line);
+        std::fputs(out.append('\n').c_str(), stderr);
+    }
     void finish() override { std::fflush(stdout); }
 };
 

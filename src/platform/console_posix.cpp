@@ -5,10 +5,11 @@
 // file) nothing of the screen is written: no escape sequence or bell ends
 // up in captured output, and fatal messages go to standard error instead.
 #include "platform/console.h"
+#include "platform/text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -28,6 +29,14 @@ void terminalSize(int& columns, int& rows)
     }
 }
 
+// The sequence that moves the cursor to a row and column, 1-based.
+Text<24> cursorTo(int row, int column)
+{
+    Text<24> sequence("\x1b[");
+    sequence.appendNumber(row).append(';').appendNumber(column).append('H');
+    return sequence;
+}
+
 class TerminalConsole : public Console {
 public:
     TerminalConsole() { terminalSize(columns_, rows_); }
@@ -44,7 +53,9 @@ public:
     {
         if (colour < 0 || colour > 15)
             return;
-        std::printf("\x1b[%d;3%dm", colour >= 8 ? 1 : 22, ansiOfPcColour(colour));
+        Text<16> sequence("\x1b[");
+        sequence.appendNumber(colour >= 8 ? 1 : 22).append(";3").appendNumber(ansiOfPcColour(colour)).append('m');
+        std::fputs(sequence.c_str(), stdout);
         coloured_ = true;
     }
 
@@ -52,7 +63,7 @@ public:
     {
         if (column < 1 || column > kColumns || row < 1 || row > kRows)
             return;
-        std::printf("\x1b[%d;%dH", row, column);
+        std::fputs(cursorTo(row, column).c_str(), stdout);
         // The terminal keeps the cursor on its screen.
         column_ = column < columns_ ? column : columns_;
         row_ = row < rows_ ? row : rows_;
@@ -77,10 +88,10 @@ public:
     {
         int row = lowestText_ + 1;
         if (row > rows_) {
-            std::printf("\x1b[%d;1H\n", rows_);
+            std::fputs(cursorTo(rows_, 1).append('\n').c_str(), stdout);
             lineFeed();
         } else {
-            std::printf("\x1b[%d;1H", row);
+            std::fputs(cursorTo(row, 1).c_str(), stdout);
             row_ = row;
         }
         column_ = 1;
@@ -148,7 +159,7 @@ bool onTerminal()
     if (!isatty(STDOUT_FILENO))
         return false;
     const char* term = std::getenv("TERM");
-    return term == nullptr || std::strcmp(term, "dumb") != 0;
+    return term == nullptr || std::string_view(term) != "dumb";
 }
 
 Console& terminalConsole()

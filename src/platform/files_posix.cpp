@@ -104,13 +104,16 @@ bool split(const char* path, SplitPath& p)
         errno = ENAMETOOLONG;
         return false;
     }
-    const char* slash = std::strrchr(path, '/');
-    if (slash == nullptr)
-        p = {".", path};
-    else if (slash == path)
-        p = {"/", slash + 1};
+    std::size_t slash = length;
+    while (slash > 0 && path[slash - 1] != '/')
+        --slash;
+    const std::string_view name(path + slash, length - slash);
+    if (slash == 0)
+        p = {".", name};
+    else if (slash == 1)
+        p = {"/", name};
     else
-        p = {std::string_view(path, static_cast<std::size_t>(slash - path)), slash + 1};
+        p = {std::string_view(path, slash - 1), name};
     return true;
 }
 
@@ -166,7 +169,7 @@ void prepareProcess()
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             // The lowest free descriptor is the one that was closed.
-            if (::open("/dev/null", O_RDWR) < 0)
+            if (::openat(AT_FDCWD, "/dev/null", O_RDWR) < 0)
                 break;
         }
     }
@@ -180,10 +183,10 @@ FilePlace placeOf(const char* path)
     if (!split(path, p))
         return FilePlace();
     struct stat dir;
-    if (::stat(p.directory.c_str(), &dir) != 0)
+    if (fstatat(AT_FDCWD, p.directory.c_str(), &dir, 0) != 0)
         return FilePlace();
     struct stat file;
-    return placeFrom(dir, p.name, ::stat(path, &file) == 0 ? &file : nullptr);
+    return placeFrom(dir, p.name, fstatat(AT_FDCWD, path, &file, 0) == 0 ? &file : nullptr);
 }
 
 bool sameFileName(std::string_view a, std::string_view b)

@@ -107,6 +107,14 @@ bool operator!=(const Text<A>& a, const Text<B>& b)
     return a.view() != b.view();
 }
 
+// The length of a text that ends at a NUL or after max characters,
+// whichever comes first.
+inline std::size_t boundedLength(const char* s, std::size_t max)
+{
+    const void* end = std::memchr(s, '\0', max);
+    return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : max;
+}
+
 // The longest path a bulletin or a game file may have: a configuration
 // line's length.
 constexpr std::size_t kMaxPathLength = 256;

@@ -1,7 +1,7 @@
 #include "run/options.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace run {
 
@@ -24,9 +24,10 @@ bool answerOption(int argc, char** argv)
     if (argc < 2)
         return false;
     const char* text = nullptr;
-    if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)
+    const std::string_view option = argv[1];
+    if (option == "-h" || option == "--help")
         text = kHelpText;
-    else if (std::strcmp(argv[1], "-V") == 0 || std::strcmp(argv[1], "--version") == 0)
+    else if (option == "-V" || option == "--version")
         text = kVersionText;
     else
         return false;

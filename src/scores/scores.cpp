@@ -96,7 +96,7 @@ std::uint32_t u32At(const unsigned char* p)
 void copyText(char* out, const unsigned char* field, std::size_t max)
 {
     const char* text = reinterpret_cast<const char*>(field);
-    std::size_t n = strnlen(text, max);
+    std::size_t n = platform::boundedLength(text, max);
     std::memcpy(out, text, n);
     out[n] = '\0';
 }
@@ -262,7 +262,7 @@ void padCell(CentredName& cell, std::size_t n)
 CentredName centreName(const char* playerName)
 {
     CentredName cell;
-    const std::size_t n = strnlen(playerName, kMaxNameLength);
+    const std::size_t n = platform::boundedLength(playerName, kMaxNameLength);
     std::memcpy(cell.playerName, playerName, n);
     std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
     padCell(cell, n);
