@@ -17,17 +17,6 @@ namespace platform {
 
 namespace {
 
-// The terminal's own size, or the PC screen's when it does not say.
-void terminalSize(int& columns, int& rows)
-{
-    columns = Console::kColumns;
-    rows = Console::kRows;
-    struct winsize size;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-        columns = size.ws_col;
-        rows = size.ws_row;
-    }
-}
 
 // The sequence that moves the cursor to a row and column, 1-based.
 Text<24> cursorTo(int row, int column)
@@ -39,7 +28,14 @@ Text<24> cursorTo(int row, int column)
 
 class TerminalConsole : public Console {
 public:
-    TerminalConsole() { terminalSize(columns_, rows_); }
+    // The terminal's own size, or the PC screen's when it does not say.
+    void setSize(const struct winsize& size)
+    {
+        if (size.ws_col > 0 && size.ws_row > 0) {
+            columns_ = size.ws_col;
+            rows_ = size.ws_row;
+        }
+    }
 
     void clear() override
     {
@@ -154,17 +150,18 @@ private:
     int lowestText_ = 0;
 };
 
-bool onTerminal()
-{
-    if (!isatty(STDOUT_FILENO))
-        return false;
-    const char* term = std::getenv("TERM");
-    return term == nullptr || std::string_view(term) != "dumb";
-}
-
-Console& terminalConsole()
+// Standard output is a terminal when it answers for its size, as only a
+// terminal does; one that calls itself dumb is treated as none.
+Console& chooseConsole()
 {
     static TerminalConsole terminal;
+    struct winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return quietConsole();
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::string_view(term) == "dumb")
+        return quietConsole();
+    terminal.setSize(size);
     return terminal;
 }
 
@@ -172,9 +169,7 @@ Console& terminalConsole()
 
 Console& systemConsole()
 {
-    // The terminal's console is made (and asks the terminal its size) only
-    // when there is a terminal.
-    static Console& chosen = onTerminal() ? terminalConsole() : quietConsole();
+    static Console& chosen = chooseConsole();
     return chosen;
 }
 
