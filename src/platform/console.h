@@ -17,7 +17,6 @@ public:
     static constexpr int kColumns = 80;
     static constexpr int kRows = 25;
 
-    virtual ~Console() = default;
     // Blanks the screen in the current colours; the cursor goes to (1, 1).
     virtual void clear() = 0;
     // Foreground colour of later output; the background stays.
@@ -44,6 +43,11 @@ public:
     // at start, the cursor on the next free row, everything written so far
     // visible.
     virtual void finish() {}
+
+protected:
+    // Consoles are used through this interface, never deleted through it:
+    // the program's own live as long as it runs and need no clean-up.
+    ~Console() = default;
 };
 
 // Writes text to standard output, at the cursor when that is the screen:

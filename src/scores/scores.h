@@ -69,17 +69,23 @@ public:
 // Where the score files are read from.
 class ScoreFileSource {
 public:
-    virtual ~ScoreFileSource() = default;
     // The file opened for reading, the all-time file exclusively; null when
     // it cannot be opened.
     virtual std::unique_ptr<OpenScoreFile> open(ScoreFile file) = 0;
+
+protected:
+    // Used through this interface, never deleted through it.
+    ~ScoreFileSource() = default;
 };
 
 // Where the messages about score files that cannot be opened go.
 class ScoreMessages {
 public:
-    virtual ~ScoreMessages() = default;
     virtual void write(const char* text) = 0;
+
+protected:
+    // Used through this interface, never deleted through it.
+    ~ScoreMessages() = default;
 };
 
 // The program's own: the files in the current directory, and standard
