@@ -80,7 +80,7 @@ public:
     friend bool operator!=(std::string_view a, const Text& b) { return a != b.view(); }
     // For a test's output stream.
     template <class Stream>
-    friend auto operator<<(Stream& out, const Text& t) -> decltype(out << t.view())
+    friend auto operator<<(Stream& out, const Text& t) -> decltype(out << std::string_view())
     {
         return out << t.view();
     }
