@@ -40,7 +40,15 @@ const AnsiWriter::TextLine kTitleLines[4][3] = {
 // Ends every coloured line, before its line end.
 constexpr char kReset[] = "\x1b[0m";
 
-constexpr std::size_t kBoxLine = 3 * AnsiWriter::kLongestSwitch + 4 + kBorderWidth + sizeof kReset;
+constexpr std::size_t kBoxLine = AnsiWriter::kLongestBoxLine;
+static_assert(kBoxLine >= 3 * AnsiWriter::kLongestSwitch + 4 + kBorderWidth + sizeof kReset - 1,
+              "a box line's room holds its three colour switches and its reset");
+
+// A made line's end.
+void endMadeLine(LineText& line)
+{
+    line.bytes<platform::TextStream::kLineEndSize>(platform::TextStream::kLineEnd);
+}
 constexpr std::size_t kLongestRow = AnsiWriter::kLongestSwitch + scores::kCellWidth + 2 +
                                     scores::kMaxWordLength + kMaxColumnsLength + sizeof kReset;
 
@@ -58,6 +66,21 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
         text.zeroFilled(pair.foreground, 0).literal(";").zeroFilled(config.backgroundColour, 0).literal("m");
         s.size = text.size();
     }
+    // The title boxes' borders and the whole credit box depend only on the
+    // colours: they are made once.
+    LineText top(titleTop_.bytes);
+    endMadeLine(topBorder(top, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight));
+    titleTop_.size = top.size();
+    LineText bottom(titleBottom_.bytes);
+    endMadeLine(bottomBorder(bottom, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight));
+    titleBottom_.size = bottom.size();
+    const ColourRole topLeft = ColourRole::CreditFrameTopLeft;
+    const ColourRole bottomRight = ColourRole::CreditFrameBottomRight;
+    LineText credit(creditBox_.bytes);
+    endMadeLine(topBorder(credit, topLeft, bottomRight));
+    endMadeLine(textLine(credit, topLeft, bottomRight, {ColourRole::Credit, 2, kCreditText, sizeof kCreditText - 1, 3}));
+    endMadeLine(bottomBorder(credit, topLeft, bottomRight));
+    creditBox_.size = credit.size();
 }
 
 LineText& AnsiWriter::append(LineText& line, ColourRole role) const
@@ -65,29 +88,24 @@ LineText& AnsiWriter::append(LineText& line, ColourRole role) const
     return line.prefix(colour(role).bytes, colour(role).size);
 }
 
-void AnsiWriter::topBorder(ColourRole topLeft, ColourRole bottomRight)
+LineText& AnsiWriter::topBorder(LineText& line, ColourRole topLeft, ColourRole bottomRight) const
 {
-    LineText line = startLine<kBoxLine>(out_);
     append(line, topLeft).literal(" \xDA").bytes<kBorderWidth>(kBorderRule.bytes);
-    append(line, bottomRight).literal("\xBF ").literal(kReset);
-    finishLine(out_, line);
+    return append(line, bottomRight).literal("\xBF ").literal(kReset);
 }
 
-void AnsiWriter::textLine(ColourRole topLeft, ColourRole bottomRight, const TextLine& t)
+LineText& AnsiWriter::textLine(LineText& line, ColourRole topLeft, ColourRole bottomRight,
+                               const TextLine& t) const
 {
-    LineText line = startLine<kBoxLine>(out_);
     append(line, topLeft).literal(" \xB3").padding(static_cast<std::size_t>(t.lead));
     append(line, t.colour).text(t.text, t.length);
-    append(line, bottomRight).padding(static_cast<std::size_t>(t.trail)).literal("\xB3 ").literal(kReset);
-    finishLine(out_, line);
+    return append(line, bottomRight).padding(static_cast<std::size_t>(t.trail)).literal("\xB3 ").literal(kReset);
 }
 
-void AnsiWriter::bottomBorder(ColourRole topLeft, ColourRole bottomRight)
+LineText& AnsiWriter::bottomBorder(LineText& line, ColourRole topLeft, ColourRole bottomRight) const
 {
-    LineText line = startLine<kBoxLine>(out_);
     append(line, topLeft).literal(" \xC0");
-    append(line, bottomRight).bytes<kBorderWidth>(kBorderRule.bytes).literal("\xD9 ").literal(kReset);
-    finishLine(out_, line);
+    return append(line, bottomRight).bytes<kBorderWidth>(kBorderRule.bytes).literal("\xD9 ").literal(kReset);
 }
 
 void AnsiWriter::headerLine()
@@ -97,10 +115,12 @@ void AnsiWriter::headerLine()
 
 void AnsiWriter::titleBox(Box box)
 {
-    topBorder(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight);
-    for (const TextLine& line : kTitleLines[static_cast<int>(box)])
-        textLine(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight, line);
-    bottomBorder(ColourRole::FrameTopLeft, ColourRole::FrameBottomRight);
+    titleTop_.writeTo(out_);
+    for (const TextLine& t : kTitleLines[static_cast<int>(box)]) {
+        LineText line = startLine<kBoxLine>(out_);
+        finishLine(out_, textLine(line, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight, t));
+    }
+    titleBottom_.writeTo(out_);
 }
 
 void AnsiWriter::scoreRow(const Row& r)
@@ -120,11 +140,7 @@ void AnsiWriter::wordRow(const Row& r)
 
 void AnsiWriter::creditBox()
 {
-    const ColourRole topLeft = ColourRole::CreditFrameTopLeft;
-    const ColourRole bottomRight = ColourRole::CreditFrameBottomRight;
-    topBorder(topLeft, bottomRight);
-    textLine(topLeft, bottomRight, {ColourRole::Credit, 2, kCreditText, sizeof kCreditText - 1, 3});
-    bottomBorder(topLeft, bottomRight);
+    creditBox_.writeTo(out_);
 }
 
 void AnsiWriter::footerLine()
