@@ -49,8 +49,7 @@ void endMadeLine(LineText& line)
 {
     line.bytes<platform::TextStream::kLineEndSize>(platform::TextStream::kLineEnd);
 }
-constexpr std::size_t kLongestRow = AnsiWriter::kLongestSwitch + scores::kCellWidth + 2 +
-                                    scores::kMaxWordLength + kMaxColumnsLength + sizeof kReset;
+constexpr std::size_t kLongestRow = AnsiWriter::kLongestSwitch + kRowTextRoom + 1 + sizeof kReset;
 
 }  // namespace
 
@@ -126,15 +125,14 @@ void AnsiWriter::titleBox(Box box)
 void AnsiWriter::scoreRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendColumns(appendCell(append(line, ColourRole::Row), r), r).literal(" ").literal(kReset);
+    appendRowText(append(line, ColourRole::Row), r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }
 
 void AnsiWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(append(line, ColourRole::Row), r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
-    appendColumns(line, r).literal(" ").literal(kReset);
+    appendRowText(append(line, ColourRole::Row), r).literal(" ").literal(kReset);
     finishLine(out_, line);
 }
 

@@ -75,8 +75,8 @@ constexpr BoxLines kTitleBoxes[4] = {
 };
 constexpr BoxLines kCreditBox = creditBoxLines();
 
-// The longest row: a name cell, the widest word field, the columns.
-constexpr std::size_t kLongestRow = scores::kCellWidth + 2 + scores::kMaxWordLength + kMaxColumnsLength + 1;
+// The longest row: its text and the space after a score row's.
+constexpr std::size_t kLongestRow = kRowTextRoom + 1;
 
 }  // namespace
 
@@ -93,15 +93,14 @@ void PlainWriter::titleBox(Box box)
 void PlainWriter::scoreRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendColumns(appendCell(line, r), r).literal(" ");
+    appendRowText(line, r).literal(" ");
     finishLine(out_, line);
 }
 
 void PlainWriter::wordRow(const Row& r)
 {
     LineText line = startLine<kLongestRow>(out_);
-    appendCell(line, r).literal("  ").padding(r.wordLength < 10 ? 10 - r.wordLength : 0).prefix(r.word, r.wordLength);
-    appendColumns(line, r);
+    appendRowText(line, r);
     finishLine(out_, line);
 }
 

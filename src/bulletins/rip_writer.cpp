@@ -46,30 +46,36 @@ LineText& appendCallerText(LineText& line, const char* text, std::size_t length,
     return line;
 }
 
-// The fixed byte after a name cell's name: its right pad, or what follows
-// the cell when the name fills it.
-char afterName(const Row& r, char afterCell)
-{
-    return r.cell.rightPad[0] != '\0' ? r.cell.rightPad[0] : afterCell;
-}
-
-// "<>" left pad, name, right pad, and what follows the cell.
+// "<>" left pad, name, right pad, and what follows the cell. A row whose
+// texts hold no byte a label watches is shown as it is.
 LineText& appendScoreLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
-    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, r.firstOfColumns()));
-    return appendColumns(line.prefix(r.cell.rightPad, r.rightLength), r).literal("  <>");
+    line.literal("<>");
+    if (!r.labelBytes)
+        return appendRowText(line, r).literal("  <>");
+    const std::size_t nameEnd = r.leftLength + r.nameLength;
+    line.prefix(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, r.text[nameEnd]);
+    return line.text(r.text + nameEnd, r.textLength - nameEnd).literal("  <>");
 }
 
+// The same with one space between the cell and the word's field of 10,
+// whose width does not count the escapes.
 LineText& appendWordLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
-    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, ' '));
-    line.prefix(r.cell.rightPad, r.rightLength).literal(" ");
-    // The word keeps its visible field of 10, escapes not counted.
+    constexpr std::size_t kCell = scores::kCellWidth;
+    line.literal("<>");
+    if (!r.labelBytes) {
+        line.prefix(r.text, kCell + 1);
+        return line.text(r.text + kCell + 2, r.textLength - kCell - 2).literal("<>");
+    }
+    const std::size_t nameEnd = r.leftLength + r.nameLength;
+    line.prefix(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, r.text[nameEnd]);
+    line.text(r.text + nameEnd, kCell + 1 - nameEnd);
     line.padding(r.wordLength < 10 ? 10 - r.wordLength : 0);
-    appendCallerText(line, r.word, r.wordLength, r.firstOfColumns());
-    return appendColumns(line, r).literal("<>");
+    appendCallerText(line, r.word, r.wordLength, r.columns()[0]);
+    return line.text(r.columns(), r.columnsLength()).literal("<>");
 }
 
 constexpr std::size_t kButton = sizeof "|1U0K2GH82W0000" - 1;
