@@ -35,10 +35,18 @@ public:
     struct TextLine {
         config::ColourRole colour;
         int lead;
-        const char* text;
+        // The text in an array of the border's width, copied whole.
+        char text[kBorderWidth + 1];
         std::size_t length;
         int trail;
     };
+    static constexpr TextLine textLineOf(config::ColourRole colour, int lead, const char* text, int trail)
+    {
+        TextLine t{colour, lead, {}, 0, trail};
+        for (; text[t.length] != '\0'; ++t.length)
+            t.text[t.length] = text[t.length];
+        return t;
+    }
 
 private:
     struct Switch {

@@ -101,6 +101,13 @@ struct MadeLines {
     {
         return add(s, N - 1);
     }
+    // A text up to its NUL.
+    constexpr MadeLines& addText(const char* s)
+    {
+        while (*s != '\0')
+            bytes[size++] = *s++;
+        return *this;
+    }
     constexpr MadeLines& endLine() { return add(platform::TextStream::kLineEnd, platform::TextStream::kLineEndSize); }
     void writeTo(platform::TextStream& out) const { writeMadeLines(out, bytes, size); }
 };
