@@ -60,6 +60,12 @@ TEST(LineText, CutsAtItsLimitInsteadOfOverrunningIt)
     EXPECT_EQ(std::string(buf + 40, 24), std::string(24, '#'));
 }
 
+// A word as the word list's entries hold it: in a field of 17 bytes.
+struct WordField {
+    char bytes[scores::kMaxWordLength + 1] = {};
+    explicit WordField(const char* word) { std::memcpy(bytes, word, std::strlen(word)); }
+};
+
 TEST(Rows, ScoreAndWordColumns)
 {
     scores::ScoreRecord r;
@@ -70,11 +76,32 @@ TEST(Rows, ScoreAndWordColumns)
     r.gamesPlayed = 3;
     r.totalPoints = 120;
     bulletins::Row score = bulletins::prepareScoreRow(r);
-    EXPECT_EQ(std::string(score.columns, score.columnsLength), "           3              120    01-02-1996");
-    bulletins::Row word = bulletins::prepareWordRow(r, "QUIZ");
-    EXPECT_EQ(std::string(word.columns, word.columnsLength), "      3         120  01-02-1996");
+    const std::string cell = std::string(16, ' ') + "Bob" + std::string(16, ' ');
+    EXPECT_EQ(std::string(score.text, score.textLength), cell + "           3              120    01-02-1996");
+    EXPECT_EQ(std::string(score.columns(), score.columnsLength()), "           3              120    01-02-1996");
+    bulletins::Row word = bulletins::prepareWordRow(r, WordField("QUIZ").bytes);
+    EXPECT_EQ(std::string(word.text, word.textLength), cell + "        QUIZ      3         120  01-02-1996");
+    EXPECT_EQ(std::string(word.columns(), word.columnsLength()), "      3         120  01-02-1996");
     EXPECT_STREQ(word.word, "QUIZ");
     EXPECT_STREQ(word.cell.leftPad, "                ");
+    EXPECT_FALSE(word.labelBytes);
+    // A name that fills its cell, and a word longer than its field of ten.
+    std::strcpy(r.playerName, "Ann<>|Long Name That Fills The Cell");
+    bulletins::Row wide = bulletins::prepareWordRow(r, WordField("SIXTEENLETTERSXY").bytes);
+    EXPECT_EQ(std::string(wide.text, wide.textLength),
+              std::string(r.playerName) + "  SIXTEENLETTERSXY      3         120  01-02-1996");
+    EXPECT_TRUE(wide.labelBytes);
+    EXPECT_TRUE(bulletins::prepareScoreRow(r).labelBytes);
+    // A bar in the word alone makes a label watch the row.
+    std::strcpy(r.playerName, "Bob");
+    EXPECT_TRUE(bulletins::prepareWordRow(r, WordField("A|B").bytes).labelBytes);
+    // What a longer word left in the field after the NUL is not the word's.
+    WordField stale("AB");
+    std::memcpy(stale.bytes + 3, "<|>\x01XYZ", 7);
+    bulletins::Row shorter = bulletins::prepareWordRow(r, stale.bytes);
+    EXPECT_EQ(std::string(shorter.text, shorter.textLength), cell + "          AB      3         120  01-02-1996");
+    EXPECT_STREQ(shorter.word, "AB");
+    EXPECT_FALSE(shorter.labelBytes);
 }
 
 }  // namespace

@@ -16,6 +16,31 @@ namespace bulletins {
 // or a signed 16-bit year with its sign.
 constexpr std::size_t kMaxNumberLength = 10;
 
+// The hundred two-digit pairs "00" to "99", one after the other.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of value, written leftwards so that they end just
+// before end, two at a time.
+inline void digitsBefore(char* end, std::uint32_t value)
+{
+    while (value >= 100) {
+        const std::uint32_t pair = value % 100 * 2;
+        value /= 100;
+        end -= 2;
+        end[0] = kDigitPairs[pair];
+        end[1] = kDigitPairs[pair + 1];
+    }
+    if (value >= 10) {
+        end[-2] = kDigitPairs[value * 2];
+        end[-1] = kDigitPairs[value * 2 + 1];
+    } else {
+        end[-1] = static_cast<char>('0' + value);
+    }
+}
+
 class LineText {
 public:
     // Appends at start, never past limit: what does not fit is cut.
@@ -88,21 +113,7 @@ public:
         if (width > 0 && width <= static_cast<int>(kMaxNumberLength) &&
             value < kFieldLimit[width] && fit(kMaxNumberLength) == kMaxNumberLength) {
             std::memcpy(at_, kPadding, kMaxNumberLength);
-            // Two digits at a time, from a table of the hundred pairs.
-            char* digit = at_ + width;
-            while (value >= 100) {
-                const std::uint32_t pair = value % 100 * 2;
-                value /= 100;
-                digit -= 2;
-                digit[0] = kDigitPairs[pair];
-                digit[1] = kDigitPairs[pair + 1];
-            }
-            if (value >= 10) {
-                digit[-2] = kDigitPairs[value * 2];
-                digit[-1] = kDigitPairs[value * 2 + 1];
-            } else {
-                digit[-1] = static_cast<char>('0' + value);
-            }
+            digitsBefore(at_ + width, value);
             at_ += width;
             return *this;
         }
@@ -179,10 +190,6 @@ public:
 
 private:
     static constexpr char kPadding[kMaxPadding + 1] = "                                                ";
-    static constexpr char kDigitPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     // The first number too wide for each width.
     static constexpr std::uint64_t kFieldLimit[kMaxNumberLength + 1] = {
         1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};

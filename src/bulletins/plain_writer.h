@@ -23,9 +23,6 @@ public:
     void footerLine(bool endOfFile);
 
 private:
-    void border(char left, char right);
-    void framed(const char* text);
-
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
 };

@@ -22,14 +22,14 @@ constexpr int styleOf(ColourRole role) { return static_cast<int>(role) - static_
 constexpr int kFirstListRowTop = 88;
 constexpr int kListRowHeight = 16;
 
-const char kScoreHeading1[] =
+constexpr char kScoreHeading1[] =
     "                                       Games  Games     Total              ";
-const char kScoreHeading2[] =
+constexpr char kScoreHeading2[] =
     "          User Name                   Played           Points       Date   ";
-const char kLastMonthHeading1[] =
+constexpr char kLastMonthHeading1[] =
     "                                       Games            Total              ";
-const char kWordHeading1[] = "                                        Games        Total ";
-const char kWordHeading2[] =
+constexpr char kWordHeading1[] = "                                        Games        Total ";
+constexpr char kWordHeading2[] =
     "          User Name                  Word      Played       Points     Date";
 
 // A caller's text, escaped, after what the line holds so far; after is the
@@ -46,30 +46,36 @@ LineText& appendCallerText(LineText& line, const char* text, std::size_t length,
     return line;
 }
 
-// The fixed byte after a name cell's name: its right pad, or what follows
-// the cell when the name fills it.
-char afterName(const Row& r, char afterCell)
-{
-    return r.cell.rightPad[0] != '\0' ? r.cell.rightPad[0] : afterCell;
-}
-
-// "<>" left pad, name, right pad, and what follows the cell.
+// "<>" left pad, name, right pad, and what follows the cell. A row whose
+// texts hold no byte a label watches is shown as it is.
 LineText& appendScoreLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
-    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, r.firstOfColumns()));
-    return appendColumns(line.prefix(r.cell.rightPad, r.rightLength), r).literal("  <>");
+    line.literal("<>");
+    if (!r.labelBytes)
+        return appendRowText(line, r).literal("  <>");
+    const std::size_t nameEnd = r.leftLength + r.nameLength;
+    line.prefix(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, r.text[nameEnd]);
+    return line.text(r.text + nameEnd, r.textLength - nameEnd).literal("  <>");
 }
 
+// The same with one space between the cell and the word's field of 10,
+// whose width does not count the escapes.
 LineText& appendWordLabel(LineText& line, const Row& r)
 {
-    line.literal("<>").prefix(r.cell.leftPad, r.leftLength);
-    appendCallerText(line, r.cell.playerName, r.nameLength, afterName(r, ' '));
-    line.prefix(r.cell.rightPad, r.rightLength).literal(" ");
-    // The word keeps its visible field of 10, escapes not counted.
+    constexpr std::size_t kCell = scores::kCellWidth;
+    line.literal("<>");
+    if (!r.labelBytes) {
+        line.prefix(r.text, kCell + 1);
+        return line.text(r.text + kCell + 2, r.textLength - kCell - 2).literal("<>");
+    }
+    const std::size_t nameEnd = r.leftLength + r.nameLength;
+    line.prefix(r.cell.leftPad, r.leftLength);
+    appendCallerText(line, r.cell.playerName, r.nameLength, r.text[nameEnd]);
+    line.text(r.text + nameEnd, kCell + 1 - nameEnd);
     line.padding(r.wordLength < 10 ? 10 - r.wordLength : 0);
-    appendCallerText(line, r.word, r.wordLength, r.firstOfColumns());
-    return appendColumns(line, r).literal("<>");
+    appendCallerText(line, r.word, r.wordLength, r.columns()[0]);
+    return line.text(r.columns(), r.columnsLength()).literal("<>");
 }
 
 constexpr std::size_t kButton = sizeof "|1U0K2GH82W0000" - 1;
@@ -241,46 +247,75 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 
 namespace {
 
-// A button command and its label: "<>", the text, "<>".
-LineText& appendLabel(LineText& line, const char* button, const char* text)
+// The box texts and credits are the same in every run: each button command
+// and its label, "<>", the text, "<>", is made when the program is
+// compiled. By Screen where there is one for each.
+using Labels = MadeLines<2 * (kButton + 2 + sizeof kScoreHeading1 + 2)>;
+
+constexpr Labels label(const char* button, const char* text)
 {
-    return line.text(button).literal("<>").text(text).literal("<>");
+    Labels l;
+    l.addText(button).add("<>").addText(text).add("<>");
+    return l;
 }
+constexpr Labels headingLabels(const char* heading1, const char* heading2)
+{
+    Labels l;
+    l.addText("|1U0U14GY1K0000").add("<>").addText(heading1).add("<>");
+    l.addText("|1U0U1KGY200000").add("<>").addText(heading2).add("<>");
+    return l;
+}
+
+constexpr Labels kTitleLabels[3] = {
+    label("|1U0U0OGY140000", "Alltime High Score for Plorix v1.10"),
+    label("|1U0U0OGY140000", "Top Ten Scores for Plorix v1.10"),
+    label("|1U0U0OGY140000", "Plorix v1.10 Top Tens Scores for a Single Word"),
+};
+constexpr Labels kHeadingLabels[3] = {
+    headingLabels(kScoreHeading1, kScoreHeading2),
+    headingLabels(kScoreHeading1, kScoreHeading2),
+    headingLabels(kWordHeading1, kWordHeading2),
+};
+constexpr Labels kCreditLabels[2] = {
+    label("|1U0U60GY6G0000", kCreditText),
+    label("|1U0U7CGY7S0000", kCreditText),
+};
+
+// The high-score screen's lines of the last month's box, whole: its
+// title, and after the other headings its own.
+using LastMonthLines = MadeLines<3 * (kButton + 4 + sizeof kScoreHeading1 + platform::TextStream::kLineEndSize)>;
+constexpr LastMonthLines lastMonthLines(bool headings)
+{
+    LastMonthLines lines;
+    if (!headings) {
+        const Labels title = label("|1U0U3CGY3S0000", "Last Month's High Score for Plorix v1.10");
+        lines.add("!").add(title.bytes, title.size).endLine();
+        return lines;
+    }
+    const Labels heading1 = label("|1U0U3SGY480000", kLastMonthHeading1);
+    const Labels heading2 = label("|1U0U48GY4O0000", kScoreHeading2);
+    lines.add("!").add(heading1.bytes, heading1.size).endLine();
+    lines.add("!").add(heading2.bytes, heading2.size).endLine();
+    return lines;
+}
+constexpr LastMonthLines kLastMonthTitle = lastMonthLines(false);
+constexpr LastMonthLines kLastMonthHeadings = lastMonthLines(true);
 
 }  // namespace
 
 void RipWriter::boxTexts(Screen screen)
 {
-    const char* heading1 = kScoreHeading1;
-    const char* heading2 = kScoreHeading2;
-    const char* title = "Top Ten Scores for Plorix v1.10";
-    if (screen == Screen::HighScore) {
-        title = "Alltime High Score for Plorix v1.10";
-    } else if (screen == Screen::Words) {
-        title = "Plorix v1.10 Top Tens Scores for a Single Word";
-        heading1 = kWordHeading1;
-        heading2 = kWordHeading2;
-    }
+    const int which = static_cast<int>(screen);
     LineText line = startLine<kLongestLine>(out_);
-    appendLabel(appendStyle(line, ColourRole::Title), "|1U0U0OGY140000", title);
+    appendStyle(line, ColourRole::Title).prefix(kTitleLabels[which].bytes, kTitleLabels[which].size);
     finishLine(out_, line);
-    if (screen == Screen::HighScore) {
-        line = startLine<kLongestLine>(out_);
-        appendLabel(line, "!|1U0U3CGY3S0000", "Last Month's High Score for Plorix v1.10");
-        finishLine(out_, line);
-    }
+    if (screen == Screen::HighScore)
+        kLastMonthTitle.writeTo(out_);
     line = startLine<kLongestLine>(out_);
-    appendLabel(appendStyle(line, ColourRole::Heading), "|1U0U14GY1K0000", heading1);
-    appendLabel(line, "|1U0U1KGY200000", heading2);
+    appendStyle(line, ColourRole::Heading).prefix(kHeadingLabels[which].bytes, kHeadingLabels[which].size);
     finishLine(out_, line);
-    if (screen == Screen::HighScore) {
-        line = startLine<kLongestLine>(out_);
-        appendLabel(line, "!|1U0U3SGY480000", kLastMonthHeading1);
-        finishLine(out_, line);
-        line = startLine<kLongestLine>(out_);
-        appendLabel(line, "!|1U0U48GY4O0000", kScoreHeading2);
-        finishLine(out_, line);
-    }
+    if (screen == Screen::HighScore)
+        kLastMonthHeadings.writeTo(out_);
 }
 
 void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
@@ -300,9 +335,9 @@ void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 
 void RipWriter::creditBox(Screen screen)
 {
+    const Labels& credit = kCreditLabels[screen == Screen::HighScore ? 0 : 1];
     LineText line = startLine<kLongestLine>(out_);
-    appendStyle(line, ColourRole::Credit);
-    appendLabel(line, screen == Screen::HighScore ? "|1U0U60GY6G0000" : "|1U0U7CGY7S0000", kCreditText);
+    appendStyle(line, ColourRole::Credit).prefix(credit.bytes, credit.size);
     finishLine(out_, line);
 }
 

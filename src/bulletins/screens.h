@@ -75,6 +75,43 @@ inline void finishLine(platform::TextStream& out, const LineText& line)
     out.endLine(end + platform::TextStream::kLineEndSize);
 }
 
+// Whole lines made before they are needed (when the program is compiled,
+// or once per run), their line ends in place: they go to the stream's
+// buffer in one copy. At most a buffer's worth.
+inline void writeMadeLines(platform::TextStream& out, const char* bytes, std::size_t n)
+{
+    out.writeLines(bytes, n);
+}
+
+// Room to make such lines in, Size bytes at most.
+template <std::size_t Size>
+struct MadeLines {
+    static_assert(Size <= platform::TextStream::kBufferSize, "made lines must fit the stream's buffer");
+    char bytes[Size] = {};
+    std::size_t size = 0;
+
+    constexpr MadeLines& add(const char* s, std::size_t n)
+    {
+        for (std::size_t k = 0; k < n; ++k)
+            bytes[size++] = s[k];
+        return *this;
+    }
+    template <std::size_t N>
+    constexpr MadeLines& add(const char (&s)[N])
+    {
+        return add(s, N - 1);
+    }
+    // A text up to its NUL.
+    constexpr MadeLines& addText(const char* s)
+    {
+        while (*s != '\0')
+            bytes[size++] = *s++;
+        return *this;
+    }
+    constexpr MadeLines& endLine() { return add(platform::TextStream::kLineEnd, platform::TextStream::kLineEndSize); }
+    void writeTo(platform::TextStream& out) const { writeMadeLines(out, bytes, size); }
+};
+
 // A header or footer line: the operator's text verbatim, then a line end
 // unless told otherwise; nothing at all when the text is NONE.
 void writeOperatorLine(platform::TextStream& out, std::string_view text,

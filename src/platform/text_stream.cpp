@@ -49,6 +49,19 @@ void TextStream::write(const char* text, std::size_t n)
     }
 }
 
+void TextStream::writeLinesOneByOne(const char* lines, std::size_t n)
+{
+    const char* end = lines + n;
+    while (lines != end) {
+        const char* last = static_cast<const char*>(std::memchr(lines, '\n', static_cast<std::size_t>(end - lines)));
+        const std::size_t size = static_cast<std::size_t>((last != nullptr ? last + 1 : end) - lines);
+        char* at = lineRoom(size);
+        std::memcpy(at, lines, size);
+        endLine(at + size);
+        lines += size;
+    }
+}
+
 bool TextStream::flush()
 {
     drain();

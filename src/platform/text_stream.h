@@ -47,12 +47,27 @@ public:
             drainFull();
     }
 
+    // Whole lines already made, each ending with kLineEnd, at most
+    // kBufferSize bytes in all: copied in one piece. A line-buffered
+    // stream still hands each line on by itself.
+    void writeLines(const char* lines, std::size_t n)
+    {
+        if (lineBuffered_) {
+            writeLinesOneByOne(lines, n);
+            return;
+        }
+        char* at = lineRoom(n);
+        std::memcpy(at, lines, n);
+        endLine(at + n);
+    }
+
     // Hands the buffer to the sink. False when this or any earlier write
     // failed: the error stays with the stream.
     bool flush();
 
 private:
     void put(const char* bytes, std::size_t n);
+    void writeLinesOneByOne(const char* lines, std::size_t n);
     void drain();
     // Writes the first kBufferSize bytes and keeps the rest.
     void drainFull();
