@@ -39,7 +39,14 @@ std::vector<std::string> paneAfter(const TempDir& dir, const std::string& comman
     }
     std::string start = "tmux " + server + " -f /dev/null new-session -d -x " +
                         std::to_string(width) + " -y " + std::to_string(height) + " 'sh " + script + "'";
-    EXPECT_EQ(std::system(start.c_str()), 0);
+    // A tmux server can die as it starts on a machine busy with other
+    // tests ("server exited unexpectedly"); it is tried again.
+    int started = std::system(start.c_str());
+    for (int attempt = 1; started != 0 && attempt < 3; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        started = std::system(start.c_str());
+    }
+    EXPECT_EQ(started, 0);
     for (int i = 0; i < 800 && access(done.c_str(), F_OK) != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::string capture = dir.file(".capture");
