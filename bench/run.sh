@@ -144,6 +144,30 @@ for i in "${!programs[@]}"; do
     syscalls "${programs[$i]}" >"$work/syscalls.$i"
     calls[$i]=$(wc -l <"$work/syscalls.$i")
 done
+# What a dynamic program's imports cost the loader by themselves: an empty
+# program that binds the same C library symbols at start, linked the same
+# way (the start files' own weak symbols left out: every program has them).
+# Its instruction count; the symbols' count in $work/imports.
+import_floor() { # PROGRAM
+    nm -D --undefined-only "$1" | awk '{sub(/@.*/, "", $NF); print $NF}' |
+        grep -v -e '^_ITM_' -e '^__gmon_start__$' -e '^__cxa_finalize$' -e '^__libc_start_main$' |
+        sort -u >"$work/imports"
+    {
+        while read -r symbol; do echo "extern char $symbol[];"; done <"$work/imports"
+        echo "void *volatile bound[] = {"
+        sed 's/.*/    &,/' "$work/imports"
+        echo "};"
+        echo "int main(void) { return 0; }"
+    } >"$work/imports.c"
+    cc "${cflags[@]}" "${hardening[@]}" -fno-builtin -w -o "$work/imports-dynamic" "$work/imports.c"
+    instructions "$work/data" "$work/imports-dynamic"
+}
+if [ -n "$package" ]; then
+    floor_baseline=$(import_floor "$work/baseline-dynamic")
+    imports_baseline=$(wc -l <"$work/imports")
+    floor_package=$(import_floor "$package/plorgraf")
+    imports_package=$(wc -l <"$work/imports")
+fi
 # What the caller's environment would add to the start-up alone.
 instr_empty_env=$(cd "$work/data" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$work/empty-static" 2>&1 </dev/null >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
@@ -238,6 +262,15 @@ for base in 0 4; do
     echo "  a run (median of the per-round differences); plorgraf takes $own_ms ms more than the baseline."
 done
 echo
+
+if [ -n "$package" ]; then
+    echo "Start-up binding (package build, -z now): plorgraf imports $imports_package C library symbols, the baseline"
+    echo "  $imports_baseline. An empty program binding the same ones, linked the same way, takes $(thousands "$floor_package")"
+    echo "  instructions for plorgraf's and $(thousands "$floor_baseline") for the baseline's (the empty dynamic program:"
+    echo "  $(thousands "${instr[7]}")). Above that, plorgraf's run takes $(thousands $((instr[4] - floor_package))) instructions, the baseline's"
+    echo "  $(thousands $((instr[5] - floor_baseline)))."
+    echo
+fi
 
 per_line=$(awk -v a="$instr_large" -v b="${instr[0]}" -v n="$comment_lines" 'BEGIN {printf "%.1f", (a - b) / n}')
 per_line_tenth=$(awk -v a="$instr_tenth" -v b="${instr[0]}" -v n="$tenth" 'BEGIN {printf "%.1f", (a - b) / n}')
