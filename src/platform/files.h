@@ -98,6 +98,9 @@ struct FilePlace {
 // The place of path; invalid when its directory cannot be found or the
 // path is longer than kMaxPathLength.
 FilePlace placeOf(const char* path);
+// The places of n paths at once; paths in the same directory as the one
+// before them cost one look at the file each.
+void placesOf(const char* const* paths, int n, FilePlace* places);
 // True when both name one file: the same directory and name, or the same
 // existing file under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);

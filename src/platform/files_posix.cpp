@@ -179,14 +179,29 @@ void prepareProcess()
 
 FilePlace placeOf(const char* path)
 {
-    SplitPath p;
-    if (!split(path, p))
-        return FilePlace();
+    FilePlace place;
+    placesOf(&path, 1, &place);
+    return place;
+}
+
+void placesOf(const char* const* paths, int n, FilePlace* places)
+{
+    SplitPath before;
     struct stat dir;
-    if (fstatat(AT_FDCWD, p.directory.c_str(), &dir, 0) != 0)
-        return FilePlace();
-    struct stat file;
-    return placeFrom(dir, p.name, fstatat(AT_FDCWD, path, &file, 0) == 0 ? &file : nullptr);
+    bool dirKnown = false;
+    for (int i = 0; i < n; ++i) {
+        places[i] = FilePlace();
+        SplitPath p;
+        if (!split(paths[i], p))
+            continue;
+        if (!dirKnown || p.directory != before.directory)
+            dirKnown = fstatat(AT_FDCWD, p.directory.c_str(), &dir, 0) == 0;
+        before.directory = p.directory;
+        if (!dirKnown)
+            continue;
+        struct stat file;
+        places[i] = placeFrom(dir, p.name, fstatat(AT_FDCWD, paths[i], &file, 0) == 0 ? &file : nullptr);
+    }
 }
 
 bool sameFileName(std::string_view a, std::string_view b)

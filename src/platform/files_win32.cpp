@@ -299,6 +299,12 @@ FilePlace placeOf(const char* path)
     return placeIn(split(path));
 }
 
+void placesOf(const char* const* paths, int n, FilePlace* places)
+{
+    for (int i = 0; i < n; ++i)
+        places[i] = placeOf(paths[i]);
+}
+
 bool sameFileName(std::string_view a, std::string_view b)
 {
     return sameName(std::string(a), std::string(b));

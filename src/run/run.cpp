@@ -87,9 +87,11 @@ int Run::execute(int argc, char** argv)
 // now or not) or a bulletin named before it.
 bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
 {
-    platform::FilePlace gameFiles[1 + scores::kScoreFileCount] = {platform::placeOf(configPath)};
+    const char* gamePaths[1 + scores::kScoreFileCount] = {configPath};
     for (int i = 0; i < scores::kScoreFileCount; ++i)
-        gameFiles[i + 1] = platform::placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
+        gamePaths[i + 1] = scores::fileName(static_cast<scores::ScoreFile>(i));
+    platform::FilePlace gameFiles[1 + scores::kScoreFileCount];
+    platform::placesOf(gamePaths, 1 + scores::kScoreFileCount, gameFiles);
 
     const config::Line* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
     for (int i = 0; i < 3; ++i) {
