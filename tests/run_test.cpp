@@ -230,6 +230,15 @@ TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
             EXPECT_TRUE(sameBytes(f.bytes, dir.read(f.name))) << path << " " << f.name;
         EXPECT_EQ(dir.read("PLORGRAF.CFG"), fixtures::configFile("NONE", path, "NONE"));
     }
+    // The configuration in another directory than the score files: each
+    // directory is looked at for its own files.
+    for (const std::string& path : {std::string("PLORIX.SCR"), std::string("sub/OTHER.CFG")}) {
+        dir.write("sub/OTHER.CFG", fixtures::configFile("NONE", path, "NONE"));
+        RunResult r = fixtures::runPlorgraf(dir, {"sub/OTHER.CFG"});
+        EXPECT_EQ(r.status, 1) << path;
+        const std::string why = path == "PLORIX.SCR" ? " is one of the game's files" : " is the configuration file";
+        EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + path + " file for Output", path + why));
+    }
 }
 
 TEST(Run, WriteFailureIsReportedAndFailsTheRun)
