@@ -231,13 +231,16 @@ TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
         EXPECT_EQ(dir.read("PLORGRAF.CFG"), fixtures::configFile("NONE", path, "NONE"));
     }
     // The configuration in another directory than the score files: each
-    // directory is looked at for its own files.
+    // directory is looked at for its own files, also for a score file that
+    // is not there (told by its directory and name alone).
+    ASSERT_EQ(std::remove(dir.file("PLORIX.SCR").c_str()), 0);
     for (const std::string& path : {std::string("PLORIX.SCR"), std::string("sub/OTHER.CFG")}) {
         dir.write("sub/OTHER.CFG", fixtures::configFile("NONE", path, "NONE"));
         RunResult r = fixtures::runPlorgraf(dir, {"sub/OTHER.CFG"});
         EXPECT_EQ(r.status, 1) << path;
         const std::string why = path == "PLORIX.SCR" ? " is one of the game's files" : " is the configuration file";
         EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + path + " file for Output", path + why));
+        EXPECT_FALSE(dir.exists("PLORIX.SCR"));
     }
 }
 
