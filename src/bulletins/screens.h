@@ -76,14 +76,8 @@ inline void finishLine(platform::TextStream& out, const LineText& line)
 }
 
 // Whole lines made before they are needed (when the program is compiled,
-// or once per run), their line ends in place: they go to the stream's
-// buffer in one copy. At most a buffer's worth.
-inline void writeMadeLines(platform::TextStream& out, const char* bytes, std::size_t n)
-{
-    out.writeLines(bytes, n);
-}
-
-// Room to make such lines in, Size bytes at most.
+// or once per run), their line ends in place, Size bytes at most: they go
+// to the stream's buffer in one copy.
 template <std::size_t Size>
 struct MadeLines {
     static_assert(Size <= platform::TextStream::kBufferSize, "made lines must fit the stream's buffer");
@@ -109,7 +103,7 @@ struct MadeLines {
         return *this;
     }
     constexpr MadeLines& endLine() { return add(platform::TextStream::kLineEnd, platform::TextStream::kLineEndSize); }
-    void writeTo(platform::TextStream& out) const { writeMadeLines(out, bytes, size); }
+    void writeTo(platform::TextStream& out) const { out.writeLines(bytes, size); }
 };
 
 // A header or footer line: the operator's text verbatim, then a line end

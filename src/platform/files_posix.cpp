@@ -186,7 +186,7 @@ FilePlace placeOf(const char* path)
 
 void placesOf(const char* const* paths, int n, FilePlace* places)
 {
-    SplitPath before;
+    Path lastDirectory;
     struct stat dir;
     bool dirKnown = false;
     for (int i = 0; i < n; ++i) {
@@ -194,9 +194,9 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
         SplitPath p;
         if (!split(paths[i], p))
             continue;
-        if (!dirKnown || p.directory != before.directory)
+        if (!dirKnown || p.directory != lastDirectory)
             dirKnown = fstatat(AT_FDCWD, p.directory.c_str(), &dir, 0) == 0;
-        before.directory = p.directory;
+        lastDirectory = p.directory;
         if (!dirKnown)
             continue;
         struct stat file;
