@@ -1,20 +1,44 @@
 // What the hosts' file access has in common.
 #include "platform/files.h"
 
-#include "platform/files_host.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace platform {
 
+namespace {
+
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names as a case-folding file system compares them: letters A to Z
+// without case. (Such a file system may fold more letters than these; a
+// name that differs from another only in those is taken as a name of its
+// own.)
+bool sameWithoutCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool samePlace(const FilePlace& a, const FilePlace& b)
 {
     if (!a.valid || !b.valid)
         return false;
-    if (a.device == b.device && a.inode == b.inode && sameFileName(a.name, b.name))
-        return true;
+    if (a.device == b.device && a.inode == b.inode) {
+        if (a.foldsCase || b.foldsCase ? sameWithoutCase(a.name, b.name) : a.name == b.name)
+            return true;
+    }
     return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
 }
 
@@ -53,7 +77,7 @@ bool BulletinFile::writeAll(const char* data, std::size_t n)
         return false;
     switch (kind_) {
     case Kind::InPlace:
-        // Rewritten whole in commit().
+        // Rewritten whole in putInPlace().
         if (!inPlace_.append(data, n)) {
             error_ = std::strerror(ENOMEM);
             writeFailed_ = true;
@@ -68,6 +92,75 @@ bool BulletinFile::writeAll(const char* data, std::size_t n)
         break;
     }
     return !writeFailed_;
+}
+
+bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
+{
+    failed = -1;
+    const auto failAt = [&](int i) {
+        failed = i;
+        for (int j = 0; j < n; ++j)
+            files[j]->discard();
+        return false;
+    };
+    for (int i = 0; i < n; ++i) {
+        BulletinFile& f = *files[i];
+        if (f.state_ != State::Open || f.writeFailed_) {
+            if (f.error_.empty())
+                f.error_ = "not written";
+            return failAt(i);
+        }
+        if (!f.finish())
+            return failAt(i);
+    }
+    // Every new file is on its way to the disk before the first sync
+    // waits, so the syncs overlap.
+    for (int i = 0; i < n; ++i) {
+        if (files[i]->replaceable() && !files[i]->syncNewFile())
+            return failAt(i);
+    }
+    // From here to the last rename a signal that stops the run waits, so
+    // that only SIGKILL or a power cut can leave a named new file behind.
+    // Every new file is named before the first rename, so that a failure
+    // there still changes nothing.
+    holdSignals();
+    for (int i = 0; i < n; ++i) {
+        if (files[i]->replaceable() && !files[i]->name()) {
+            releaseSignals();
+            return failAt(i);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (files[i]->replaceable() && !files[i]->rename()) {
+            releaseSignals();
+            return failAt(i);
+        }
+    }
+    // Every renamed bulletin has its new name now; a directory that cannot
+    // be synced is reported, but stops no other. Bulletins in one directory
+    // share its sync.
+    for (int i = 0; i < n; ++i) {
+        if (!files[i]->replaceable())
+            continue;
+        bool synced = false;
+        for (int j = 0; j < i && !synced; ++j) {
+            const FilePlace& a = files[i]->place_;
+            const FilePlace& b = files[j]->place_;
+            synced = files[j]->replaceable() && a.device == b.device && a.inode == b.inode;
+        }
+        if (!synced && !files[i]->syncDirectory() && failed < 0)
+            failed = i;
+    }
+    // Last, the bulletins that cannot be replaced: the only ones a failure
+    // or a reader can see half written.
+    for (int i = 0; i < n && failed < 0; ++i) {
+        if (files[i]->kind_ == Kind::InPlace && !files[i]->rewriteInPlace())
+            failed = i;
+    }
+    for (int i = 0; i < n; ++i)
+        files[i]->discard();
+    releaseSignals();
+    return failed < 0;
 }
 
 }  // namespace platform

@@ -17,8 +17,11 @@ constexpr std::intptr_t kClosed = -1;
 // Puts the process in a state where no file it opens can be mistaken for
 // standard input, output or error (any of them that is closed is opened on
 // the null device), and where a reader that went away or a file size limit
-// is an error of a write instead of a signal that kills the run.
-void prepareProcess();
+// is an error of a write instead of a signal that kills the run. False when
+// one of the three is closed and the null device cannot be opened: the run
+// must then end at once, writing nothing, since the next file it opened
+// would take that descriptor.
+bool prepareProcess();
 
 // Anything bytes can be read from, a little at a time.
 class ByteSource {
@@ -64,8 +67,11 @@ public:
 
     // False when the file is missing, not readable, a directory, not what
     // accept allows, or (with DenyReadWrite) held by another process;
-    // error() then says why.
+    // error() then says why, and failedForTheMachine() whether it was none
+    // of these but the machine's trouble (an I/O error, no descriptor or
+    // memory left).
     bool open(const char* path, Sharing sharing, Accept accept = Accept::AnyFile);
+    bool failedForTheMachine() const { return machineFailure_; }
     bool isOpen() const { return handle_ != kClosed; }
     // Reads until n bytes came or the file ended: the count delivered, 0 at
     // the end. -1 on a read error (error() says why), or when not open.
@@ -79,6 +85,7 @@ public:
 
 private:
     std::intptr_t handle_ = kClosed;
+    bool machineFailure_ = false;
     Message error_;
 };
 
@@ -90,6 +97,9 @@ struct FilePlace {
     std::uint64_t device = 0;   // of the directory
     std::uint64_t inode = 0;    // of the directory
     Path name;
+    // The directory's file system takes names that differ only in case for
+    // one name (FAT, exFAT, a case-folding ext4 directory, Windows).
+    bool foldsCase = false;
     // The file there when there is one.
     bool exists = false;
     std::uint64_t fileDevice = 0;
@@ -101,12 +111,10 @@ FilePlace placeOf(const char* path);
 // The places of n paths at once; paths in the same directory as the one
 // before them cost one look at the file each.
 void placesOf(const char* const* paths, int n, FilePlace* places);
-// True when both name one file: the same directory and name, or the same
-// existing file under two names.
+// True when both name one file: the same directory and name (spelt in
+// another case, where the directory folds case), or the same existing file
+// under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
-// Whether two names in one directory name the same file, as the host's
-// file system compares them.
-bool sameFileName(std::string_view a, std::string_view b);
 
 // Bytes kept in memory, as many as come, for a bulletin rewritten in place.
 class ByteBuffer {
@@ -128,16 +136,19 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// A bulletin being replaced. It is opened, and an existing file held
-// exclusively, before anything is written; what is written goes to a new
-// file beside it, which takes the bulletin's name only in commit(). Until
-// then the old bulletin stays as it was, and a run that fails or is killed
-// leaves nothing of the new one.
+// A bulletin of the run. It is opened, and an existing file and its
+// directory held exclusively, before anything is written. Where the
+// bulletin can be replaced (a new file can be made beside it and renamed
+// over it), what is written goes to a new file that takes the bulletin's
+// name only in putInPlace(); until then the old bulletin stays as it was,
+// and a run that fails or is stopped leaves nothing of the new one.
 //
 // Two kinds of bulletin are written in place instead: a character device
-// (never truncated, line-buffered), and a file with more than one hard link,
-// so that every name of it shows the new bulletin; such a file is rewritten
-// whole in commit() from what was written.
+// (never truncated, line-buffered), and a file that cannot be replaced (it
+// has more than one hard link, so that every name shows the new bulletin;
+// its directory refuses new files or a rename over it; it is a mount
+// point). Such a file is rewritten whole from what was written, after
+// every other bulletin took its name.
 class BulletinFile : public ByteSink {
 public:
     BulletinFile() = default;
@@ -147,24 +158,30 @@ public:
 
     // False for an invalid name or directory, a symbolic link, anything but
     // a regular file or a character device, a file that may not be written,
-    // or one that another process holds; error() then says why.
-    bool open(const char* path);
+    // one that another process holds, a directory another run holds, or a
+    // new bulletin whose directory refuses new files; error() then says
+    // why. earlier are the run's bulletins opened before it: one in the
+    // same directory shares its hold on it.
+    bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0);
     bool isOpen() const { return state_ != State::Closed; }
     const FilePlace& place() const { return place_; }
     bool isCharDevice() const { return kind_ == Kind::Device; }
+    // Whether it is rewritten where it lies rather than replaced.
+    bool isWrittenInPlace() const { return kind_ == Kind::InPlace; }
     bool writeAll(const char* data, std::size_t n) override;
 
-    // Step one of putting the bulletin in place: everything written reaches
-    // the disk (synced) and the new file is closed, under a name of its own
-    // that shows it is the program's temporary file. False on any failure,
-    // and then nothing of the new file is left.
-    bool prepare();
-    // Step two: the new file takes the bulletin's name in one rename (a
-    // file written in place is rewritten). False on a failure.
-    bool commit();
-    // Step three: the directory is synced, so that the new name lasts, and
-    // the old file is let go. False on a failure.
-    bool syncDirectory();
+    // Puts every written bulletin of the run in place, in this order: each
+    // new file gets the old bulletin's access and reaches the disk, and
+    // each bulletin written in place is checked to fit (size limit, disk
+    // space); then, with the signals that stop a run held, each new file
+    // gets a name beside its bulletin and is closed, each takes its
+    // bulletin's name in one rename, each directory is synced
+    // once, and the bulletins written in place are rewritten. A failure
+    // before the first rename changes nothing; one after it leaves the
+    // bulletins renamed so far as this run's. On a failure false, with
+    // failed the index of the bulletin whose error() says why. Every file
+    // is let go in the end.
+    static bool putInPlace(BulletinFile* const* files, int n, int& failed);
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
     // The system's reason for the last failure; empty if none.
@@ -172,21 +189,38 @@ public:
 
 private:
     enum class Kind { New, Replaced, InPlace, Device };
-    enum class State { Closed, Open, Prepared, Committed };
+    enum class State { Closed, Open };
     bool fail(std::string_view why);
     bool openNewFile();
+    bool replaceable() const { return kind_ == Kind::New || kind_ == Kind::Replaced; }
+
+    // The host's steps of putInPlace(), each for one bulletin. finish():
+    // the new file gets its access and starts on its way to the disk; a
+    // bulletin written in place is checked to fit.
+    bool finish();
+    bool syncNewFile();
+    // Gives the new file its name beside the bulletin and closes it.
+    bool name();
+    bool rename();
+    bool syncDirectory();
+    bool rewriteInPlace();
+    // SIGTERM, SIGINT, SIGHUP and SIGQUIT wait while the names change.
+    static void holdSignals();
+    static void releaseSignals();
+    static bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why);
 
     State state_ = State::Closed;
     Kind kind_ = Kind::New;
     FilePlace place_;
-    std::intptr_t directory_ = kClosed;  // the bulletin's directory
-    std::intptr_t old_ = kClosed;        // the existing bulletin, locked
+    std::intptr_t directory_ = kClosed;  // the bulletin's directory, held
+    std::intptr_t old_ = kClosed;        // the existing bulletin, held
     unsigned oldMode_ = 0;               // its permission bits, owner and group,
     long oldOwner_ = -1;                 // which the new file takes over
     long oldGroup_ = -1;
     std::intptr_t new_ = kClosed;        // the file being written
+    int linkMethod_ = 0;                 // how an unnamed new file gets its name
     bool writeFailed_ = false;
-    Text<kMaxPathLength + 32> tempName_; // the new file's name, once it has one
+    Text<32> tempName_;                  // the new file's name, once it has one
     ByteBuffer inPlace_;                 // what a file written in place gets
     Message error_;
 };

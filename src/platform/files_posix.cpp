@@ -5,22 +5,37 @@
 // at once instead of waited for. flock binds only those who ask for it, so
 // a bulletin is never rewritten where callers read it: the new one is
 // written to a file of its own in the same directory and renamed over the
-// old name, which readers see happen all at once. On Linux the new file has
-// no name at all until it is complete (O_TMPFILE), so not even SIGKILL can
-// leave a piece of it behind; elsewhere it is created under a name that
-// starts with a dot and ends in ".plorgraf-" and six letters.
+// old name, which readers see happen all at once. Each bulletin directory
+// is held with flock on its own descriptor too, so that two runs never
+// interleave their renames, even of bulletins that do not exist yet.
+//
+// On Linux the new file has no name at all until it is complete
+// (O_TMPFILE); it gets one, ".plorgraf-" and eight letters, just before
+// the rename, with the signals that stop a run held, so only SIGKILL or a
+// power cut can leave one behind; the next run that holds the directory
+// removes it. Where the file system has no such files, the new file is
+// created under such a name, readable by its owner alone until it is
+// complete, and removed on every failure the program sees, a stopping
+// signal included.
 #include "platform/files.h"
-#include "platform/files_host.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
+#include <sys/xattr.h>
+#endif
 
 namespace platform {
 
@@ -117,6 +132,13 @@ bool split(const char* path, SplitPath& p)
     return true;
 }
 
+bool unsupportedLock(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// A bulletin's directory, opened to hold it and to make and rename files
+// in it.
 int openDirectory(const Path& directory)
 {
     return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
@@ -139,42 +161,363 @@ FilePlace placeFrom(const struct stat& dir, const Path& name, const struct stat*
     return place;
 }
 
-using TempName = Text<kMaxPathLength + 32>;
+using TempName = Text<32>;
 
-// Six letters for the name of a temporary file, different on every call.
-void appendTempSuffix(TempName& s)
+constexpr char kTempPrefix[] = ".plorgraf-";
+constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
+constexpr std::size_t kTempLetters = 8;
+
+// A name for a new file: ".plorgraf-" and eight letters, different on every
+// call. It has the same length whatever the bulletin's name, so it fits
+// wherever the bulletin's does.
+TempName newTempName()
 {
-    static unsigned long counter = 0;
-    static unsigned long pid = 0;
-    if (pid == 0)
-        pid = static_cast<unsigned long>(getpid());
-    unsigned long v = pid * 2654435761ul ^
-                      static_cast<unsigned long>(time(nullptr)) ^ ++counter * 40503ul;
-    for (int i = 0; i < 6; ++i, v /= 26)
-        s += static_cast<char>('a' + v % 26);
+    static unsigned long long counter = 0;
+    struct timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long v = static_cast<unsigned long long>(getpid()) * 2654435761ull ^
+                           static_cast<unsigned long long>(now.tv_nsec) * 40503ull ^
+                           static_cast<unsigned long long>(now.tv_sec) ^
+                           ++counter * 0x9E3779B97F4A7C15ull;
+    TempName name(kTempPrefix);
+    for (std::size_t i = 0; i < kTempLetters; ++i, v /= 26)
+        name += static_cast<char>('a' + v % 26);
+    return name;
 }
 
-TempName tempNameFor(const Path& name)
+bool lettersOnly(const char* s, std::size_t n)
 {
-    TempName temp(".");
-    temp.append(name).append(".plorgraf-");
-    appendTempSuffix(temp);
-    return temp;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s[i] < 'a' || s[i] > 'z')
+            return false;
+    }
+    return true;
 }
+
+// Whether a name in a bulletin directory is one of the program's new files
+// that a killed run left: ".plorgraf-" and eight letters, or, from earlier
+// versions, a dot, the bulletin's name, ".plorgraf-" and six letters.
+bool isStaleTemporary(const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    if (n == kTempPrefixLength + kTempLetters && std::memcmp(name, kTempPrefix, kTempPrefixLength) == 0)
+        return lettersOnly(name + kTempPrefixLength, kTempLetters);
+    return n > kTempPrefixLength + 7 && name[0] == '.' &&
+           std::memcmp(name + n - 6 - kTempPrefixLength, kTempPrefix, kTempPrefixLength) == 0 &&
+           lettersOnly(name + n - 6, 6);
+}
+
+// Removes what killed runs left in a directory this run holds: no other
+// run can be using those files now.
+void removeStaleTemporaries(int dir)
+{
+    int fd = openAt(dir, ".", O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return;
+    DIR* d = fdopendir(fd);
+    if (d == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(d)) {
+        if (isStaleTemporary(entry->d_name))
+            unlinkat(dir, entry->d_name, 0);
+    }
+    closedir(d);
+}
+
+// The named new files of the run, for a stopping signal to remove them
+// before the run ends: a signal handler may only call what is safe there,
+// so each is kept as a directory descriptor and a name of its own.
+struct PendingFile {
+    volatile std::sig_atomic_t used;
+    int directory;
+    char name[32];
+};
+PendingFile pendingFiles[8];
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
+void removePendingAndStop(int sig)
+{
+    for (PendingFile& f : pendingFiles) {
+        if (f.used)
+            unlinkat(f.directory, f.name, 0);
+    }
+    // The handler was reset on entry (SA_RESETHAND): the signal now does
+    // what it would have done.
+    raise(sig);
+}
+
+void watchForStopSignals()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    for (int sig : kStopSignals) {
+        struct sigaction old = {};
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue;  // an ignored signal (nohup) stays ignored
+        struct sigaction act = {};
+        act.sa_handler = removePendingAndStop;
+        sigemptyset(&act.sa_mask);
+        act.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(sig, &act, nullptr);
+    }
+}
+
+void addPendingFile(int dir, const TempName& name)
+{
+    watchForStopSignals();
+    for (PendingFile& f : pendingFiles) {
+        if (!f.used) {
+            f.directory = dir;
+            std::memcpy(f.name, name.c_str(), name.size() + 1);
+            f.used = 1;
+            return;
+        }
+    }
+}
+
+void dropPendingFile(int dir, const TempName& name)
+{
+    for (PendingFile& f : pendingFiles) {
+        if (f.used && f.directory == dir && name == f.name)
+            f.used = 0;
+    }
+}
+
+// How an unnamed new file gets its name: through its descriptor
+// (AT_EMPTY_PATH, where the process may), through its link in /proc, or
+// not at all, and then the new file is made with a name from the start.
+enum LinkMethod { kNamedFromTheStart, kThroughDescriptor, kThroughProc };
+
+Text<32> procPathOf(int fd)
+{
+    return Text<32>("/proc/self/fd/").appendNumber(fd);
+}
+
+int linkUnnamed(int method, int fd, int dir, const char* name)
+{
+    if (method == kThroughDescriptor)
+        return linkat(fd, "", dir, name, AT_EMPTY_PATH);
+    return linkat(AT_FDCWD, procPathOf(fd).c_str(), dir, name, AT_SYMLINK_FOLLOW);
+}
+
+// Which way works here, asked once a run: a link to "." is always refused
+// as a name that is taken, and only once the call itself is allowed, so
+// the question makes no name.
+int linkMethodFor(int fd, int dir)
+{
+    static int known = kNamedFromTheStart;
+    if (known != kNamedFromTheStart)
+        return known;
+    for (int method : {kThroughDescriptor, kThroughProc}) {
+        if (linkUnnamed(method, fd, dir, ".") != 0 && errno == EEXIST)
+            return known = method;
+    }
+    return kNamedFromTheStart;
+}
+
+// A directory that refuses a new file, or a rename in it.
+bool directoryRefuses(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Whether the file is a mount point of its own (a bind-mounted file),
+// which no rename can replace.
+bool isMountPoint(int fd, const struct stat& dir, const struct stat& file)
+{
+    if (file.st_dev != dir.st_dev)
+        return true;
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+    struct statx x;
+    if (statx(fd, "", AT_EMPTY_PATH, 0, &x) == 0 && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    (void)fd;
+#endif
+    return false;
+}
+
+// In a sticky directory (/tmp) only the file's owner, the directory's and
+// root may rename over a file.
+bool stickyRefuses(const struct stat& dir, const struct stat& file)
+{
+    const uid_t me = geteuid();
+    return (dir.st_mode & S_ISVTX) != 0 && me != 0 && file.st_uid != me && dir.st_uid != me;
+}
+
+// Whether the directory's file system takes names that differ only in
+// case for one name.
+bool foldsCase(int dir)
+{
+#ifdef __linux__
+    struct statfs fs;
+    if (fstatfs(dir, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:      // FAT (msdos, vfat)
+    case 0x2011bab0:  // exFAT
+        return true;
+    case 0xef53:      // ext4 and f2fs: a directory may fold case
+    case 0xf2f52010: {
+        int flags = 0;
+        return ioctl(dir, FS_IOC_GETFLAGS, &flags) == 0 && (flags & 0x40000000) != 0;  // FS_CASEFOLD_FL
+    }
+    default:
+        return false;
+    }
+#else
+    (void)dir;
+    return false;
+#endif
+}
+
+// A permission change that a file system may refuse (EPERM, ENOSYS,
+// EOPNOTSUPP: FAT through FUSE) is no failure when the file already has
+// those permissions.
+bool setMode(int fd, mode_t mode)
+{
+    if (fchmod(fd, mode) == 0)
+        return true;
+    const int error = errno;
+    struct stat st;
+    if ((error == EPERM || error == ENOSYS || error == EOPNOTSUPP) && fstat(fd, &st) == 0 &&
+        (st.st_mode & 07777) == mode)
+        return true;
+    errno = error;
+    return false;
+}
+
+#ifdef __linux__
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kDefaultAcl[] = "system.posix_acl_default";
+
+// Room for the largest extended attribute Linux has, and for the list of
+// a file's attribute names.
+char attributeValue[65536];
+char attributeNames[65536];
+
+bool unsupported(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The old file's access ACL on the new one, or none when the old one had
+// none (a default ACL of the directory may have given the new one one).
+bool copyAccessAcl(int from, int to)
+{
+    const ssize_t n = fgetxattr(from, kAccessAcl, attributeValue, sizeof attributeValue);
+    if (n >= 0)
+        return fsetxattr(to, kAccessAcl, attributeValue, static_cast<std::size_t>(n), 0) == 0;
+    if (errno != ENODATA && !unsupported(errno))
+        return false;
+    return fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA || unsupported(errno);
+}
+
+// The old file's user.* attributes on the new one. One the process may
+// not read (a file it may write but not read) is left out.
+bool copyUserAttributes(int from, int to)
+{
+    const ssize_t listed = flistxattr(from, attributeNames, sizeof attributeNames);
+    if (listed < 0)
+        return unsupported(errno);
+    for (ssize_t at = 0; at < listed;) {
+        const char* name = attributeNames + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        if (std::strncmp(name, "user.", 5) != 0)
+            continue;
+        const ssize_t n = fgetxattr(from, name, attributeValue, sizeof attributeValue);
+        if (n < 0) {
+            if (errno == ENODATA || errno == EACCES || errno == EPERM)
+                continue;
+            return false;
+        }
+        if (fsetxattr(to, name, attributeValue, static_cast<std::size_t>(n), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The permission bits a new file made with mode 0666 gets in a directory
+// with this default ACL (the umask does not apply then).
+mode_t modeFromDefaultAcl(const unsigned char* acl, std::size_t n)
+{
+    unsigned user = 6, group = 6, mask = 8, other = 6;
+    for (std::size_t at = 4; at + 8 <= n; at += 8) {
+        const unsigned tag = acl[at] | acl[at + 1] << 8;
+        const unsigned perm = (acl[at + 2] | acl[at + 3] << 8) & 7;
+        switch (tag) {
+        case 0x01: user = perm; break;
+        case 0x04: group = perm; break;
+        case 0x10: mask = perm; break;
+        case 0x20: other = perm; break;
+        default: break;
+        }
+    }
+    if (mask != 8)
+        group = mask;
+    return static_cast<mode_t>((user << 6 | group << 3 | other) & 0666);
+}
+#endif
+
+// The mode a new file gets in dir: 0666 less the umask, or what the
+// directory's default ACL gives it.
+mode_t newFileMode(int dir)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+#ifdef __linux__
+    const ssize_t n = fgetxattr(dir, kDefaultAcl, attributeValue, sizeof attributeValue);
+    if (n > 4)
+        return modeFromDefaultAcl(reinterpret_cast<const unsigned char*>(attributeValue),
+                                  static_cast<std::size_t>(n));
+#else
+    (void)dir;
+#endif
+    return 0666 & ~mask;
+}
+
+// The failures of an open that are the file's own (not there, refused,
+// held): a score file's message and default. Any other is the machine's.
+bool theFilesOwnFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ENAMETOOLONG:
+    case EWOULDBLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+sigset_t heldSignals;
+sigset_t signalsBefore;
 
 }  // namespace
 
-void prepareProcess()
+bool prepareProcess()
 {
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             // The lowest free descriptor is the one that was closed.
             if (::openat(AT_FDCWD, "/dev/null", O_RDWR) < 0)
-                break;
+                return false;
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    return true;
 }
 
 FilePlace placeOf(const char* path)
@@ -204,29 +547,28 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
     }
 }
 
-bool sameFileName(std::string_view a, std::string_view b)
-{
-    return a == b;
-}
-
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
     close();
     error_.clear();
+    machineFailure_ = false;
     const bool regularOnly = accept == Accept::RegularFileOnly;
     int fd = openAt(AT_FDCWD, path, O_RDONLY | (regularOnly ? O_NOFOLLOW : 0));
     if (fd < 0) {
+        machineFailure_ = !theFilesOwnFailure(errno);
         error_ = errno == ELOOP && regularOnly ? "A symbolic link" : reason();
         return false;
     }
     struct stat st;
     if (fstat(fd, &st) != 0) {
+        machineFailure_ = true;
         error_ = reason();
     } else if (S_ISDIR(st.st_mode)) {
         error_ = std::strerror(EISDIR);
     } else if (regularOnly && !S_ISREG(st.st_mode)) {
         error_ = "Not a regular file";
     } else if (sharing == Sharing::DenyReadWrite && !lockExclusive(fd)) {
+        machineFailure_ = !theFilesOwnFailure(errno);
         error_ = errno == EWOULDBLOCK ? "Held by another program" : reason();
     } else {
         if (!S_ISREG(st.st_mode))
@@ -276,7 +618,7 @@ bool BulletinFile::fail(std::string_view why)
     return false;
 }
 
-bool BulletinFile::open(const char* path)
+bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount)
 {
     discard();
     error_.clear();
@@ -297,24 +639,60 @@ bool BulletinFile::open(const char* path)
         return fail(reason());
 
     struct stat st;
-    if (fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
+    const bool exists = fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(reason());
+    place_ = placeFrom(dirStatus, p.name, exists ? &st : nullptr);
+    const auto symbolicLink = [path] { return Message(path).append(" is a symbolic link; name the file itself"); };
+    if (exists && S_ISLNK(st.st_mode))
+        return fail(symbolicLink());
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(std::strerror(EISDIR));
+    if (exists && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+        return fail(Message(path).append(" is neither a regular file nor a device"));
+
+    if (!exists || S_ISREG(st.st_mode)) {
+        // One run at a time in a bulletin directory. A directory the run
+        // already holds for another bulletin is held through that one's
+        // descriptor, since a second descriptor's flock would conflict.
+        const BulletinFile* holder = nullptr;
+        for (int i = 0; i < earlierCount && holder == nullptr; ++i) {
+            const BulletinFile* e = earlier[i];
+            if (e->isOpen() && e->directory_ != kClosed && e->place_.device == place_.device &&
+                e->place_.inode == place_.inode)
+                holder = e;
+        }
+        if (holder != nullptr) {
+            const int shared = fcntl(fdOf(holder->directory_), F_DUPFD_CLOEXEC, 3);
+            if (shared < 0)
+                return fail(reason());
+            closeHandle(directory_);
+            directory_ = dir = shared;
+        } else if (lockExclusive(dir)) {
+            removeStaleTemporaries(dir);
+        } else if (errno == EWOULDBLOCK) {
+            return fail("Held by another program");
+        } else if (errno != EBADF && errno != ENOLCK && errno != EINVAL && !unsupportedLock(errno)) {
             return fail(reason());
-        place_ = placeFrom(dirStatus, p.name, nullptr);
+        }
+        // (A network file system may refuse to lock a directory at all:
+        // the run goes on, held off only by the locks on the bulletins.)
+        place_.foldsCase = foldsCase(dir);
+    }
+    const auto refusedBy = [&p](int error) {
+        return Message("the directory ").append(p.directory).append(" refuses new files: ").append(std::strerror(error));
+    };
+    if (!exists) {
         kind_ = Kind::New;
         state_ = State::Open;
-        return openNewFile() || fail(error_);
+        if (openNewFile())
+            return true;
+        const int error = errno;
+        return fail(directoryRefuses(error) ? refusedBy(error) : Message(std::strerror(error)));
     }
-    place_ = placeFrom(dirStatus, p.name, &st);
-    const auto symbolicLink = [path] { return Message(path).append(" is a symbolic link; name the file itself"); };
-    if (S_ISLNK(st.st_mode))
-        return fail(symbolicLink());
-    if (S_ISDIR(st.st_mode))
-        return fail(std::strerror(EISDIR));
-    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
-        return fail(Message(path).append(" is neither a regular file nor a device"));
-    // Opened for writing, though only a device is written through it: a
-    // file that may not be written is refused, as it always was.
+    // Opened for writing, though only a device or a file written in place
+    // is written through it: a file that may not be written is refused, as
+    // it always was.
     int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
     if (fd < 0)
         return fail(errno == ELOOP ? symbolicLink() : reason());
@@ -323,7 +701,7 @@ bool BulletinFile::open(const char* path)
     if (fstat(fd, &held) != 0)
         return fail(reason());
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
-        return fail("the file changed while it was opened");
+        return fail("another program put a new file in its place at this moment; run again");
     state_ = State::Open;
     if (S_ISCHR(held.st_mode)) {
         // A device is not a file that callers read back, so it is not
@@ -334,7 +712,7 @@ bool BulletinFile::open(const char* path)
     }
     if (!lockExclusive(fd))
         return fail(errno == EWOULDBLOCK ? "Held by another program" : reason());
-    if (held.st_nlink > 1) {
+    if (held.st_nlink > 1 || isMountPoint(fd, dirStatus, held) || stickyRefuses(dirStatus, held)) {
         kind_ = Kind::InPlace;
         return true;
     }
@@ -342,53 +720,52 @@ bool BulletinFile::open(const char* path)
     oldMode_ = held.st_mode & 07777;
     oldOwner_ = static_cast<long>(held.st_uid);
     oldGroup_ = static_cast<long>(held.st_gid);
-    return openNewFile() || fail(error_);
+    if (openNewFile())
+        return true;
+    if (!directoryRefuses(errno))
+        return fail(reason());
+    // The directory refuses a new file, the bulletin may be written.
+    kind_ = Kind::InPlace;
+    return true;
 }
 
-// The new file, made beside the old one and, when there is an old one, with
-// its permission bits and, where the process may give them away, its owner
-// and group. A new bulletin gets 0666 less the umask, as any new file.
+// The new file, made beside the old one. An unnamed one (Linux) gets what
+// any new file gets there, or is made private when it replaces a bulletin;
+// a named one is always private until finish() gives it its access.
 bool BulletinFile::openNewFile()
 {
     const int dir = fdOf(directory_);
     int fd = -1;
 #ifdef O_TMPFILE
-    fd = openAt(dir, ".", O_TMPFILE | O_WRONLY, 0666);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        error_ = reason();
+    fd = openAt(dir, ".", O_TMPFILE | O_WRONLY, kind_ == Kind::New ? 0666 : 0600);
+    if (fd >= 0) {
+        linkMethod_ = linkMethodFor(fd, dir);
+        if (linkMethod_ == kNamedFromTheStart) {
+            ::close(fd);
+            fd = -1;
+        }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         return false;
     }
 #endif
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        tempName_ = tempNameFor(place_.name);
-        fd = openAt(dir, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            tempName_.clear();
-            error_ = reason();
+        linkMethod_ = kNamedFromTheStart;
+        const TempName name = newTempName();
+        fd = openAt(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            tempName_ = name;
+            addPendingFile(dir, tempName_);
+        } else if (errno != EEXIST) {
             return false;
         }
     }
-    if (fd < 0) {
-        tempName_.clear();
-        error_ = reason();
+    if (fd < 0)
         return false;
-    }
     new_ = fd;
-    if (kind_ == Kind::Replaced) {
-        // Owner first: a change of owner clears the set-ID bits.
-        const uid_t owner = static_cast<uid_t>(oldOwner_);
-        const gid_t group = static_cast<gid_t>(oldGroup_);
-        if (fchown(fd, owner, group) != 0)
-            (void)!fchown(fd, static_cast<uid_t>(-1), group);
-        if (fchmod(fd, static_cast<mode_t>(oldMode_)) != 0) {
-            error_ = reason();
-            return false;
-        }
-    }
     return true;
 }
 
-bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
+bool BulletinFile::writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
 {
     if (writeWhole(fdOf(handle), data, n))
         return true;
@@ -396,35 +773,67 @@ bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Messag
     return false;
 }
 
-bool BulletinFile::prepare()
+bool BulletinFile::finish()
 {
-    if (state_ != State::Open || writeFailed_)
-        return false;
-    if (kind_ == Kind::Device) {
-        state_ = State::Prepared;
+    if (kind_ == Kind::Device)
         return true;
-    }
     if (kind_ == Kind::InPlace) {
-        // Written last, in commit(): the one bulletin a failure there can cut.
-        state_ = State::Prepared;
+        // Found out before any bulletin changes: the size limit, and the
+        // room on the disk, reserved where the file system can.
+        const std::size_t size = inPlace_.size();
+        struct rlimit limit;
+        if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur)
+            return fail(std::strerror(EFBIG));
+#ifdef __linux__
+        if (size > 0 && fallocate(fdOf(old_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+            errno != EOPNOTSUPP && errno != ENOSYS)
+            return fail(reason());
+#endif
         return true;
     }
     const int fd = fdOf(new_);
-    if (fsync(fd) != 0)
+    if (kind_ == Kind::Replaced) {
+        // The old bulletin's owner and group (where the process may give
+        // them away), its ACL, its attributes and its permission bits, in
+        // that order: a change of owner clears the set-ID bits.
+        const uid_t owner = static_cast<uid_t>(oldOwner_);
+        const gid_t group = static_cast<gid_t>(oldGroup_);
+        struct stat st;
+        if (fstat(fd, &st) != 0)
+            return fail(reason());
+        if ((st.st_uid != owner || st.st_gid != group) && fchown(fd, owner, group) != 0)
+            (void)!fchown(fd, static_cast<uid_t>(-1), group);
+#ifdef __linux__
+        if (!copyAccessAcl(fdOf(old_), fd) || !copyUserAttributes(fdOf(old_), fd))
+            return fail(reason());
+#endif
+        if (!setMode(fd, static_cast<mode_t>(oldMode_)))
+            return fail(reason());
+    } else if (!tempName_.empty() && !setMode(fd, newFileMode(fdOf(directory_)))) {
         return fail(reason());
+    }
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Started now, waited for in syncNewFile(); a failure shows there.
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return true;
+}
+
+bool BulletinFile::syncNewFile()
+{
+    return fsync(fdOf(new_)) == 0 || fail(reason());
+}
+
+bool BulletinFile::name()
+{
+    const int dir = fdOf(directory_);
+    const int fd = fdOf(new_);
     if (tempName_.empty()) {
         // Give the unnamed file a name of its own; only rename may put it
         // over the bulletin, since linkat never replaces a name.
         for (int attempt = 0; tempName_.empty() && attempt < 100; ++attempt) {
-            const TempName name = tempNameFor(place_.name);
-            int r = linkat(fd, "", fdOf(directory_), name.c_str(), AT_EMPTY_PATH);
-            if (r != 0 && errno != EEXIST) {
-                // Without the privilege AT_EMPTY_PATH asks for, the file is
-                // named through its descriptor's link in /proc.
-                const Text<32> procPath = Text<32>("/proc/self/fd/").appendNumber(fd);
-                r = linkat(AT_FDCWD, procPath.c_str(), fdOf(directory_), name.c_str(), AT_SYMLINK_FOLLOW);
-            }
-            if (r == 0)
+            const TempName name = newTempName();
+            if (linkUnnamed(linkMethod_, fd, dir, name.c_str()) == 0)
                 tempName_ = name;
             else if (errno != EEXIST)
                 return fail(reason());
@@ -432,46 +841,50 @@ bool BulletinFile::prepare()
         if (tempName_.empty())
             return fail(reason());
     }
-    int r = ::close(fd);
+    const int closed = ::close(fd);
     new_ = kClosed;
-    if (r != 0)
-        return fail(reason());
-    state_ = State::Prepared;
-    return true;
+    return closed == 0 || fail(reason());
 }
 
-bool BulletinFile::commit()
+bool BulletinFile::rename()
 {
-    if (state_ != State::Prepared)
-        return false;
-    bool ok = true;
-    if (kind_ == Kind::InPlace) {
-        const int fd = fdOf(old_);
-        ok = ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 &&
-             writeWhole(fd, inPlace_.data(), inPlace_.size()) && fsync(fd) == 0;
-    } else if (kind_ != Kind::Device) {
-        const int dir = fdOf(directory_);
-        ok = renameat(dir, tempName_.c_str(), dir, place_.name.c_str()) == 0;
-        if (ok)
-            tempName_.clear();
-    }
-    if (!ok)
+    const int dir = fdOf(directory_);
+    if (renameat(dir, tempName_.c_str(), dir, place_.name.c_str()) != 0)
         return fail(reason());
-    state_ = State::Committed;
+    dropPendingFile(dir, tempName_);
+    tempName_.clear();
     return true;
 }
 
 bool BulletinFile::syncDirectory()
 {
-    if (state_ != State::Committed)
-        return false;
-    const bool renamed = kind_ == Kind::New || kind_ == Kind::Replaced;
-    if (renamed && fsync(fdOf(directory_)) != 0)
+    return fsync(fdOf(directory_)) == 0 || fail(reason());
+}
+
+bool BulletinFile::rewriteInPlace()
+{
+    // Overwritten from its start (nothing was written through this
+    // descriptor before), cut to the new length last, then synced.
+    const int fd = fdOf(old_);
+    const std::size_t size = inPlace_.size();
+    if (!writeWhole(fd, inPlace_.data(), size) || ftruncate(fd, static_cast<off_t>(size)) != 0 ||
+        fsync(fd) != 0)
         return fail(reason());
-    // The old file was only held, never written through (or it was synced
-    // in commit()): closing it has nothing left to report.
-    discard();
     return true;
+}
+
+void BulletinFile::holdSignals()
+{
+    sigemptyset(&heldSignals);
+    for (int sig : kStopSignals)
+        sigaddset(&heldSignals, sig);
+    sigprocmask(SIG_BLOCK, &heldSignals, &signalsBefore);
+}
+
+void BulletinFile::releaseSignals()
+{
+    // A signal that came meanwhile is taken now.
+    sigprocmask(SIG_SETMASK, &signalsBefore, nullptr);
 }
 
 void BulletinFile::discard()
@@ -479,6 +892,7 @@ void BulletinFile::discard()
     closeHandle(new_);
     if (!tempName_.empty()) {
         unlinkat(fdOf(directory_), tempName_.c_str(), 0);
+        dropPendingFile(fdOf(directory_), tempName_);
         tempName_.clear();
     }
     closeHandle(old_);

@@ -13,7 +13,10 @@
 
 int main(int argc, char** argv)
 {
-    platform::prepareProcess();
+    // With a standard descriptor closed and no null device to put there,
+    // the first file opened would take its place: nothing is written.
+    if (!platform::prepareProcess())
+        return 1;
     if (run::answerOption(argc, argv))
         return 0;
     return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(),

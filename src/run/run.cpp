@@ -73,7 +73,7 @@ int Run::execute(int argc, char** argv)
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_);
     if (!failure.file.empty()) {
-        platform::Message message("Error Reading Score Data File ");
+        platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
         return endWithFailure(message, failure.reason);
     }
@@ -100,7 +100,10 @@ bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* 
         OpenedBulletin& b = *order_[i];
         b.path = *paths[i];
         platform::Message reason;
-        const bool opened = b.file.open(b.path.c_str());
+        const platform::BulletinFile* earlier[3];
+        for (int e = 0; e < i; ++e)
+            earlier[e] = &order_[e]->file;
+        const bool opened = b.file.open(b.path.c_str(), earlier, i);
         // A file held by this very run is better told as what it is.
         const platform::FilePlace place = opened ? b.file.place() : platform::placeOf(b.path.c_str());
         for (int e = 0; e < i && reason.empty(); ++e) {
@@ -134,26 +137,19 @@ bool Run::putBulletinsInPlace()
 {
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
+    platform::BulletinFile* files[3];
+    OpenedBulletin* opened[3];
+    int n = 0;
     for (OpenedBulletin* b : order_) {
-        if (b->file.isOpen() && !b->stream->flush())
+        if (!b->file.isOpen())
+            continue;
+        if (!b->stream->flush())
             return reportWriteFailure(*b);
+        opened[n] = b;
+        files[n++] = &b->file;
     }
-    for (OpenedBulletin* b : order_) {
-        if (b->file.isOpen() && !b->file.prepare())
-            return reportWriteFailure(*b);
-    }
-    for (OpenedBulletin* b : order_) {
-        if (b->file.isOpen() && !b->file.commit())
-            return reportWriteFailure(*b);
-    }
-    // Every bulletin has its new name now; a directory that cannot be
-    // synced is reported, but stops no other.
-    OpenedBulletin* failed = nullptr;
-    for (OpenedBulletin* b : order_) {
-        if (b->file.isOpen() && !b->file.syncDirectory() && failed == nullptr)
-            failed = b;
-    }
-    return failed == nullptr || reportWriteFailure(*failed);
+    int failed = -1;
+    return platform::BulletinFile::putInPlace(files, n, failed) || reportWriteFailure(*opened[failed]);
 }
 
 bool Run::reportWriteFailure(const OpenedBulletin& b)

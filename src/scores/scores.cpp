@@ -26,6 +26,7 @@ public:
     long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
     void rewind() override { file_.rewind(); }
     const platform::Message& error() const override { return file_.error(); }
+    bool failedForTheMachine() const { return file_.failedForTheMachine(); }
 
     // At most two score files are open at once (a list and, in tests, a
     // record): they live in a few slots of their own, not on the heap.
@@ -68,11 +69,23 @@ class GameDirectory : public ScoreFileSource {
 public:
     std::unique_ptr<OpenScoreFile> open(ScoreFile which) override
     {
+        fault_.clear();
         std::unique_ptr<GameFile> file(new GameFile);
-        if (file == nullptr || !file->open(which))
+        if (file == nullptr) {
+            fault_ = "Cannot allocate memory";
             return nullptr;
+        }
+        if (!file->open(which)) {
+            if (file->failedForTheMachine())
+                fault_ = file->error();
+            return nullptr;
+        }
         return file;
     }
+    platform::Message machineFault() const override { return fault_; }
+
+private:
+    platform::Message fault_;
 };
 
 class StandardOutput : public ScoreMessages {
@@ -80,8 +93,15 @@ public:
     void write(const char* text) override { platform::writeStandardOutput(text); }
 };
 
+// A file the machine could not open fails the run; any other is reported.
 void reportCannotOpen(ScoreInput& input, ScoreFile file)
 {
+    const platform::Message fault = input.files.machineFault();
+    if (!fault.empty()) {
+        if (input.failure.file.empty())
+            input.failure = ReadFailure{fileName(file), fault, true};
+        return;
+    }
     input.messages.write(
         platform::Message("\nError Opening Score Data File ").append(fileName(file)).append('\n').c_str());
 }

@@ -72,6 +72,10 @@ public:
     // The file opened for reading, the all-time file exclusively; null when
     // it cannot be opened.
     virtual std::unique_ptr<OpenScoreFile> open(ScoreFile file) = 0;
+    // Why the last open that gave null failed, when it failed for the
+    // machine's reasons (an I/O error, no descriptor or memory left), not
+    // the file's: such a failure fails the run. Empty otherwise.
+    virtual platform::Message machineFault() const { return {}; }
 
 protected:
     // Used through this interface, never deleted through it.
@@ -93,11 +97,12 @@ protected:
 ScoreFileSource& gameDirectory();
 ScoreMessages& standardOutput();
 
-// The first score file a read failed on, and the system's reason; empty
-// while every read went well.
+// The first score file a read (or an open, for the machine's reasons)
+// failed on, and the system's reason; empty while every read went well.
 struct ReadFailure {
     platform::Text<16> file;
     platform::Message reason;
+    bool atOpen = false;
 };
 
 // What the pass reads through, and what it found out.
