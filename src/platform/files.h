@@ -220,7 +220,7 @@ private:
     std::intptr_t new_ = kClosed;        // the file being written
     int linkMethod_ = 0;                 // how an unnamed new file gets its name
     bool writeFailed_ = false;
-    Text<32> tempName_;                  // the new file's name, once it has one
+    Text<kMaxPathLength + 32> tempName_; // the new file's name (its path on Windows), once it has one
     ByteBuffer inPlace_;                 // what a file written in place gets
     Message error_;
 };

@@ -266,23 +266,24 @@ void watchForStopSignals()
     }
 }
 
-void addPendingFile(int dir, const TempName& name)
+void addPendingFile(int dir, std::string_view name)
 {
     watchForStopSignals();
     for (PendingFile& f : pendingFiles) {
         if (!f.used) {
             f.directory = dir;
-            std::memcpy(f.name, name.c_str(), name.size() + 1);
+            std::memcpy(f.name, name.data(), name.size());
+            f.name[name.size()] = '\0';
             f.used = 1;
             return;
         }
     }
 }
 
-void dropPendingFile(int dir, const TempName& name)
+void dropPendingFile(int dir, std::string_view name)
 {
     for (PendingFile& f : pendingFiles) {
-        if (f.used && f.directory == dir && name == f.name)
+        if (f.used && f.directory == dir && name == std::string_view(f.name))
             f.used = 0;
     }
 }

@@ -5,14 +5,14 @@
 // A bulletin is never rewritten where callers read it. The old one is held
 // with a share mode of 0, so that no other program opens it while the run
 // lasts (one that already has it open makes the open fail), and the new one
-// is written to a file of its own in the same directory, named with a dot,
-// the bulletin's name, ".plorgraf-" and six letters. That file is flushed to
-// the disk and closed, the old one let go, and MoveFileExW puts the new one
-// over the old name in one step. Windows has no call that syncs a
+// is written to a file of its own in the same directory, named
+// ".plorgraf-" and eight letters. That file is flushed to the disk and
+// closed, the old one let go, and MoveFileExW puts the new one over the old
+// name in one step. A bulletin whose directory refuses new files is
+// rewritten in place, after every other took its name. Windows has no call that syncs a
 // directory: the file system's own journal keeps the rename, and
 // MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
-#include "platform/files_host.h"
 
 #include <windows.h>
 
@@ -55,6 +55,8 @@ std::wstring widen(std::string_view s)
     return w;
 }
 
+const char kNameTooLong[] = "File name too long";
+
 // The reason for a failure: the common ones in the same words as on other
 // systems, the rest in the system's own.
 std::string reasonFor(DWORD code)
@@ -71,6 +73,8 @@ std::string reasonFor(DWORD code)
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return "No space left on device";
+    case ERROR_FILENAME_EXCED_RANGE:
+        return kNameTooLong;
     default:
         break;
     }
@@ -161,27 +165,13 @@ FilePlace placeIn(const SplitPath& p)
     }
     place.valid = true;
     place.name = p.name;
+    place.foldsCase = true;
     HANDLE file = openForQuery(p.prefix + p.name);
     if (file != INVALID_HANDLE_VALUE) {
         place.exists = identityOf(file, place.fileDevice, place.fileInode);
         CloseHandle(file);
     }
     return place;
-}
-
-// A name as the file system compares it: without the dots and spaces at its
-// end, which Windows drops, and with case folded.
-bool sameName(const std::string& a, const std::string& b)
-{
-    auto trimmed = [](std::string s) {
-        while (!s.empty() && (s.back() == '.' || s.back() == ' '))
-            s.pop_back();
-        return widen(s);
-    };
-    const std::wstring wa = trimmed(a);
-    const std::wstring wb = trimmed(b);
-    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
-                                static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
 }
 
 // What a reparse point is: a symbolic link or a junction names another file
@@ -253,15 +243,17 @@ bool writeWhole(HANDLE h, const char* data, std::size_t n)
     return true;
 }
 
-// Six letters for the name of a temporary file, different on every call.
-std::string tempSuffix()
+// The name of a new file: ".plorgraf-" and eight letters, different on
+// every call, and as long whatever the bulletin's name.
+std::string tempName()
 {
-    static unsigned long counter = 0;
-    unsigned long v = static_cast<unsigned long>(GetCurrentProcessId()) * 2654435761ul ^
-                      static_cast<unsigned long>(std::time(nullptr)) ^
-                      static_cast<unsigned long>(GetTickCount()) ^ ++counter * 40503ul;
-    std::string s;
-    for (int i = 0; i < 6; ++i, v /= 26)
+    static unsigned long long counter = 0;
+    unsigned long long v = static_cast<unsigned long long>(GetCurrentProcessId()) * 2654435761ull ^
+                           static_cast<unsigned long long>(std::time(nullptr)) ^
+                           static_cast<unsigned long long>(GetTickCount()) ^
+                           ++counter * 0x9E3779B97F4A7C15ull;
+    std::string s = ".plorgraf-";
+    for (int i = 0; i < 8; ++i, v /= 26)
         s += static_cast<char>('a' + v % 26);
     return s;
 }
@@ -273,7 +265,7 @@ template <class Name>
 HANDLE createBeside(const SplitPath& p, DWORD attributes, Name& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string full = p.prefix + "." + p.name + ".plorgraf-" + tempSuffix();
+        const std::string full = p.prefix + tempName();
         path = full;
         HANDLE h = CreateFileW(widen(full).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                attributes, nullptr);
@@ -288,11 +280,34 @@ HANDLE createBeside(const SplitPath& p, DWORD attributes, Name& path)
     return INVALID_HANDLE_VALUE;
 }
 
+// The failures of an open that are the file's own (not there, refused,
+// held): a score file's message and default. Any other is the machine's.
+bool theFilesOwnFailure(DWORD code)
+{
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_ACCESS_FILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 // Windows hands a process no descriptors to mix up and has no signals
 // for a write to a closed pipe: a failed write is reported as one.
-void prepareProcess() {}
+bool prepareProcess()
+{
+    return true;
+}
 
 FilePlace placeOf(const char* path)
 {
@@ -305,15 +320,11 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
         places[i] = placeOf(paths[i]);
 }
 
-bool sameFileName(std::string_view a, std::string_view b)
-{
-    return sameName(std::string(a), std::string(b));
-}
-
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
     close();
     error_.clear();
+    machineFailure_ = false;
     const DWORD share = sharing == Sharing::DenyNone
                             ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                             : 0;
@@ -331,6 +342,7 @@ bool InputFile::open(const char* path, Sharing sharing, Accept accept)
             error_ = regularOnly ? "A symbolic link" : reason();
             break;
         case Refused::Other:
+            machineFailure_ = !theFilesOwnFailure(GetLastError());
             error_ = reason();
             break;
         }
@@ -388,7 +400,7 @@ bool BulletinFile::fail(std::string_view why)
     return false;
 }
 
-bool BulletinFile::open(const char* path)
+bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
 {
     discard();
     error_.clear();
@@ -396,6 +408,8 @@ bool BulletinFile::open(const char* path)
     const SplitPath p = split(path);
     if (p.name.empty() || p.name == "." || p.name == "..")
         return fail(*path == '\0' ? reasonFor(ERROR_FILE_NOT_FOUND) : kIsDirectory);
+    if (widen(p.name).size() > 255)
+        return fail(kNameTooLong);
     place_ = placeIn(p);
     if (!place_.valid)
         return fail(reason());
@@ -412,7 +426,11 @@ bool BulletinFile::open(const char* path)
             kind_ = Kind::New;
             state_ = State::Open;
             new_ = valueOf(createBeside(p, FILE_ATTRIBUTE_NORMAL, tempName_));
-            return new_ != kClosed || fail(reason());
+            if (new_ != kClosed)
+                return true;
+            if (GetLastError() != ERROR_ACCESS_DENIED)
+                return fail(reason());
+            return fail("the directory " + directoryOf(p.prefix) + " refuses new files: " + reason());
         }
         const Refused refused = whyRefused(path);
         if (refused == Refused::Directory)
@@ -451,10 +469,18 @@ bool BulletinFile::open(const char* path)
     oldMode_ = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     new_ = valueOf(createBeside(p, oldMode_ != 0 ? oldMode_ : FILE_ATTRIBUTE_NORMAL, tempName_));
-    return new_ != kClosed || fail(reason());
+    if (new_ != kClosed)
+        return true;
+    const DWORD code = GetLastError();
+    if (code != ERROR_ACCESS_DENIED && code != ERROR_FILENAME_EXCED_RANGE && code != ERROR_PATH_NOT_FOUND)
+        return fail(reasonFor(code));
+    // The directory refuses a new file (or its name would be too long
+    // there), the bulletin may be written: it is written in place.
+    kind_ = Kind::InPlace;
+    return true;
 }
 
-bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
+bool BulletinFile::writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
 {
     if (writeWhole(handleOf(handle), data, n))
         return true;
@@ -462,59 +488,58 @@ bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Messag
     return false;
 }
 
-bool BulletinFile::prepare()
+bool BulletinFile::finish()
 {
-    if (state_ != State::Open || writeFailed_)
-        return false;
-    if (kind_ == Kind::New || kind_ == Kind::Replaced) {
-        if (!FlushFileBuffers(handleOf(new_)))
-            return fail(reason());
-        const BOOL closed = CloseHandle(handleOf(new_));
-        new_ = kClosed;
-        if (!closed)
-            return fail(reason());
-    }
-    // A file written in place is written last, in commit(): the one
-    // bulletin a failure there can cut.
-    state_ = State::Prepared;
     return true;
 }
 
-bool BulletinFile::commit()
+bool BulletinFile::syncNewFile()
 {
-    if (state_ != State::Prepared)
-        return false;
-    bool ok = true;
-    if (kind_ == Kind::InPlace) {
-        const HANDLE h = handleOf(old_);
-        ok = SetFilePointer(h, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
-             SetEndOfFile(h) && writeWhole(h, inPlace_.data(), inPlace_.size()) &&
-             FlushFileBuffers(h);
-    } else if (kind_ != Kind::Device) {
-        // The old file is let go only now: a rename cannot replace a file
-        // that is open.
-        closeHandle(old_);
-        const std::string target = split(std::string(tempName_.view())).prefix + place_.name.c_str();
-        ok = MoveFileExW(widen(tempName_).c_str(), widen(target).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        if (ok)
-            tempName_.clear();
-    }
-    if (!ok)
+    return FlushFileBuffers(handleOf(new_)) || fail(reason());
+}
+
+bool BulletinFile::name()
+{
+    // The new file has its name from the start; it is only closed here.
+    const BOOL closed = CloseHandle(handleOf(new_));
+    new_ = kClosed;
+    return closed || fail(reason());
+}
+
+bool BulletinFile::rename()
+{
+    // The old file is let go only now: a rename cannot replace a file that
+    // is open.
+    closeHandle(old_);
+    const std::string target = split(std::string(tempName_.view())).prefix + place_.name.c_str();
+    if (!MoveFileExW(widen(tempName_).c_str(), widen(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail(reason());
-    state_ = State::Committed;
+    tempName_.clear();
     return true;
 }
 
 bool BulletinFile::syncDirectory()
 {
-    if (state_ != State::Committed)
-        return false;
     // Nothing syncs a directory on Windows; the rename was done with
-    // MOVEFILE_WRITE_THROUGH in commit(), so only letting go is left.
-    discard();
+    // MOVEFILE_WRITE_THROUGH.
     return true;
 }
+
+bool BulletinFile::rewriteInPlace()
+{
+    // Overwritten from its start, cut to the new length last, then flushed.
+    const HANDLE h = handleOf(old_);
+    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+        !writeWhole(h, inPlace_.data(), inPlace_.size()) || !SetEndOfFile(h) || !FlushFileBuffers(h))
+        return fail(reason());
+    return true;
+}
+
+// A console's Ctrl-C ends the process without a chance to clean up either
+// way; a new file left by it is one of the names a later run may meet.
+void BulletinFile::holdSignals() {}
+void BulletinFile::releaseSignals() {}
 
 void BulletinFile::discard()
 {
