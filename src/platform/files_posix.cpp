@@ -749,19 +749,27 @@ bool BulletinFile::openNewFile()
         return false;
     }
 #endif
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        linkMethod_ = kNamedFromTheStart;
-        const TempName name = newTempName();
-        fd = openAt(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            tempName_ = name;
-            addPendingFile(dir, tempName_);
-        } else if (errno != EEXIST) {
-            return false;
+    if (fd < 0) {
+        // A stopping signal waits until the file is made and known to the
+        // handler that removes it.
+        holdSignals();
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            linkMethod_ = kNamedFromTheStart;
+            const TempName name = newTempName();
+            fd = openAt(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                tempName_ = name;
+                addPendingFile(dir, tempName_);
+            } else if (errno != EEXIST) {
+                break;
+            }
         }
+        const int error = errno;
+        releaseSignals();
+        errno = error;
+        if (fd < 0)
+            return false;
     }
-    if (fd < 0)
-        return false;
     new_ = fd;
     return true;
 }

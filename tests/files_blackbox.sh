@@ -1,0 +1,496 @@
+#!/usr/bin/env bash
+# How the real program puts bulletins in place where the host makes that
+# hard: directories it may not write, other users, long names, stopping
+# signals and kills, file systems without unnamed files, ACLs and extended
+# attributes, runs at the same moment, score files the machine cannot open,
+# full disks and size limits.
+#
+#   tests/files_blackbox.sh PLORGRAF SOURCE-DIR CASE
+#
+# CASE is one of: access names stop kill private acl concurrent scores
+# fallbacks inplace syncs case. Exits 77 (skipped), with a line saying why,
+# when the case needs a tool, root or a kernel feature this machine lacks.
+# Whatever the run does in place runs as the unprivileged user nobody.
+set -u
+bin=$(realpath "$1")
+src=$(realpath "$2")
+case=$3
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+need() {  # tool package
+    command -v "$1" >/dev/null || skip "$1 is not installed (Debian: $2)"
+}
+need_root() { [ "$(id -u)" -eq 0 ] || skip "this case needs root (it runs parts as another user)"; }
+# A sanitizer runtime makes system calls of its own, so counting the
+# program's calls is only done on a build without it.
+plain_build() { ! grep -qa __asan_init "$bin" || skip "calls counted on a sanitizer build"; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-files.XXXXXX")
+mounts=()
+cleanup() {
+    for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+chmod 755 "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+finish() {
+    [ "$failures" -eq 0 ] && echo "$case: all passed" || echo "$case: $failures failed"
+    [ "$failures" -eq 0 ]
+    exit
+}
+as_nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+
+cd "$work" || exit 1
+cp "$src"/examples/PLORIX.SCR "$src"/examples/PALLTIME.DAT "$src"/examples/WORDHIGH.DAT .
+chmod 644 ./*
+mkdir out
+config() {  # ansi plain rip
+    printf '%s\n' "$1" "$2" "$3" 40 1 34 0 34 1 32 0 32 1 33 1 37 0 36 0 37 "" NONE >PLORGRAF.CFG
+}
+config out/S.ANS out/S.TXT out/S.RIP
+# Last month's high score, with a name that differs from run to run.
+month() {
+    { printf 'Caller number %s' "$1"; head -c $((132 - 14 - ${#1})) /dev/zero; } >PLORIX.MB4
+}
+hashes() { for f in "$@"; do md5sum <"$f" | cut -c1-32; done | paste -s -d ' '; }
+set_of() { hashes out/S.ANS out/S.TXT out/S.RIP; }
+# The files of the program's own in a directory: its new files' names.
+leftovers() { ls -A "${1:-out}" | grep 'plorgraf' || true; }
+# The bulletins a run makes from month $1, made in a directory of their own.
+reference() {
+    local dir=$work/ref-$1
+    mkdir -p "$dir/out"
+    cp PLORIX.SCR PALLTIME.DAT WORDHIGH.DAT "$dir"
+    (cd "$dir" && config out/S.ANS out/S.TXT out/S.RIP && month "$1" && "$bin" >/dev/null &&
+        hashes out/S.ANS out/S.TXT out/S.RIP)
+}
+
+case $case in
+
+access)
+    # A directory the run may not write, another owner in a sticky
+    # directory, a bind-mounted bulletin: each bulletin that cannot be
+    # replaced but may be written is written in place; a new one where the
+    # directory refuses files is an open failure that names the directory.
+    need_root
+    need setpriv util-linux
+    want_old=$(reference old) want_new=$(reference new)
+    month old && "$bin" >/dev/null || fail "first run"
+    chown nobody:nogroup out/S.ANS out/S.TXT out/S.RIP
+    chmod 755 out
+    month new
+    as_nobody "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_new" ] ||
+        fail "unwritable directory, writable bulletins: exit $status, $(cat err)"
+    [ "$(stat -c %U out/S.ANS)" = nobody ] || fail "a bulletin written in place changed owner"
+    rm out/S.RIP
+    month old
+    as_nobody "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 1 ] && [ ! -e out/S.RIP ] && [ "$(hashes out/S.ANS out/S.TXT)" = "$(cd ref-new && hashes out/S.ANS out/S.TXT)" ] ||
+        fail "new bulletin in an unwritable directory: exit $status, $(hashes out/S.ANS out/S.TXT)"
+    grep -q -x -F 'plorgraf: Error Opening out/S.RIP file for Output ...... Aborting! (the directory out refuses new files: Permission denied)' err ||
+        fail "new bulletin in an unwritable directory: $(cat err)"
+
+    # A sticky directory of root's: S.ANS belongs to daemon but nobody may
+    # write it; S.TXT and S.RIP are nobody's own.
+    rm -rf out && mkdir out && chmod 1777 out
+    month old && "$bin" >/dev/null
+    chown daemon out/S.ANS && chmod 666 out/S.ANS
+    chown nobody:nogroup out/S.TXT out/S.RIP
+    month new
+    as_nobody "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_new" ] || fail "sticky directory: exit $status, $(cat err)"
+    [ "$(stat -c %U out/S.ANS)" = daemon ] || fail "sticky directory: another's bulletin was replaced"
+    [ -z "$(leftovers)" ] || fail "sticky directory: left $(leftovers)"
+
+    # A bulletin that is a mount point of its own.
+    chmod 755 out
+    month old && "$bin" >/dev/null
+    cp out/S.TXT bound && chmod 666 bound
+    if mount --bind bound out/S.TXT 2>/dev/null; then
+        mounts+=("$work/out/S.TXT")
+        month new
+        "$bin" >/dev/null 2>err
+        status=$?
+        [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_new" ] || fail "bind-mounted bulletin: exit $status, $(cat err)"
+        cmp -s bound out/S.TXT || fail "bind-mounted bulletin: the mounted file is not the new bulletin"
+    else
+        echo "skipped: a bind-mounted bulletin (mount --bind is refused here)"
+    fi
+    finish
+    ;;
+
+names)
+    # Names up to the file system's 255 bytes, new and existing; what
+    # killed runs left is removed, and nothing else.
+    for length in 239 240 255; do
+        name=$(head -c "$length" /dev/zero | tr '\0' 'n')
+        # (In the current directory: a configuration line holds 256 bytes.)
+        config "$name" out/S.TXT NONE
+        for run in new existing; do
+            month "$run"
+            "$bin" >/dev/null 2>err || fail "a $length-byte name, $run: $(cat err)"
+            [ -s "$name" ] || fail "a $length-byte name, $run: no bulletin"
+        done
+        [ -z "$(leftovers .)" ] || fail "a $length-byte name: left $(leftovers .)"
+        rm -f "$name"
+    done
+    config out/S.ANS out/S.TXT out/S.RIP
+    month x && "$bin" >/dev/null
+    touch out/.plorgraf-abcdefgh out/.S.ANS.plorgraf-qwerty out/.plorgraf-abc out/.plorgraf-ABCDEFGH out/keep.plorgraf-abcdef
+    "$bin" >/dev/null || fail "run with stale files"
+    left=$(leftovers | tr '\n' ' ')
+    [ "$left" = ".plorgraf-ABCDEFGH .plorgraf-abc keep.plorgraf-abcdef " ] || fail "stale new files: left $left"
+    finish
+    ;;
+
+stop)
+    # SIGTERM at random moments: no new file is ever left, and the set is
+    # never mixed, on a file system with unnamed new files and (bindfs) on
+    # one without.
+    runs=${PLORGRAF_STOP_RUNS:-300}
+    want_a=$(reference a) want_b=$(reference b)
+    dirs=(out)
+    if command -v bindfs >/dev/null && [ -e /dev/fuse ] && mkdir fused && bindfs out fused 2>/dev/null; then
+        mounts+=("$work/fused")
+        dirs+=(fused)
+    else
+        echo "skipped on a file system without unnamed files: bindfs or FUSE missing (Debian: bindfs)"
+    fi
+    for dir in "${dirs[@]}"; do
+        config "$dir/S.ANS" "$dir/S.TXT" "$dir/S.RIP"
+        month a && "$bin" >/dev/null
+        state=$want_a stopped=0
+        for ((i = 1; i <= runs; i++)); do
+            if ((i % 2)); then month b; next=$want_b; else month a; next=$want_a; fi
+            "$bin" >/dev/null 2>&1 &
+            pid=$!
+            sleep "0.00$((RANDOM % 6))$((RANDOM % 10))"
+            kill -TERM "$pid" 2>/dev/null
+            wait "$pid"
+            [ $? -eq 143 ] && stopped=$((stopped + 1))
+            now=$(hashes "$dir/S.ANS" "$dir/S.TXT" "$dir/S.RIP")
+            if [ "$now" = "$next" ]; then
+                state=$now
+            elif [ "$now" != "$state" ]; then
+                fail "$dir, run $i: a mixed set"
+                state=$now
+            fi
+            [ -z "$(leftovers "$dir")" ] && continue
+            fail "$dir, run $i: left $(leftovers "$dir")"
+            break
+        done
+        echo "$dir: $runs runs, $stopped stopped by SIGTERM"
+        [ "$stopped" -gt 0 ] || fail "$dir: no run was stopped"
+    done
+    finish
+    ;;
+
+kill)
+    # SIGKILL at every system call from the first fsync on; the run after
+    # it leaves the new bulletins and nothing else.
+    need strace strace
+    plain_build
+    want_new=$(reference new)
+    month old && "$bin" >/dev/null
+    month new
+    strace -f -qq -o calls "$bin" >/dev/null
+    mapfile -t names < <(sed -n 's/^\([0-9]* *\)\{0,1\}\([a-z_0-9]*\)(.*/\2/p' calls)
+    declare -A seen=()
+    killed=0 first=
+    # (the shell's own word on each killed run is not wanted here)
+    exec 3>&2 2>/dev/null
+    for name in "${names[@]}"; do
+        seen[$name]=$((${seen[$name]:-0} + 1))
+        [ -z "$first" ] && [ "$name" != fsync ] && continue
+        first=yes
+        month old && "$bin" >/dev/null && month new
+        strace -f -qq -o /dev/null -e trace="$name" -e inject="$name:signal=SIGKILL:when=${seen[$name]}" \
+            "$bin" >/dev/null 2>&1
+        status=$?
+        [ "$status" -eq 137 ] && killed=$((killed + 1))
+        "$bin" >/dev/null 2>err || fail "the run after a kill at $name #${seen[$name]}: $(cat err)"
+        [ -z "$(leftovers)" ] || fail "kill at $name #${seen[$name]}: left $(leftovers)"
+        [ "$(set_of)" = "$want_new" ] || fail "kill at $name #${seen[$name]}: not the new bulletins"
+    done
+    exec 2>&3
+    echo "killed at each of $killed system calls from the first fsync on"
+    [ "$killed" -ge 10 ] || fail "only $killed runs were killed"
+    finish
+    ;;
+
+private)
+    # Where no unnamed file can be made, the named new file is created
+    # readable by its owner alone: another user watching the directory
+    # never reads a byte of bulletins only their owner may read.
+    need_root
+    need setpriv util-linux
+    need inotifywait inotify-tools
+    month old && "$bin" >/dev/null
+    chmod 600 out/S.ANS out/S.TXT out/S.RIP
+    chmod 755 out
+    fused=
+    if command -v bindfs >/dev/null && [ -e /dev/fuse ] && mkdir fused && bindfs out fused 2>/dev/null; then
+        mounts+=("$work/fused")
+        fused=yes
+        config fused/S.ANS fused/S.TXT fused/S.RIP
+    else
+        echo "no bindfs or FUSE here (Debian: bindfs): the unnamed file is refused with strace instead"
+        need strace strace
+        config out/S.ANS NONE NONE
+    fi
+    : >stolen && chmod 666 stolen
+    # Each new name in the directory, read at once by nobody.
+    { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -q -e create --format %f out 2>/dev/null &
+      echo $! >watcher; wait; } |
+        while read -r f; do as_nobody cat "out/$f" >>stolen 2>/dev/null; done &
+    sleep 0.5
+    made=0
+    for ((i = 1; i <= 40; i++)); do
+        month "$i"
+        if [ -n "$fused" ]; then
+            "$bin" >/dev/null || fail "run $i through bindfs"
+        else
+            # The first openat after the directory's: the unnamed file.
+            at=$(strace -f -qq -e trace=openat "$bin" 2>&1 >/dev/null | grep -n 'O_TMPFILE' | head -1 | cut -d: -f1)
+            strace -f -qq -o /dev/null -e trace=openat \
+                -e inject="openat:error=$( ((i % 2)) && echo EOPNOTSUPP || echo EISDIR):when=$at" "$bin" >/dev/null ||
+                fail "run $i with the unnamed file refused"
+        fi
+        made=$((made + 1))
+    done
+    sleep 0.3
+    kill "$(cat watcher)"
+    wait
+    [ -s stolen ] && fail "another user read $(wc -c <stolen) bytes of a new file"
+    [ "$(stat -c %a out/S.ANS)" = 600 ] || fail "the new bulletin's mode is $(stat -c %a out/S.ANS)"
+    [ -z "$(leftovers)" ] || fail "left $(leftovers)"
+    echo "$made runs with named new files watched by another user"
+    finish
+    ;;
+
+acl)
+    # An access ACL and user.* attributes are kept; a default ACL of the
+    # directory gives a replaced bulletin nothing the old one lacked, and a
+    # new bulletin what any new file gets there. Unnamed and named new files
+    # alike (the named ones by refusing unnamed files with strace).
+    need setfacl acl
+    need setfattr attr
+    need strace strace
+    month old && "$bin" >/dev/null
+    setfacl -m u:nobody:r out/S.ANS 2>/dev/null && setfattr -n user.plorgraf -v kept out/S.ANS 2>/dev/null ||
+        skip "this file system keeps no ACLs or user attributes"
+    setfacl -d -m u:daemon:rw out
+    acl_of() { getfacl -c -p "$1" 2>/dev/null; }
+    # run BULLETIN HOW: one run writing only that bulletin.
+    run() {
+        config "$1" NONE NONE
+        if [ "$2" = unnamed ]; then
+            "$bin" >/dev/null 2>err
+        else
+            local at there=
+            [ -e "$1" ] && there=yes
+            at=$(strace -f -qq -e trace=openat "$bin" 2>&1 >/dev/null | grep -n 'O_TMPFILE' | head -1 | cut -d: -f1)
+            [ -n "$there" ] || rm "$1"
+            strace -f -qq -o /dev/null -e trace=openat -e inject="openat:error=EOPNOTSUPP:when=$at" \
+                "$bin" >/dev/null 2>err
+        fi
+        local status=$?
+        [ "$status" -eq 0 ] || fail "$2, $1: exit $status, $(cat err)"
+    }
+    for how in unnamed named; do
+        setfacl -b out/S.TXT
+        chmod 640 out/S.TXT
+        rm -f out/NEW.RIP
+        before_ans=$(acl_of out/S.ANS) before_txt=$(acl_of out/S.TXT)
+        month "$how"
+        run out/S.ANS "$how"
+        run out/S.TXT "$how"
+        run out/NEW.RIP "$how"
+        [ "$(acl_of out/S.ANS)" = "$before_ans" ] || fail "$how: the ACL of S.ANS: $(acl_of out/S.ANS)"
+        [ "$(getfattr --only-values -n user.plorgraf out/S.ANS 2>/dev/null)" = kept ] ||
+            fail "$how: the user attribute of S.ANS is lost"
+        [ "$(acl_of out/S.TXT)" = "$before_txt" ] || fail "$how: S.TXT got wider: $(acl_of out/S.TXT)"
+        acl_of out/NEW.RIP | grep -q '^user:daemon:rw-' || fail "$how: a new bulletin lacks the default ACL: $(acl_of out/NEW.RIP)"
+        [ -z "$(leftovers)" ] || fail "$how: left $(leftovers)"
+    done
+    finish
+    ;;
+
+concurrent)
+    # Eight runs at once, none of the bulletins there yet: the set is
+    # always one run's.
+    rounds=${PLORGRAF_CONCURRENT_ROUNDS:-25}
+    declare -A owner=()
+    for r in 1 2 3 4 5 6 7 8; do
+        mkdir "run$r" && cp PLORIX.SCR PALLTIME.DAT WORDHIGH.DAT "run$r"
+        (cd "run$r" && config "$work/out/S.ANS" "$work/out/S.TXT" "$work/out/S.RIP" && month "$r")
+        for h in $(reference "$r"); do owner[$h]=$r; done
+    done
+    mixed=0
+    for ((round = 1; round <= rounds; round++)); do
+        rm -f out/*
+        for r in 1 2 3 4 5 6 7 8; do (cd "run$r" && exec "$bin" >/dev/null 2>&1) & done
+        wait
+        runs=""
+        for h in $(set_of 2>/dev/null); do runs+="${owner[$h]:-?} "; done
+        set -- $runs
+        [ $# -eq 3 ] && [ "$1" = "$2" ] && [ "$2" = "$3" ] && [ "$1" != "?" ] || mixed=$((mixed + 1))
+    done
+    echo "$rounds rounds of 8 runs at once, $mixed mixed"
+    [ "$mixed" -eq 0 ] || fail "$mixed of $rounds rounds ended with a mixed set"
+    finish
+    ;;
+
+scores)
+    # A score file the machine cannot open fails the run; one that is not
+    # there or refused keeps its message and default.
+    need strace strace
+    month old && "$bin" >/dev/null
+    before=$(set_of)
+    month new
+    for error in EIO EMFILE ENFILE ENOMEM; do
+        for file in PLORIX.SCR PALLTIME.DAT; do
+            strace -f -qq -o /dev/null -P "$file" -e trace=openat -e inject="openat:error=$error" "$bin" >out.txt 2>err.all
+            status=$?
+            grep -v '^strace: ' err.all >err
+            [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "$error at $file: exit $status"
+            grep -q "Error Opening Score Data File $file ...... Aborting! (" err || fail "$error at $file: $(cat err)"
+            [ "$(wc -l <err)" -eq 1 ] || fail "$error at $file: more than one line: $(cat err)"
+            grep -q 'Error Opening Score Data File' out.txt && fail "$error at $file: also told as a missing file"
+        done
+    done
+    strace -f -qq -o /dev/null -P PLORIX.SCR -e trace=openat -e inject=openat:error=EIO "$bin" >/dev/null 2>err
+    grep -q 'PLORIX.SCR ...... Aborting! (Input/output error)$' err || fail "EIO: the reason: $(cat err)"
+    strace -f -qq -o /dev/null -P PLORIX.SCR -e trace=openat -e inject=openat:error=EACCES "$bin" >out.txt 2>err
+    status=$?
+    [ "$status" -eq 0 ] && grep -q 'Error Opening Score Data File PLORIX.SCR' out.txt || fail "EACCES: exit $status, $(cat out.txt err)"
+    finish
+    ;;
+
+fallbacks)
+    # File systems that refuse a permission change that changes nothing,
+    # a host where unnamed files cannot be linked, and no null device.
+    need strace strace
+    month old && "$bin" >/dev/null
+    chmod 600 out/S.ANS out/S.TXT out/S.RIP
+    month new
+    strace -f -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=ENOSYS "$bin" >/dev/null 2>err ||
+        fail "fchmod ENOSYS on bulletins of mode 600: $(cat err)"
+    want=$(set_of)
+    chmod 644 out/S.ANS
+    month old
+    strace -f -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=ENOSYS "$bin" >/dev/null 2>err
+    [ $? -eq 1 ] && [ "$(set_of)" = "$want" ] && grep -q '(Function not implemented)' err ||
+        fail "fchmod ENOSYS where the mode must change: $(cat err)"
+    strace -f -qq -o /dev/null -e trace=linkat -e inject=linkat:error=ENOENT "$bin" >/dev/null 2>err ||
+        fail "linkat ENOENT: $(cat err)"
+    [ "$(stat -c %a out/S.ANS)" = 644 ] || fail "linkat ENOENT: mode $(stat -c %a out/S.ANS)"
+    [ -z "$(leftovers)" ] || fail "linkat ENOENT: left $(leftovers)"
+    if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null; then
+        before=$(set_of)
+        config out/S.ANS nowhere/S.TXT out/S.RIP
+        month new
+        unshare -m --propagation private sh -c 'mount -t tmpfs none /dev && exec "$0" <&- >&- 2>&-' "$bin"
+        status=$?
+        [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "no /dev/null, descriptors closed: exit $status"
+    else
+        echo "skipped: no /dev/null (needs root and unshare -m)"
+    fi
+    finish
+    ;;
+
+inplace)
+    # A hard-linked bulletin is written in place; a size limit or a full
+    # disk is found before it is touched.
+    need_root
+    need setpriv util-linux
+    chown nobody:nogroup . out
+    config out/S.ANS NONE NONE
+    month old && as_nobody "$bin" >/dev/null
+    as_nobody ln out/S.ANS out/OTHER.ANS
+    before=$(hashes out/S.ANS)
+    month new
+    (ulimit -f 4 && as_nobody "$bin" >/dev/null 2>err)
+    status=$?
+    [ "$status" -eq 1 ] && [ "$(hashes out/S.ANS out/OTHER.ANS)" = "$before $before" ] ||
+        fail "size limit: exit $status, $(cat err)"
+    grep -q '(File too large)' err || fail "size limit: $(cat err)"
+    if unshare -m --propagation private true 2>/dev/null; then
+        # A 64 KiB file system holding the bulletin, 600 bytes of it, and
+        # little room besides.
+        cat >full.sh <<'EOF'
+set -e
+mount -t tmpfs -o size=64k,mode=777 none out
+head -c 600 "$2" >out/S.ANS && ln out/S.ANS out/OTHER.ANS && chown nobody:nogroup out/S.ANS
+head -c 61440 /dev/zero >out/filler 2>/dev/null || true
+before=$(md5sum <out/S.ANS)
+status=0
+setpriv --reuid=nobody --regid=nogroup --clear-groups "$1" >/dev/null 2>err || status=$?
+[ "$status" -eq 1 ] || { echo "full disk: exit $status"; exit 1; }
+[ "$(md5sum <out/S.ANS)" = "$before" ] && [ "$(md5sum <out/OTHER.ANS)" = "$before" ] || { echo "full disk: the bulletin changed"; exit 1; }
+grep -q '(No space left on device)' err || { echo "full disk: $(cat err)"; exit 1; }
+rm out/filler
+setpriv --reuid=nobody --regid=nogroup --clear-groups "$1" >/dev/null || { echo "room again: $(cat err)"; exit 1; }
+cmp -s out/S.ANS out/OTHER.ANS && [ "$(stat -c %h out/S.ANS)" = 2 ] || { echo "room again: the names differ"; exit 1; }
+EOF
+        unshare -m --propagation private sh full.sh "$bin" "$src/examples/PLORIX.SCR" || fail "$(cat err 2>/dev/null)"
+    else
+        echo "skipped: a full small file system (needs unshare -m)"
+    fi
+    finish
+    ;;
+
+syncs)
+    # One sync for each new file and one for the directory they share.
+    need strace strace
+    month old && "$bin" >/dev/null
+    syncs=$(strace -f -qq -e trace=fsync,fdatasync,sync,syncfs "$bin" 2>&1 >/dev/null | grep -c 'sync')
+    [ "$syncs" -eq 4 ] || fail "$syncs syncs for three bulletins in one directory"
+    echo "$syncs syncs for three bulletins in one directory"
+    finish
+    ;;
+
+case)
+    # On a file system that folds case, two spellings are one file.
+    need_root
+    need mkfs.vfat dosfstools
+    mkdir fat
+    head -c 8M /dev/zero >fat.img
+    here=fat
+    if mkfs.vfat fat.img >/dev/null 2>&1 && mount -o loop fat.img fat 2>/dev/null; then
+        mounts+=("$work/fat")
+    elif command -v mkfs.ext4 >/dev/null && mkfs.ext4 -q -F -O casefold fat.img 2>/dev/null &&
+        mount -o loop fat.img fat 2>/dev/null; then
+        mounts+=("$work/fat")
+        here=fat/folded
+        mkdir "$here" && chattr +F "$here" 2>/dev/null || skip "the kernel's ext4 does not fold case"
+    else
+        skip "no file system that folds case can be mounted here (the kernel has neither vfat nor ext4 casefold, or no loop device)"
+    fi
+    cp PLORIX.SCR PALLTIME.DAT WORDHIGH.DAT "$here"
+    cd "$here" || exit 1
+    config S.ANS s.ans NONE
+    month x
+    "$bin" >/dev/null 2>err
+    [ $? -eq 1 ] && grep -q 's.ans names the same file as S.ANS' err || fail "S.ANS and s.ans: $(cat err)"
+    [ -e S.ANS ] && fail "S.ANS and s.ans: a bulletin was made"
+    rm PLORIX.SCR
+    config plorix.scr NONE NONE
+    "$bin" >/dev/null 2>err
+    [ $? -eq 1 ] && grep -q "plorix.scr is one of the game's files" err || fail "plorix.scr: $(cat err)"
+    [ -e PLORIX.SCR ] && fail "plorix.scr: the game's file was made"
+    cd "$work" || exit 1
+    finish
+    ;;
+
+*)
+    echo "unknown case $case" >&2
+    exit 2
+    ;;
+esac
