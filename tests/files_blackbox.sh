@@ -235,39 +235,41 @@ private)
     chmod 600 out/S.ANS out/S.TXT out/S.RIP
     chmod 755 out
     fused=
+    need strace strace
     if command -v bindfs >/dev/null && [ -e /dev/fuse ] && mkdir fused && bindfs out fused 2>/dev/null; then
         mounts+=("$work/fused")
         fused=yes
         config fused/S.ANS fused/S.TXT fused/S.RIP
     else
         echo "no bindfs or FUSE here (Debian: bindfs): the unnamed file is refused with strace instead"
-        need strace strace
         config out/S.ANS NONE NONE
     fi
     : >stolen && chmod 666 stolen
     # Each new name in the directory, read at once by nobody.
     { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -q -e create --format %f out 2>/dev/null &
       echo $! >watcher; wait; } |
-        while read -r f; do as_nobody cat "out/$f" >>stolen 2>/dev/null; done &
+        while read -r f; do as_nobody cat "out/$f" >/dev/null 2>&1 && echo "$f" >>stolen; done &
     sleep 0.5
     made=0
-    for ((i = 1; i <= 40; i++)); do
+    # Each write of the run is held up a little, so that the watcher has
+    # all the time it needs while the new file is being written.
+    slow=(strace -f -qq -o /dev/null -e trace=write,openat -e inject=write:delay_enter=3000)
+    for ((i = 1; i <= 20; i++)); do
         month "$i"
         if [ -n "$fused" ]; then
-            "$bin" >/dev/null || fail "run $i through bindfs"
+            "${slow[@]}" "$bin" >/dev/null || fail "run $i through bindfs"
         else
-            # The first openat after the directory's: the unnamed file.
+            # The unnamed file refused as a file system without them does.
             at=$(strace -f -qq -e trace=openat "$bin" 2>&1 >/dev/null | grep -n 'O_TMPFILE' | head -1 | cut -d: -f1)
-            strace -f -qq -o /dev/null -e trace=openat \
-                -e inject="openat:error=$( ((i % 2)) && echo EOPNOTSUPP || echo EISDIR):when=$at" "$bin" >/dev/null ||
-                fail "run $i with the unnamed file refused"
+            "${slow[@]}" -e inject="openat:error=$( ((i % 2)) && echo EOPNOTSUPP || echo EISDIR):when=$at" \
+                "$bin" >/dev/null || fail "run $i with the unnamed file refused"
         fi
         made=$((made + 1))
     done
     sleep 0.3
     kill "$(cat watcher)"
     wait
-    [ -s stolen ] && fail "another user read $(wc -c <stolen) bytes of a new file"
+    [ -s stolen ] && fail "another user read $(wc -l <stolen) new files: $(head -3 stolen | tr '\n' ' ')"
     [ "$(stat -c %a out/S.ANS)" = 600 ] || fail "the new bulletin's mode is $(stat -c %a out/S.ANS)"
     [ -z "$(leftovers)" ] || fail "left $(leftovers)"
     echo "$made runs with named new files watched by another user"
@@ -393,12 +395,15 @@ fallbacks)
     [ "$(stat -c %a out/S.ANS)" = 644 ] || fail "linkat ENOENT: mode $(stat -c %a out/S.ANS)"
     [ -z "$(leftovers)" ] || fail "linkat ENOENT: left $(leftovers)"
     if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2>/dev/null; then
+        # The run fails at its second bulletin; its message must not reach
+        # the first, whatever descriptor that one got.
         before=$(set_of)
         config out/S.ANS nowhere/S.TXT out/S.RIP
-        month new
-        unshare -m --propagation private sh -c 'mount -t tmpfs none /dev && exec "$0" <&- >&- 2>&-' "$bin"
-        status=$?
-        [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "no /dev/null, descriptors closed: exit $status"
+        for closed in '>&- 2>&-' '<&- >&- 2>&-'; do
+            unshare -m --propagation private sh -c "mount -t tmpfs none /dev && exec \"\$0\" $closed" "$bin"
+            status=$?
+            [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "no /dev/null, $closed: exit $status"
+        done
     else
         echo "skipped: no /dev/null (needs root and unshare -m)"
     fi
