@@ -669,6 +669,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
                 return fail(reason());
             closeHandle(directory_);
             directory_ = dir = shared;
+            place_.foldsCase = holder->place_.foldsCase;
         } else if (lockExclusive(dir)) {
             removeStaleTemporaries(dir);
         } else if (errno == EWOULDBLOCK) {
@@ -678,7 +679,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         }
         // (A network file system may refuse to lock a directory at all:
         // the run goes on, held off only by the locks on the bulletins.)
-        place_.foldsCase = foldsCase(dir);
+        if (holder == nullptr)
+            place_.foldsCase = foldsCase(dir);
     }
     const auto refusedBy = [&p](int error) {
         return Message("the directory ").append(p.directory).append(" refuses new files: ").append(std::strerror(error));
