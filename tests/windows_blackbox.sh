@@ -132,6 +132,32 @@ left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
     ok "one bulletin under two spellings" ||
     bad "two spellings: status $status, stderr $(cat "$work/twice/err"), files changed: $left"
 
+# Names up to 255 characters, new and then existing, work (a new file's
+# name does not grow with the bulletin's); a longer one is told as such.
+# A score file's name in another case is the game's file.
+samples "$work/long"
+names_ok=yes
+for length in 239 240 255 256; do
+    name=$(head -c "$length" /dev/zero | tr '\0' 'n')
+    sed -i "1s/.*/$name/" "$work/long/PLORGRAF.CFG"
+    for run in new existing; do
+        windows "$work/long"
+        if [ "$length" -le 255 ]; then
+            [ $status = 0 ] && [ -s "$work/long/$name" ] || names_ok="no: $length, $run, status $status, $(cat "$work/long/err")"
+        else
+            grep -q 'Aborting! (File name too long)' "$work/long/err" || names_ok="no: $length, $(cat "$work/long/err")"
+        fi
+    done
+done
+left=$(ls -A "$work/long" | grep plorgraf || true)
+sed -i '1s/.*/plorix.scr/' "$work/long/PLORGRAF.CFG"
+rm "$work/long/PLORIX.SCR"
+windows "$work/long"
+[ $status = 1 ] && grep -q "plorix.scr is one of the game's files" "$work/long/err" && [ ! -e "$work/long/PLORIX.SCR" ] ||
+    names_ok="no: plorix.scr: status $status, $(cat "$work/long/err")"
+[ "$names_ok" = yes ] && [ -z "$left" ] && ok "names of 239 to 256 characters, and a game file's in another case" ||
+    bad "long names: $names_ok, left: $left"
+
 # 5. A missing score file: its message on standard output, and a whole run.
 samples "$work/noscores"
 rm "$work/noscores/WORDHIGH.DAT"
