@@ -24,6 +24,8 @@ need_root() { [ "$(id -u)" -eq 0 ] || skip "this case needs root (it runs parts 
 # A sanitizer runtime makes system calls of its own, so counting the
 # program's calls is only done on a build without it.
 plain_build() { ! grep -qa __asan_init "$bin" || skip "calls counted on a sanitizer build"; }
+# The leak checker cannot work in a process that strace traces.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-files.XXXXXX")
 mounts=()

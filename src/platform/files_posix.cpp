@@ -659,7 +659,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         const BulletinFile* holder = nullptr;
         for (int i = 0; i < earlierCount && holder == nullptr; ++i) {
             const BulletinFile* e = earlier[i];
-            if (e->isOpen() && e->directory_ != kClosed && e->place_.device == place_.device &&
+            if (e->isOpen() && e->kind_ != Kind::Device && e->directory_ != kClosed &&
+                e->place_.device == place_.device &&
                 e->place_.inode == place_.inode)
                 holder = e;
         }

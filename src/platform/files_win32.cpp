@@ -9,7 +9,8 @@
 // ".plorgraf-" and eight letters. That file is flushed to the disk and
 // closed, the old one let go, and MoveFileExW puts the new one over the old
 // name in one step. A bulletin whose directory refuses new files is
-// rewritten in place, after every other took its name. Windows has no call that syncs a
+// rewritten in place, after every other took its name. No directory is
+// held: two runs that create bulletins at the same moment may mix them. Windows has no call that syncs a
 // directory: the file system's own journal keeps the rename, and
 // MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
