@@ -27,7 +27,7 @@ plain_build() { ! grep -qa __asan_init "$bin" || skip "calls counted on a saniti
 # The leak checker cannot work in a process that strace traces.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-files.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
 mounts=()
 cleanup() {
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
@@ -35,6 +35,8 @@ cleanup() {
 }
 trap cleanup EXIT
 chmod 755 "$work"
+# A copy the other user may run, wherever the build is.
+mkdir "$work/program" && cp "$bin" "$work/program/" && bin=$work/program/$(basename "$bin")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 finish() {
@@ -170,7 +172,7 @@ stop)
         state=$want_a stopped=0
         for ((i = 1; i <= runs; i++)); do
             if ((i % 2)); then month b; next=$want_b; else month a; next=$want_a; fi
-            "$bin" >/dev/null 2>&1 &
+            "$bin" >/dev/null 2>err &
             pid=$!
             sleep "0.00$((RANDOM % 6))$((RANDOM % 10))"
             kill -TERM "$pid" 2>/dev/null
@@ -180,7 +182,7 @@ stop)
             if [ "$now" = "$next" ]; then
                 state=$now
             elif [ "$now" != "$state" ]; then
-                fail "$dir, run $i: a mixed set"
+                fail "$dir, run $i: a mixed set ($now; $(cat err)) $(ls -la $dir PLORGRAF.CFG PLORIX.MB4 program 2>&1 | tr "\n" " ")"
                 state=$now
             fi
             [ -z "$(leftovers "$dir")" ] && continue
