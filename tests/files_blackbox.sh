@@ -322,7 +322,11 @@ acl)
         [ "$(getfattr --only-values -n user.plorgraf out/S.ANS 2>/dev/null)" = kept ] ||
             fail "$how: the user attribute of S.ANS is lost"
         [ "$(acl_of out/S.TXT)" = "$before_txt" ] || fail "$how: S.TXT got wider: $(acl_of out/S.TXT)"
-        acl_of out/NEW.RIP | grep -q '^user:daemon:rw-' || fail "$how: a new bulletin lacks the default ACL: $(acl_of out/NEW.RIP)"
+        # (touch makes a file as any program does, with mode 0666.)
+        rm -f out/ANY && touch out/ANY
+        [ "$(acl_of out/NEW.RIP)" = "$(acl_of out/ANY)" ] && acl_of out/ANY | grep -q '^user:daemon:rw-$' ||
+            fail "$how: a new bulletin is not made as any new file: $(acl_of out/NEW.RIP | tr '\n' ' ')"
+        rm out/ANY
         [ -z "$(leftovers)" ] || fail "$how: left $(leftovers)"
     done
     finish
