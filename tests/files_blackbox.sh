@@ -206,13 +206,14 @@ kill)
     strace -f -qq -o calls "$bin" >/dev/null
     mapfile -t names < <(sed -n 's/^\([0-9]* *\)\{0,1\}\([a-z_0-9]*\)(.*/\2/p' calls)
     declare -A seen=()
-    killed=0 first=
+    killed=0 tried=0 first=
     # (the shell's own word on each killed run is not wanted here)
     exec 3>&2 2>/dev/null
     for name in "${names[@]}"; do
         seen[$name]=$((${seen[$name]:-0} + 1))
         [ -z "$first" ] && [ "$name" != fsync ] && continue
         first=yes
+        tried=$((tried + 1))
         month old && "$bin" >/dev/null && month new
         strace -f -qq -o /dev/null -e trace="$name" -e inject="$name:signal=SIGKILL:when=${seen[$name]}" \
             "$bin" >/dev/null 2>&1
@@ -223,7 +224,7 @@ kill)
         [ "$(set_of)" = "$want_new" ] || fail "kill at $name #${seen[$name]}: not the new bulletins"
     done
     exec 2>&3
-    echo "killed at each of $killed system calls from the first fsync on"
+    echo "killed at $killed of the $tried system calls from the first fsync on"
     [ "$killed" -ge 10 ] || fail "only $killed runs were killed"
     finish
     ;;
