@@ -153,8 +153,8 @@ bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
     }
     // Last, the bulletins that cannot be replaced: the only ones a failure
     // or a reader can see half written.
-    for (int i = 0; i < n && failed < 0; ++i) {
-        if (files[i]->kind_ == Kind::InPlace && !files[i]->rewriteInPlace())
+    for (int i = 0; i < n; ++i) {
+        if (files[i]->kind_ == Kind::InPlace && !files[i]->rewriteInPlace() && failed < 0)
             failed = i;
     }
     for (int i = 0; i < n; ++i)
