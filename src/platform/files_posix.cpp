@@ -11,6 +11,7 @@
 // starts with a dot and ends in ".plorgraf-" and six letters.
 #include "platform/files.h"
 #include "platform/files_host.h"
+#include "platform/ownership.h"
 
 #include <cerrno>
 #include <csignal>
@@ -117,9 +118,15 @@ bool split(const char* path, SplitPath& p)
     return true;
 }
 
-int openDirectory(const Path& directory)
+// A root run follows no link another user may have planted on the way.
+int openDirectory(const Path& directory, Message& why)
 {
-    return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (runsAsRoot())
+        return static_cast<int>(openBulletinDirectory(directory.c_str(), why));
+    const int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        why = reason();
+    return fd;
 }
 
 // The place of name in dir, from the directory's status and the file's
@@ -226,6 +233,8 @@ bool InputFile::open(const char* path, Sharing sharing, Accept accept)
         error_ = std::strerror(EISDIR);
     } else if (regularOnly && !S_ISREG(st.st_mode)) {
         error_ = "Not a regular file";
+    } else if (regularOnly && st.st_nlink > 1 && runsAsRoot()) {
+        error_ = otherNamesReason(path, static_cast<unsigned long>(st.st_nlink), "reads");
     } else if (sharing == Sharing::DenyReadWrite && !lockExclusive(fd)) {
         error_ = errno == EWOULDBLOCK ? "Held by another program" : reason();
     } else {
@@ -288,9 +297,10 @@ bool BulletinFile::open(const char* path)
         errno = *path == '\0' ? ENOENT : EISDIR;
         return fail(reason());
     }
-    int dir = openDirectory(p.directory);
+    Message why;
+    int dir = openDirectory(p.directory, why);
     if (dir < 0)
-        return fail(reason());
+        return fail(why);
     directory_ = dir;
     struct stat dirStatus;
     if (fstat(dir, &dirStatus) != 0)
@@ -324,6 +334,8 @@ bool BulletinFile::open(const char* path)
         return fail(reason());
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return fail("the file changed while it was opened");
+    if (held.st_nlink > 1 && runsAsRoot())
+        return fail(otherNamesReason(path, static_cast<unsigned long>(held.st_nlink), "writes"));
     state_ = State::Open;
     if (S_ISCHR(held.st_mode)) {
         // A device is not a file that callers read back, so it is not
