@@ -245,7 +245,7 @@ bool expandLink(Directory& dir, LongPath& here, const Path& name, LongPath& rest
         return false;
     }
     char target[LongPath::kCapacity + 1];
-    const ssize_t n = readlinkat(dir.fd, name.c_str(), target, sizeof target - 1);
+    const ssize_t n = readlinkat(dir.fd, name.c_str(), target, sizeof target);
     if (n < 0)
         return false;
     if (static_cast<std::size_t>(n) + 1 + rest.size() > LongPath::kCapacity) {
