@@ -92,27 +92,16 @@ bool guardedShared(const struct stat& dir)
     return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
-// Who may replace a name in dir (other than in a guarded shared one).
-Changer directoryChanger(const struct stat& dir)
+// Who may change a file's bytes, or the names in a directory (other than
+// in a guarded shared one): its owner, and whoever its mode lets write.
+Changer changerOf(const struct stat& st)
 {
-    if (dir.st_uid != 0)
-        return {Changer::User, static_cast<unsigned long>(dir.st_uid)};
-    if (dir.st_mode & S_IWOTH)
+    if (st.st_uid != 0)
+        return {Changer::User, static_cast<unsigned long>(st.st_uid)};
+    if (st.st_mode & S_IWOTH)
         return {Changer::Anyone, 0};
-    if (dir.st_mode & S_IWGRP)
-        return {Changer::Group, static_cast<unsigned long>(dir.st_gid)};
-    return {};
-}
-
-// Who may change a file's bytes.
-Changer fileChanger(const struct stat& file)
-{
-    if (file.st_uid != 0)
-        return {Changer::User, static_cast<unsigned long>(file.st_uid)};
-    if (file.st_mode & S_IWOTH)
-        return {Changer::Anyone, 0};
-    if (file.st_mode & S_IWGRP)
-        return {Changer::Group, static_cast<unsigned long>(file.st_gid)};
+    if (st.st_mode & S_IWGRP)
+        return {Changer::Group, static_cast<unsigned long>(st.st_gid)};
     return {};
 }
 
@@ -299,7 +288,7 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (!named)
             return false;
         const bool link = S_ISLNK(entry.st_mode);
-        Changer by = directoryChanger(dir.status);
+        Changer by = changerOf(dir.status);
         if (guardedShared(dir.status)) {
             // Only the name's owner; what is not a link is judged as the
             // directory or the file it is.
@@ -359,7 +348,7 @@ bool walkUp(const LongPath& start, Steered& steered)
             above = v.substr(0, slash == 0 ? 1 : slash);
         else
             above.append("/..");
-        Changer by = directoryChanger(parent.status);
+        Changer by = changerOf(parent.status);
         LongPath place = above;
         if (guardedShared(parent.status)) {
             by = {};
@@ -522,7 +511,7 @@ Message openConfiguration(InputFile& file, const char* path)
         return Message(path).append(" changed while it was looked at; a run as root reads only a "
                                     "configuration only root can change");
     }
-    const Changer by = fileChanger(opened);
+    const Changer by = changerOf(opened);
     if (by.any()) {
         file.close();
         Message why;
@@ -553,7 +542,7 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
         const int taken = takeName(rest, name, last);
         if (taken == 0)
             return dir.release();
-        Changer by = directoryChanger(dir.status);
+        Changer by = changerOf(dir.status);
         if (taken > 0 && guardedShared(dir.status)) {
             // Only a name's owner replaces it: root's names are followed.
             struct stat entry;
