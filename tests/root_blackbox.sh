@@ -204,7 +204,9 @@ swapped() {  # how...: the two refusals, the program run through how
 swapped
 # Where the kernel has no openat2, the walk refuses the same links.
 if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
-    swapped strace -f -qq -o "$work/log/trace" -e trace=openat2 -e inject=openat2:error=ENOSYS
+    # (LeakSanitizer, in a sanitizer build, refuses to run under ptrace.)
+    swapped strace -f -qq -o "$work/log/trace" -e trace=openat2 -e inject=openat2:error=ENOSYS \
+        env ASAN_OPTIONS=detect_leaks=0
     grep -q INJECTED "$work/log/trace" || fail "openat2 was never called, so its fallback was not tried"
 else
     echo "skipped: the openat2 fallback (needs strace, and the build machine's own program)"
