@@ -78,6 +78,34 @@ struct Directory {
     }
 };
 
+// The root directory, found once by going up from the current directory
+// rather than by its name "/", into which an emulator may map a target's
+// library tree (qemu-user -L): this way the walk starts where every path
+// the kernel resolves starts.
+int rootDirectory = -1;
+
+bool enterRoot(Directory& dir)
+{
+    if (rootDirectory < 0) {
+        Directory here;
+        if (!here.enter(AT_FDCWD, "."))
+            return false;
+        for (;;) {
+            Directory up;
+            if (!up.enter(here.fd, ".."))
+                return false;
+            if (up.status.st_dev == here.status.st_dev && up.status.st_ino == here.status.st_ino) {
+                rootDirectory = here.release();
+                break;
+            }
+            here.close();
+            here.fd = up.release();
+            here.status = up.status;
+        }
+    }
+    return dir.enter(rootDirectory, ".");
+}
+
 // Who besides root may change something.
 struct Changer {
     enum Kind { Nobody, User, Group, Anyone } kind = Nobody;
@@ -246,7 +274,7 @@ bool expandLink(Directory& dir, LongPath& here, const Path& name, LongPath& rest
     rest = expanded;
     if (target[0] == '/') {
         here = "/";
-        return dir.enter(AT_FDCWD, "/");
+        return enterRoot(dir);
     }
     return true;
 }
@@ -266,7 +294,7 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
 {
     Directory dir;
     const bool absolute = path[0] == '/';
-    if (!dir.enter(AT_FDCWD, absolute ? "/" : "."))
+    if (!(absolute ? enterRoot(dir) : dir.enter(AT_FDCWD, ".")))
         return false;
     LongPath here = absolute ? LongPath("/") : start;
     LongPath rest(path);
@@ -530,7 +558,7 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
     const bool absolute = directory[0] == '/';
     LongPath rest(directory);
     LongPath here = absolute ? LongPath("/") : LongPath();
-    if (!dir.enter(AT_FDCWD, absolute ? "/" : ".")) {
+    if (!(absolute ? enterRoot(dir) : dir.enter(AT_FDCWD, "."))) {
         why = std::strerror(errno);
         return -1;
     }
