@@ -13,6 +13,7 @@
 #include <random>
 #ifndef _WIN32
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fixtures {
@@ -113,11 +114,10 @@ std::string quote(const std::string& text)
     return q + "'";
 }
 
-}  // namespace
-
-RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
+// Runs program (a quoted command) in dir with these arguments.
+RunResult runIn(const TempDir& dir, const std::string& program, const std::vector<std::string>& args)
 {
-    std::string command = "cd " + quote(dir.path()) + " && " + underEmulator(quote(PLORGRAF_BIN));
+    std::string command = "cd " + quote(dir.path()) + " && " + program;
     for (const std::string& a : args)
         command += " " + quote(a);
     std::string out = dir.path() + "/.stdout";
@@ -130,6 +130,34 @@ RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
     r.err = slurp(err);
     std::remove(out.c_str());
     std::remove(err.c_str());
+    return r;
+}
+
+}  // namespace
+
+RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args)
+{
+    return runIn(dir, underEmulator(quote(PLORGRAF_BIN)), args);
+}
+
+bool canRunAsOrdinaryUser()
+{
+    return geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") == 0;
+}
+
+RunResult runPlorgrafAsOrdinaryUser(const TempDir& dir, const std::vector<std::string>& args)
+{
+    if (geteuid() != 0)
+        return runPlorgraf(dir, args);
+    // nobody may not reach the build tree: a copy of the program in dir.
+    const std::string copy = dir.file(".plorgraf");
+    if (std::system(("cp " + quote(PLORGRAF_BIN) + " " + quote(copy) + " && chown -R 65534:65534 " +
+                     quote(dir.path())).c_str()) != 0)
+        return RunResult();
+    RunResult r = runIn(dir, "setpriv --reuid=65534 --regid=65534 --clear-groups " + underEmulator("./.plorgraf"), args);
+    std::remove(copy.c_str());
+    if (std::system(("chown -R 0:0 " + quote(dir.path())).c_str()) != 0)
+        r.status = -1;
     return r;
 }
 

@@ -61,6 +61,13 @@ struct RunResult {
     std::string err;
 };
 RunResult runPlorgraf(const TempDir& dir, const std::vector<std::string>& args = {});
+// Whether the test can run the program as an ordinary user: it is not
+// root, or root with setpriv (util-linux) to become nobody.
+bool canRunAsOrdinaryUser();
+// runPlorgraf as an ordinary user, for what a run as root refuses: as
+// root, as nobody, with dir and everything in it given to nobody for the
+// run and back to root after it.
+RunResult runPlorgrafAsOrdinaryUser(const TempDir& dir, const std::vector<std::string>& args = {});
 
 // A fatal message as a run without a terminal writes it on standard error,
 // with the system's reason when there is one.

@@ -198,9 +198,21 @@ fi
 chmod 604 out/S.TXT
 "$bin" && [ "$(stat -c %a out/S.TXT)" = 604 ] || fail "mode not kept: $(stat -c %a out/S.TXT)"
 ln out/S.TXT out/OTHER.TXT
-month new && "$bin" || fail "run over a hard-linked bulletin"
-cmp -s out/S.TXT out/OTHER.TXT || fail "the other name of a hard-linked bulletin was not updated"
-[ "$(stat -c %h out/S.TXT)" = 2 ] || fail "the hard link was broken"
+# A run as root writes no file with two names (tests/root_blackbox.sh): the
+# game's user's run is the one that rewrites it in place.
+user_run=("$bin")
+if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work" && chown -R nobody:nogroup out && cp "$bin" "$work/plorgraf-copy"
+    user_run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$work/plorgraf-copy")
+fi
+if [ "$(id -u)" -eq 0 ] && ! command -v setpriv >/dev/null; then
+    echo "skipped: the hard-linked bulletin as an ordinary user needs setpriv when run as root"
+else
+    month new && "${user_run[@]}" || fail "run over a hard-linked bulletin"
+    cmp -s out/S.TXT out/OTHER.TXT || fail "the other name of a hard-linked bulletin was not updated"
+    [ "$(stat -c %h out/S.TXT)" = 2 ] || fail "the hard link was broken"
+    grep -q 'Caller number new' out/S.TXT || fail "the hard-linked bulletin is not the new one"
+fi
 rm -f out/OTHER.TXT
 
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"

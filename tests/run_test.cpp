@@ -217,11 +217,18 @@ TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
     fixtures::writeSampleScores(dir);
     ASSERT_EQ(::link(dir.file("PLORIX.MB4").c_str(), dir.file("hardlink").c_str()), 0);
     ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+    // Another name of a game file is refused as the game file it is; a run
+    // as root writes no file with two names at all, so that case is the
+    // ordinary user's.
     for (const std::string& path : {std::string("PLORIX.SCR"), std::string("./WORDHIGH.DAT"),
                                     std::string("sub/../PALLTIME.DAT"), std::string("hardlink"),
                                     dir.file("PLORGRAF.CFG")}) {
         dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", path, "NONE"));
-        RunResult r = fixtures::runPlorgraf(dir);
+        if (path == "hardlink" && !fixtures::canRunAsOrdinaryUser()) {
+            std::cout << "skipped: the other name of a game file, as root without setpriv\n";
+            continue;
+        }
+        RunResult r = path == "hardlink" ? fixtures::runPlorgrafAsOrdinaryUser(dir) : fixtures::runPlorgraf(dir);
         EXPECT_EQ(r.status, 1) << path;
         const std::string why = path == dir.file("PLORGRAF.CFG") ? " is the configuration file"
                                                                  : " is one of the game's files";

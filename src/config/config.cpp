@@ -221,14 +221,21 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
 ConfigResult loadBulletinConfig(const char* path)
 {
     platform::InputFile file;
+    file.open(path, platform::Sharing::DenyNone);
+    return loadBulletinConfig(file);
+}
+
+ConfigResult loadBulletinConfig(platform::InputFile& file)
+{
     ConfigResult result;
-    if (file.open(path, platform::Sharing::DenyNone))
+    if (file.isOpen())
         result = readBulletinConfig(file);
     if (!file.error().empty()) {
         // A file that fails while it is read could not be read at all.
         result = ConfigResult();
         result.reason = file.error();
     }
+    file.close();
     return result;
 }
 

@@ -119,6 +119,8 @@ struct ConfigResult {
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
 ConfigResult loadBulletinConfig(const char* path);
+// The same from a file opened for it (or whose open failed), closed after.
+ConfigResult loadBulletinConfig(platform::InputFile& file);
 
 // Reads a configuration from any byte source.
 ConfigResult readBulletinConfig(platform::ByteSource& source);

@@ -73,6 +73,8 @@ public:
     bool open(const char* path, Sharing sharing, Accept accept = Accept::AnyFile);
     bool failedForTheMachine() const { return machineFailure_; }
     bool isOpen() const { return handle_ != kClosed; }
+    // The host's handle while open, to look at the very file read.
+    std::intptr_t handle() const { return handle_; }
     // Reads until n bytes came or the file ended: the count delivered, 0 at
     // the end. -1 on a read error (error() says why), or when not open.
     long read(char* buf, std::size_t n) override;

@@ -18,6 +18,7 @@
 // complete, and removed on every failure the program sees, a stopping
 // signal included.
 #include "platform/files.h"
+#include "platform/ownership.h"
 
 #include <cerrno>
 #include <csignal>
@@ -138,10 +139,16 @@ bool unsupportedLock(int error)
 }
 
 // A bulletin's directory, opened to hold it and to make and rename files
-// in it.
-int openDirectory(const Path& directory)
+// in it. A root run follows no link another user may have planted on the
+// way.
+int openDirectory(const Path& directory, Message& why)
 {
-    return openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (runsAsRoot())
+        return static_cast<int>(openBulletinDirectory(directory.c_str(), why));
+    const int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        why = reason();
+    return fd;
 }
 
 // The place of name in dir, from the directory's status and the file's
@@ -568,6 +575,8 @@ bool InputFile::open(const char* path, Sharing sharing, Accept accept)
         error_ = std::strerror(EISDIR);
     } else if (regularOnly && !S_ISREG(st.st_mode)) {
         error_ = "Not a regular file";
+    } else if (regularOnly && st.st_nlink > 1 && runsAsRoot()) {
+        error_ = otherNamesReason(path, static_cast<unsigned long>(st.st_nlink), "reads");
     } else if (sharing == Sharing::DenyReadWrite && !lockExclusive(fd)) {
         machineFailure_ = !theFilesOwnFailure(errno);
         error_ = errno == EWOULDBLOCK ? "Held by another program" : reason();
@@ -631,9 +640,10 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         errno = *path == '\0' ? ENOENT : EISDIR;
         return fail(reason());
     }
-    int dir = openDirectory(p.directory);
+    Message why;
+    int dir = openDirectory(p.directory, why);
     if (dir < 0)
-        return fail(reason());
+        return fail(why);
     directory_ = dir;
     struct stat dirStatus;
     if (fstat(dir, &dirStatus) != 0)
@@ -706,6 +716,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         return fail(reason());
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return fail("another program put a new file in its place at this moment; run again");
+    if (held.st_nlink > 1 && runsAsRoot())
+        return fail(otherNamesReason(path, static_cast<unsigned long>(held.st_nlink), "writes"));
     state_ = State::Open;
     if (S_ISCHR(held.st_mode)) {
         // A device is not a file that callers read back, so it is not

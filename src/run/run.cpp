@@ -3,6 +3,7 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "platform/files.h"
+#include "platform/ownership.h"
 #include "platform/text_stream.h"
 #include "run/screen.h"
 #include "scores/scores.h"
@@ -58,7 +59,11 @@ int Run::execute(int argc, char** argv)
         // Cutting the path would open some other file.
         return endWithFailure("Configuration file path is longer than 256 characters ...... Aborting!", "");
     }
-    const config::ConfigResult loaded = config::loadBulletinConfig(configPath);
+    platform::InputFile configFile;
+    const platform::Message refusal = platform::openConfiguration(configFile, configPath);
+    if (!refusal.empty())
+        return endWithFailure(refusal, "");
+    const config::ConfigResult loaded = config::loadBulletinConfig(configFile);
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), loaded.reason);
     if (loaded.status == config::ConfigStatus::TooShort) {

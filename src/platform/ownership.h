@@ -1,0 +1,40 @@
+// Who besides root can change what a root run reads and writes. A run as
+// root writes wherever its configuration says, so it reads only a
+// configuration that nobody else can change, writes and reads no file with
+// other names, and follows no symbolic link in a directory another user may
+// write. A run as any other user is not steered by anyone it could not be
+// steered by anyway, and none of this applies to it (nor on Windows, which
+// has no root).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace platform {
+
+// True when the process runs with root's rights (effective user 0).
+bool runsAsRoot();
+
+// Opens the configuration at path for reading into file. For a run as
+// root, first judges every directory from / down to it (and, for a link,
+// the link's own directories), then the file through the descriptor it is
+// read from: when another user could change it, file stays closed and the
+// refusal says who, why and what to do. Empty otherwise; an open that
+// failed shows in file.error() as always.
+Message openConfiguration(InputFile& file, const char* path);
+
+#ifndef _WIN32
+// The directory of a bulletin, opened for a run as root without following
+// a symbolic link in or below a directory another user may write; links
+// where only root can write are followed. The descriptor, or -1 with the
+// reason in why.
+std::intptr_t openBulletinDirectory(const char* directory, Message& why);
+
+// Why a root run does not write (verb "writes") or read ("reads") the file
+// at path, which has links names.
+Message otherNamesReason(const char* path, unsigned long links, const char* verb);
+#endif
+
+}  // namespace platform

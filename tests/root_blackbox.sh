@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# A run as root does only what root alone decided: the real program, run as
+# root and as the game's user (nobody here) on the set-ups a user who runs
+# the BBS could make: a configuration of their own or in their directory, a
+# group's, one reached through a link, a bulletin or a score file with a
+# second name, a bulletin directory swapped for a link. Every refusal is
+# one line, exit 1, and leaves every file as it was; the game's user's runs
+# go on as they always did.
+#
+#   tests/root_blackbox.sh PLORGRAF SOURCE-DIR
+#
+# Needs root and setpriv (util-linux); exits 77 (skipped) without them.
+# PLORGRAF_EMULATOR runs a cross-built program (qemu-user); the openat2
+# fallback case needs strace and is left out under an emulator.
+set -u
+bin=$(realpath "$1")
+src=$(realpath "$2")
+[ "$(id -u)" -eq 0 ] || { echo "SKIPPED: the root cases need root"; exit 77; }
+command -v setpriv >/dev/null || { echo "SKIPPED: setpriv is not installed (Debian: util-linux)"; exit 77; }
+read -r -a emu <<< "${PLORGRAF_EMULATOR:-}"
+umask 022
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The program where nobody can run it; the game's directory and its files,
+# the game's user's; root's own bulletins, configurations and a file only
+# root may read.
+cp "$bin" "$work/plorgraf"
+game=$work/game pub=$work/pub etc=$work/etc vault=$work/vault
+mkdir "$game" "$game/out" "$pub" "$etc" "$vault"
+cp "$src"/examples/PLORIX.MB4 "$src"/examples/PALLTIME.DAT "$src"/examples/PLORIX.SCR \
+   "$src"/examples/WORDHIGH.DAT "$game"
+chown -R nobody:nogroup "$game"
+chmod 700 "$vault"
+echo "root's own" >"$vault/S.TXT" && chmod 600 "$vault/S.TXT"
+secret=$work/secret
+echo "root's own" >"$secret" && chmod 600 "$secret"
+mkdir "$work/log"
+
+config() {  # ansi plain rip
+    printf '%s\n' "$1" "$2" "$3" 40 1 34 0 34 1 32 0 32 1 33 1 37 0 36 0 37 "" NONE
+}
+# Every file's path, kind, mode, owner, links and bytes, the log left out.
+snapshot() {
+    find "$work" -path "$work/log" -prune -o -printf '%p %y %m %u %n\n' | sort
+    find "$work" -path "$work/log" -prune -o -type f -print0 | sort -z | xargs -0 md5sum
+}
+# run AS DIRECTORY ARGS...: AS is root or nobody; output and status in log/.
+run() {
+    local as=$1 dir=$2
+    shift 2
+    local prefix=()
+    [ "$as" = nobody ] && prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    (cd "$dir" && "${prefix[@]}" "${emu[@]}" "$work/plorgraf" "$@" </dev/null >"$work/log/out" 2>"$work/log/err")
+    echo $? >"$work/log/status"
+}
+status() { cat "$work/log/status"; }
+# refused NAME EXPECTED-LINE DIRECTORY ARGS...: a root run that exits 1 with
+# that line on standard error and changes nothing at all.
+refused() {
+    local name=$1 expected=$2 dir=$3
+    shift 3
+    local before
+    before=$(snapshot)
+    run root "$dir" "$@"
+    [ "$(status)" = 1 ] || fail "$name: exit $(status)"
+    [ "$(cat "$work/log/err")" = "$expected" ] || fail "$name: message $(cat "$work/log/err")"
+    [ "$(snapshot)" = "$before" ] || fail "$name: files changed: $(diff <(echo "$before") <(snapshot) | head -5)"
+    [ "$(cat "$secret")" = "root's own" ] || fail "$name: the root-only file was written"
+}
+# The refusal of a configuration, as the program words it.
+steered() {  # path who why says run-as
+    echo "plorgraf: $1 can be changed by $2 ($3); a run as root would write wherever $4 says." \
+         "$5, or give it a configuration only root can change, such as plorgraf /etc/plorgraf/PLORGRAF.CFG"
+}
+as_nobody() { echo "user nobody|nobody|Run plorgraf as nobody"; }
+
+# --- 1. Configurations another user can change ----------------------------------
+# Each set-up names the bulletins in $1 (and root-only ones for root).
+configurations() {  # ansi plain
+    local c
+    c=$(config "$1" "$2" NONE)
+    echo "$c" >"$game/PLORGRAF.CFG" && chown nobody:nogroup "$game/PLORGRAF.CFG"
+    echo "$c" >"$etc/theirs.CFG" && chown nobody:nogroup "$etc/theirs.CFG"
+    echo "$c" >"$game/ROOT.CFG"
+    echo "$c" >"$etc/group.CFG" && chgrp nogroup "$etc/group.CFG" && chmod 664 "$etc/group.CFG"
+    echo "$c" >"$etc/good.CFG"
+    ln -sfn "$etc/good.CFG" "$game/LINK.CFG" && chown -h nobody:nogroup "$game/LINK.CFG"
+    mkdir -p "$game/sub" && echo "$c" >"$game/sub/PLORGRAF.CFG"
+    cp -p "$game"/PLORIX.* "$game"/*.DAT "$game/sub"
+    mkdir -p "$work/open" && chmod 777 "$work/open" && echo "$c" >"$work/open/P.CFG"
+    mkdir -p "$work/shared" && chmod 1777 "$work/shared" && echo "$c" >"$work/shared/P.CFG"
+    ln -sfn "$etc/good.CFG" "$work/shared/L.CFG" && chown -h nobody:nogroup "$work/shared/L.CFG"
+}
+configurations "$secret" "$pub/S.TXT"
+IFS='|' read -r who says runas <<< "$(as_nobody)"
+refused "the game's user's configuration in their directory" \
+    "$(steered PLORGRAF.CFG "$who" "it is in nobody's directory" "$says" "$runas")" "$game"
+refused "the game's user's configuration in root's directory" \
+    "$(steered "$etc/theirs.CFG" "$who" "it is nobody's file" "$says" "$runas")" "$game" "$etc/theirs.CFG"
+refused "root's configuration in the game's directory" \
+    "$(steered ROOT.CFG "$who" "it is in nobody's directory" "$says" "$runas")" "$game" ROOT.CFG
+refused "a configuration its group may write" \
+    "$(steered "$etc/group.CFG" "group nogroup" "group nogroup may write it" "group nogroup" \
+        "Run plorgraf as a user of group nogroup")" "$game" "$etc/group.CFG"
+refused "root's configuration through a link in the game's directory" \
+    "$(steered LINK.CFG "$who" "it is in nobody's directory" "$says" "$runas")" "$game" LINK.CFG
+refused "root's configuration in a directory below the game's" \
+    "$(steered PLORGRAF.CFG "$who" "it is below nobody's directory $game" "$says" "$runas")" "$game/sub"
+refused "root's configuration in a directory anyone may write" \
+    "$(steered "$work/open/P.CFG" anyone "it is in a directory anyone may write" anyone \
+        "Run plorgraf as the game's user")" "$game" "$work/open/P.CFG"
+refused "root's configuration through the game's user's link in a sticky directory" \
+    "$(steered "$work/shared/L.CFG" "$who" "it is reached through nobody's link $work/shared/L.CFG" \
+        "$says" "$runas")" "$game" "$work/shared/L.CFG"
+
+# Root's configurations where only root can change them work from the
+# game's directory: in root's directory, and root's own in a sticky one.
+configurations "$pub/S.ANS" "$pub/S.TXT"
+for c in "$etc/good.CFG" "$work/shared/P.CFG"; do
+    rm -f "$pub"/*
+    run root "$game" "$c"
+    [ "$(status)" = 0 ] && [ -s "$pub/S.ANS" ] && [ -s "$pub/S.TXT" ] || fail "root run with $c: exit $(status) $(cat "$work/log/err")"
+done
+cp "$pub/S.ANS" "$work/log/root.ANS" && cp "$pub/S.TXT" "$work/log/root.TXT"
+# A link where only root can write is followed as it always was.
+ln -s "$pub" "$etc/pub-link"
+config "$etc/pub-link/S.ANS" NONE NONE >"$etc/via-link.CFG"
+rm -f "$pub"/*
+run root "$game" "$etc/via-link.CFG"
+[ "$(status)" = 0 ] && cmp -s "$pub/S.ANS" "$work/log/root.ANS" || fail "root's link in root's directory: exit $(status) $(cat "$work/log/err")"
+
+# The same set-ups as the game's user: every one is read, as always, and
+# writes the same bulletins.
+configurations "$game/out/S.ANS" "$game/out/S.TXT"
+for c in "$game:" "$game:$etc/theirs.CFG" "$game:ROOT.CFG" "$game:$etc/group.CFG" "$game:LINK.CFG" \
+         "$game/sub:" "$game:$work/open/P.CFG" "$game:$work/shared/L.CFG"; do
+    rm -f "$game"/out/*
+    dir=${c%%:*} arg=${c#*:}
+    run nobody "$dir" ${arg:+"$arg"}
+    [ "$(status)" = 0 ] && cmp -s "$game/out/S.ANS" "$work/log/root.ANS" && cmp -s "$game/out/S.TXT" "$work/log/root.TXT" ||
+        fail "the game's user with ${arg:-PLORGRAF.CFG} in $dir: exit $(status) $(cat "$work/log/err")"
+done
+
+# --- 2. Files with other names ------------------------------------------------------
+# A bulletin with a second name: a root run writes none of the bulletins.
+config "$pub/S.ANS" "$pub/S.TXT" NONE >"$etc/good.CFG"
+echo "yesterday's" >"$pub/S.ANS" && echo "yesterday's" >"$pub/S.TXT" && ln "$pub/S.TXT" "$pub/OTHER.TXT"
+refused "a hard-linked bulletin" \
+    "plorgraf: Error Opening $pub/S.TXT file for Output ...... Aborting! ($pub/S.TXT has 2 names; a run as root writes no file that has other names)" \
+    "$game" "$etc/good.CFG"
+rm -f "$pub/OTHER.TXT"
+# A score file with a second name, a file only root may read: not read,
+# the list shows no rows as for a missing file.
+mv "$game/PLORIX.SCR" "$work/private.SCR" && chown root:root "$work/private.SCR" && chmod 600 "$work/private.SCR"
+run root "$game" "$etc/good.CFG"
+cp "$pub/S.ANS" "$work/log/missing.ANS" && cp "$pub/S.TXT" "$work/log/missing.TXT"
+ln "$work/private.SCR" "$game/PLORIX.SCR"
+rm -f "$pub"/*
+run root "$game" "$etc/good.CFG"
+[ "$(status)" = 0 ] || fail "a hard-linked score file: exit $(status)"
+[ "$(cat "$work/log/out")" = "$(printf '\nError Opening Score Data File PLORIX.SCR')" ] ||
+    fail "a hard-linked score file: output $(cat "$work/log/out")"
+cmp -s "$pub/S.ANS" "$work/log/missing.ANS" && cmp -s "$pub/S.TXT" "$work/log/missing.TXT" ||
+    fail "a hard-linked score file was published"
+cmp -s "$pub/S.TXT" "$work/log/root.TXT" && fail "the list shows in both runs: the case shows nothing"
+
+# The game's user: a hard-linked bulletin is rewritten in place, both names
+# showing it, and a hard-linked score file is read, as always.
+chmod 644 "$work/private.SCR"
+config "$game/out/S.ANS" "$game/out/S.TXT" NONE >"$etc/theirs-out.CFG"
+echo "yesterday's" >"$game/out/S.TXT" && ln "$game/out/S.TXT" "$game/out/OTHER.TXT" && chown -R nobody:nogroup "$game/out"
+run nobody "$game" "$etc/theirs-out.CFG"
+[ "$(status)" = 0 ] && cmp -s "$game/out/S.TXT" "$work/log/root.TXT" && cmp -s "$game/out/OTHER.TXT" "$work/log/root.TXT" &&
+    [ "$(stat -c %h "$game/out/S.TXT")" = 2 ] || fail "the game's user over a hard-linked bulletin: exit $(status) $(cat "$work/log/err")"
+rm -f "$game/out/OTHER.TXT" "$game/PLORIX.SCR" && cp "$work/private.SCR" "$game/PLORIX.SCR" && chown nobody:nogroup "$game/PLORIX.SCR"
+
+# --- 3. A bulletin directory swapped for a link -------------------------------------
+# The game's user's directory of bulletins, and the same with a directory of
+# root's below it, each swapped for a link to root's vault.
+config NONE "$game/out/S.TXT" NONE >"$etc/swap.CFG"
+mkdir -p "$game/deep/in/out" && chown nobody:nogroup "$game/deep"
+config NONE "$game/deep/in/out/S.TXT" NONE >"$etc/deep.CFG"
+run root "$game" "$etc/swap.CFG"
+[ "$(status)" = 0 ] || fail "root into the game's user's real directory: exit $(status) $(cat "$work/log/err")"
+mv "$game/out" "$game/out.real" && ln -s "$vault" "$game/out" && chown -h nobody:nogroup "$game/out"
+rmdir "$game/deep/in/out" && ln -s "$vault" "$game/deep/in/out"
+swapped() {  # how...: the two refusals, the program run through how
+    local how=("$@")
+    local saved=("${emu[@]}")
+    emu=("${how[@]}" "${emu[@]}")
+    refused "a swapped directory${how[*]:+ (${how[*]})}" \
+        "plorgraf: Error Opening $game/out/S.TXT file for Output ...... Aborting! ($game/out is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+        "$game" "$etc/swap.CFG"
+    refused "a swapped directory below a directory of the game's user${how[*]:+ (${how[*]})}" \
+        "plorgraf: Error Opening $game/deep/in/out/S.TXT file for Output ...... Aborting! ($game/deep/in/out is a symbolic link below a directory user nobody may write; a run as root follows no such link)" \
+        "$game" "$etc/deep.CFG"
+    emu=("${saved[@]}")
+}
+swapped
+# Where the kernel has no openat2, the walk refuses the same links.
+if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
+    # (LeakSanitizer, in a sanitizer build, refuses to run under ptrace.)
+    swapped strace -f -qq -o "$work/log/trace" -e trace=openat2 -e inject=openat2:error=ENOSYS \
+        env ASAN_OPTIONS=detect_leaks=0
+    grep -q INJECTED "$work/log/trace" || fail "openat2 was never called, so its fallback was not tried"
+else
+    echo "skipped: the openat2 fallback (needs strace, and the build machine's own program)"
+fi
+# A link of root's in a sticky directory of root's is followed; the game's
+# user's there is not.
+ln -s "$pub" "$work/shared/root-link"
+ln -s "$vault" "$work/shared/their-link" && chown -h nobody:nogroup "$work/shared/their-link"
+config NONE "$work/shared/root-link/S.TXT" NONE >"$etc/shared.CFG"
+run root "$game" "$etc/shared.CFG"
+[ "$(status)" = 0 ] && cmp -s "$pub/S.TXT" "$work/log/root.TXT" || fail "root's link in a sticky directory: exit $(status) $(cat "$work/log/err")"
+config NONE "$work/shared/their-link/S.TXT" NONE >"$etc/shared.CFG"
+refused "the game's user's link in a sticky directory" \
+    "plorgraf: Error Opening $work/shared/their-link/S.TXT file for Output ...... Aborting! ($work/shared/their-link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+    "$game" "$etc/shared.CFG"
+# The game's user follows their own link, as always.
+rm "$game/out" && ln -s "$game/out.real" "$game/out" && chown -h nobody:nogroup "$game/out"
+rm -f "$game/out.real"/*
+run nobody "$game" "$etc/swap.CFG"
+[ "$(status)" = 0 ] && cmp -s "$game/out.real/S.TXT" "$work/log/root.TXT" || fail "the game's user through their link: exit $(status) $(cat "$work/log/err")"
+
+[ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
+[ "$failures" -eq 0 ]
