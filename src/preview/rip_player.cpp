@@ -55,7 +55,9 @@ RipPlayer::RipPlayer() = default;
 
 bool RipPlayer::fail(const std::string& why)
 {
-    error_ = "line " + std::to_string(lineNumber_) + ": ";
+    error_.clear();
+    if (lineNumber_ > 0)
+        error_ = "line " + std::to_string(lineNumber_) + ": ";
     if (!commandName_.empty())
         error_ += "command " + shown(commandName_) + ": ";
     error_ += why;
@@ -131,9 +133,11 @@ bool RipPlayer::play(std::string_view bytes)
         lineNumber_ = firstLine;
         if (!playCommandLine(std::string_view(line).substr(1)))
             return false;
+        commandLinesBefore_ = true;
         lineNumber_ = lastLine;
     }
     commandName_.clear();
+    lineNumber_ = 0;
     if (!commandLines)
         return fail("no line starts with \"!|\": not a RIPscrip file");
     screens_.push_back(canvas_);
@@ -167,7 +171,7 @@ bool RipPlayer::playCommandLine(std::string_view line)
         p.bytes = all.bytes.substr(nameLength);
         p.escaped.assign(all.escaped.begin() + static_cast<long>(nameLength), all.escaped.end());
         if (first && (commandName_ == "*" || commandName_ == "1K")) {
-            if (screensBegun_ > 0)
+            if (screensBegun_ > 0 || commandLinesBefore_)
                 screens_.push_back(canvas_);
             ++screensBegun_;
         }

@@ -36,7 +36,8 @@ public:
     bool play(std::string_view bytes);
     // The picture of each screen as it stands at the screen's end: a new
     // screen begins with a line whose first command is "*" or "1K", and
-    // the screen before it ends just before that command. The last one is
+    // the screen before it (if any command line came before) ends just
+    // before that command. The last one is
     // the picture at the end of the file. At least one after a play.
     const std::vector<Canvas>& screens() const { return screens_; }
     const Canvas& canvas() const { return canvas_; }
@@ -78,6 +79,7 @@ private:
     Canvas canvas_;
     std::vector<Canvas> screens_;
     int screensBegun_ = 0;
+    bool commandLinesBefore_ = false;
     std::string error_;
     std::vector<std::string> notes_;
     std::vector<std::string> noted_;  // the kinds already in notes_
