@@ -285,6 +285,8 @@ TEST(RipPlayer, FaultsStopThePlayAndSayWhere)
         {ok + "!|1", "line 2: command 1: cut short: a level digit with no command letter"},
         {ok + "!|w0010271610\r\n!|w00102Z1610", "line 3: command w: the text window (0, 36) to (107, 42) is not within the 80 x 43 cells of text size 0"},
         {ok + "!|=00000002", "line 2: command =: line thickness 2 is neither 1 nor 3"},
+        {[] { std::string f; for (int k = 0; k < 101; ++k) f += "!|1K\r\n"; return f; }(),
+         "line 101: command 1K: more than 100 screens: not a bulletin"},
         {ok + "\r\n!|1U" + rect(0, 0, 1, 1) + "0000A\\", "line 3: command 1U: ends in a backslash with nothing after it"},
     };
     for (const Case& k : cases) {

@@ -31,9 +31,10 @@ void Canvas::fill(int x0, int y0, int x1, int y1, std::uint8_t colour)
     y0 = std::max(y0, 0);
     x1 = std::min(x1, kWidth - 1);
     y1 = std::min(y1, kHeight - 1);
+    if (x0 > x1)
+        return;
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-            pixels_[index(x, y)] = colour;
+        std::fill_n(&pixels_[index(x0, y)], x1 - x0 + 1, colour);
 }
 
 void Canvas::scrollUp(int x0, int y0, int x1, int y1, int by, std::uint8_t colour)

@@ -29,6 +29,9 @@ constexpr int kRightJustify = 1048576;
 constexpr int kNotDrawn = kClipboardButton | kChisel | kRecessed | kDropShadow | kIconButton | kBevel |
                           kSunken | kLeftJustify | kRightJustify;
 constexpr int kCentred = 2;
+// A bulletin has three screens; a file of thousands would be thousands of
+// pictures in memory.
+constexpr std::size_t kMostScreens = 100;
 
 int floorHalf(int n) { return n >= 0 ? n / 2 : -((1 - n) / 2); }
 
@@ -171,8 +174,11 @@ bool RipPlayer::playCommandLine(std::string_view line)
         p.bytes = all.bytes.substr(nameLength);
         p.escaped.assign(all.escaped.begin() + static_cast<long>(nameLength), all.escaped.end());
         if (first && (commandName_ == "*" || commandName_ == "1K")) {
-            if (screensBegun_ > 0 || commandLinesBefore_)
+            if (screensBegun_ > 0 || commandLinesBefore_) {
+                if (screens_.size() + 1 >= kMostScreens)
+                    return fail("more than " + std::to_string(kMostScreens) + " screens: not a bulletin");
                 screens_.push_back(canvas_);
+            }
             ++screensBegun_;
         }
         first = false;
@@ -432,7 +438,7 @@ bool RipPlayer::button(const Params& p)
 
 void RipPlayer::reset()
 {
-    canvas_ = Canvas();
+    canvas_.fill(0, 0, kWidth - 1, kHeight - 1, 0);
     windowLeft_ = 0;
     windowTop_ = 0;
     windowRight_ = kTextColumns - 1;

@@ -38,7 +38,8 @@ public:
     // screen begins with a line whose first command is "*" or "1K", and
     // the screen before it (if any command line came before) ends just
     // before that command. The last one is
-    // the picture at the end of the file. At least one after a play.
+    // the picture at the end of the file. At least one after a play, at
+    // most 100: a file of more screens is refused.
     const std::vector<Canvas>& screens() const { return screens_; }
     const Canvas& canvas() const { return canvas_; }
     const std::string& error() const { return error_; }
