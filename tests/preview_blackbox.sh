@@ -51,6 +51,7 @@ printf '!|1K|B0A08HIZZ\r\n' > "$work/off.RIP"
 printf '!|1K|c0F\r\n!|L0000ZZ00\r\n' > "$work/line.RIP"
 printf 'A bell\a in it\r\n' > "$work/bell.TXT"
 printf '' > "$work/empty.ANS"
+printf '\033[0;1;37;40mA\r\n!|1K\r\n' > "$work/rip-ansi.ANS"
 mkdir "$work/dir.png" "$work/blocked"
 mkdir "$work/blocked/s-2.png"
 while IFS='#' read -r expect args; do
@@ -71,7 +72,9 @@ line 1: command B: cut short: 6 parameter bytes where 8 belong#cut.RIP out/o.png
 line 1: command B: the point (630, 1295) is off the 640 x 350 screen#off.RIP out/o.png
 line 2: command L: the point (1295, 0) is off the 640 x 350 screen#--screens line.RIP out/o.png
 byte 0x1B at line 2, column 1: not a plain-text bulletin#--format text game/SCORES.ANS out/o.png
-no ANSI sequence (ESC \[) in it: not an ANSI bulletin#--format ansi game/SCORES.RIP out/o.png
+no ANSI sequence (ESC \[) in it: not an ANSI bulletin#--format ansi game/SCORES.TXT out/o.png
+line 2 is a RIPscrip command line: not a plain-text bulletin#--format text game/SCORES.RIP out/o.png
+line 2 is a RIPscrip command line: not an ANSI bulletin#--format ansi rip-ansi.ANS out/o.png
 byte 0x07 at line 1, column 7: not a plain-text bulletin#bell.TXT out/o.png
 the file is empty: not an ANSI bulletin#empty.ANS out/o.png
 cannot open missing.RIP (No such file or directory)#missing.RIP out/o.png

@@ -1,6 +1,7 @@
 #include "preview/bulletin_check.h"
 
 #include <cstdio>
+#include <string>
 
 namespace preview {
 
@@ -33,6 +34,10 @@ bool checkTextBulletin(std::string_view bytes, Format format, std::string& error
             ++line;
             column = 0;
             continue;
+        }
+        if (column == 1 && bytes.compare(i, 2, "!|") == 0) {
+            error = "line " + std::to_string(line) + " is a RIPscrip command line: not " + kind;
+            return false;
         }
         const bool sequence = ansi && c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[';
         sequences = sequences || sequence;
