@@ -189,9 +189,8 @@ bool RipPlayer::playCommandLine(std::string_view line)
     return true;
 }
 
-bool RipPlayer::exactly(const std::string& name, const Params& p, std::size_t digits)
+bool RipPlayer::exactly(const Params& p, std::size_t digits)
 {
-    (void)name;
     if (p.bytes.size() < digits)
         return fail("cut short: " + std::to_string(p.bytes.size()) + " parameter bytes where " +
                     std::to_string(digits) + " belong");
@@ -218,6 +217,22 @@ bool RipPlayer::number(const Params& p, std::size_t at, int width, int& value)
     return true;
 }
 
+bool RipPlayer::numbers(const Params& p, std::initializer_list<int> widths, int* values)
+{
+    std::size_t digits = 0;
+    for (int w : widths)
+        digits += static_cast<std::size_t>(w);
+    if (!exactly(p, digits))
+        return false;
+    std::size_t at = 0;
+    for (int w : widths) {
+        if (!number(p, at, w, *values++))
+            return false;
+        at += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 bool RipPlayer::point(int x, int y)
 {
     if (x < kWidth && y < kHeight)
@@ -233,157 +248,186 @@ bool RipPlayer::colour(int c, const char* what)
     return fail(std::string(what) + " " + std::to_string(c) + " is not one of the 16 colours 0 to 15");
 }
 
+namespace {
+
+std::string str(int n) { return std::to_string(n); }
+
+}  // namespace
+
 bool RipPlayer::command(const std::string& name, const Params& p)
 {
-    int v[16] = {};
-    // Reads the fixed-width numbers of a command whose parameters are
-    // exactly these widths.
-    auto numbers = [&](std::initializer_list<int> widths) {
-        std::size_t digits = 0;
-        for (int w : widths)
-            digits += static_cast<std::size_t>(w);
-        if (!exactly(name, p, digits))
-            return false;
-        std::size_t at = 0;
-        int k = 0;
-        for (int w : widths) {
-            if (!number(p, at, w, v[k++]))
-                return false;
-            at += static_cast<std::size_t>(w);
-        }
-        return true;
+    using Handler = bool (RipPlayer::*)(const Params&);
+    static const struct {
+        const char* name;
+        Handler handler;
+    } kCommands[] = {
+        {"*", &RipPlayer::resetWindows}, {"1K", &RipPlayer::killMouseFields}, {"w", &RipPlayer::textWindow},
+        {"W", &RipPlayer::writeMode},    {"=", &RipPlayer::lineStyle},        {"S", &RipPlayer::fillStyle},
+        {"B", &RipPlayer::bar},          {"c", &RipPlayer::drawingColour},    {"L", &RipPlayer::drawLine},
+        {"Y", &RipPlayer::fontStyle},    {"1B", &RipPlayer::buttonStyle},     {"1U", &RipPlayer::button},
     };
-    if (name == "*") {
-        if (!numbers({}))
-            return false;
-        reset();
-        return true;
-    }
-    if (name == "1K")
-        return numbers({});
-    if (name == "w") {
-        if (!numbers({2, 2, 2, 2, 1, 1}))
-            return false;
-        if (v[4] > 1)
-            return fail("wrap " + std::to_string(v[4]) + " is neither 0 nor 1");
-        if (v[5] > 4)
-            return fail("text size " + std::to_string(v[5]) + " is not one of 0 to 4");
-        if (v[5] != 0) {
-            note("text windows of text size " + std::to_string(v[5]) + " are not drawn");
-            return true;
-        }
-        if (v[0] > v[2] || v[1] > v[3] || v[2] >= kTextColumns || v[3] >= kTextRows)
-            return fail("the text window (" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ") to (" +
-                        std::to_string(v[2]) + ", " + std::to_string(v[3]) +
-                        ") is not within the 80 x 43 cells of text size 0");
-        windowLeft_ = v[0];
-        windowTop_ = v[1];
-        windowRight_ = v[2];
-        windowBottom_ = v[3];
-        wrap_ = v[4] == 1;
-        column_ = windowLeft_;
-        row_ = windowTop_;
-        return true;
-    }
-    if (name == "W") {
-        if (!numbers({2}))
-            return false;
-        if (v[0] > 1)
-            return fail("write mode " + std::to_string(v[0]) + " is neither 0 (copy) nor 1 (XOR)");
-        writeMode_ = v[0];
-        return true;
-    }
-    if (name == "=") {
-        if (!numbers({2, 4, 2}))
-            return false;
-        if (v[0] > 4)
-            return fail("line style " + std::to_string(v[0]) + " is not one of 0 to 4");
-        if (v[1] > 0xFFFF)
-            return fail("the user line pattern " + std::to_string(v[1]) + " is wider than 16 bits");
-        if (v[2] != 1 && v[2] != 3)
-            return fail("line thickness " + std::to_string(v[2]) + " is neither 1 nor 3");
-        if (v[0] >= 1 && v[0] <= 3) {
-            note("line style " + std::to_string(v[0]) + " is not drawn");
-            return true;
-        }
-        linePattern_ = v[0] == 0 ? 0xFFFF : static_cast<unsigned>(v[1]);
-        thickness_ = v[2];
-        return true;
-    }
-    if (name == "S") {
-        if (!numbers({2, 2}) || !colour(v[1], "fill colour"))
-            return false;
-        if (v[0] > 12)
-            return fail("fill pattern " + std::to_string(v[0]) + " is not one of 0 to 12");
-        if (v[0] > 1) {
-            note("fill pattern " + std::to_string(v[0]) + " is not drawn");
-            return true;
-        }
-        fillPattern_ = v[0];
-        fillColour_ = v[1];
-        return true;
-    }
-    if (name == "B") {
-        if (!numbers({2, 2, 2, 2}) || !point(v[0], v[1]) || !point(v[2], v[3]))
-            return false;
-        // Pattern 0 fills with the background colour.
-        canvas_.fill(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]),
-                     static_cast<std::uint8_t>(fillPattern_ == 0 ? 0 : fillColour_));
-        return true;
-    }
-    if (name == "c") {
-        if (!numbers({2}) || !colour(v[0], "colour"))
-            return false;
-        colour_ = v[0];
-        return true;
-    }
-    if (name == "L") {
-        if (!numbers({2, 2, 2, 2}) || !point(v[0], v[1]) || !point(v[2], v[3]))
-            return false;
-        line(v[0], v[1], v[2], v[3]);
-        return true;
-    }
-    if (name == "Y") {
-        if (!numbers({2, 2, 2, 2}))
-            return false;
-        if (v[0] > 10 || v[1] > 1 || v[2] < 1 || v[2] > 10)
-            return fail("font " + std::to_string(v[0]) + ", direction " + std::to_string(v[1]) + ", size " +
-                        std::to_string(v[2]) + " is not a font style (fonts 0 to 10, direction 0 or 1, "
-                        "size 1 to 10)");
-        if (v[0] != 0 || v[1] != 0 || v[2] != 1)
-            note("font styles other than font 0, direction 0, size 1 are not drawn");
-        return true;
-    }
-    if (name == "1B") {
-        // width, height, orientation, flags, bevel size, label colour,
-        // its drop shadow's, highlight, shadow, surface, group, second
-        // flags, underline and corner colours, reserved.
-        if (!numbers({2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}))
-            return false;
-        for (int k : {5, 6, 7, 8, 9, 12, 13})
-            if (!colour(v[k], "a button colour"))
-                return false;
-        if (v[2] > 4)
-            return fail("label orientation " + std::to_string(v[2]) + " is not one of 0 to 4");
-        style_ = ButtonStyle{};
-        if (!(v[3] & kPlainButton) || (v[3] & kNotDrawn)) {
-            note("button styles other than a plain button (flags 256), or with effects, are not drawn");
-            style_.skipped = true;
-            return true;
-        }
-        if (v[2] != kCentred) {
-            note("labels that are not centred (orientation 2) are not drawn");
-            style_.skipped = true;
-            return true;
-        }
-        style_.set = true;
-        style_.labelColour = v[5];
-        style_.surfaceColour = v[9];
-        return true;
-    }
-    if (name == "1U")
-        return button(p);
+    for (const auto& c : kCommands)
+        if (name == c.name)
+            return (this->*c.handler)(p);
     note("command " + shown(name) + " is not drawn");
+    return true;
+}
+
+bool RipPlayer::resetWindows(const Params& p)
+{
+    if (!exactly(p, 0))
+        return false;
+    reset();
+    return true;
+}
+
+// Nothing to draw: the mouse fields are what a caller clicks.
+bool RipPlayer::killMouseFields(const Params& p) { return exactly(p, 0); }
+
+bool RipPlayer::textWindow(const Params& p)
+{
+    int v[6];
+    if (!numbers(p, {2, 2, 2, 2, 1, 1}, v))
+        return false;
+    if (v[4] > 1)
+        return fail("wrap " + str(v[4]) + " is neither 0 nor 1");
+    if (v[5] > 4)
+        return fail("text size " + str(v[5]) + " is not one of 0 to 4");
+    if (v[5] != 0) {
+        note("text windows of text size " + str(v[5]) + " are not drawn");
+        return true;
+    }
+    if (v[0] > v[2] || v[1] > v[3] || v[2] >= kTextColumns || v[3] >= kTextRows)
+        return fail("the text window (" + str(v[0]) + ", " + str(v[1]) + ") to (" + str(v[2]) + ", " +
+                    str(v[3]) + ") is not within the 80 x 43 cells of text size 0");
+    windowLeft_ = v[0];
+    windowTop_ = v[1];
+    windowRight_ = v[2];
+    windowBottom_ = v[3];
+    wrap_ = v[4] == 1;
+    column_ = windowLeft_;
+    row_ = windowTop_;
+    return true;
+}
+
+bool RipPlayer::writeMode(const Params& p)
+{
+    int mode;
+    if (!numbers(p, {2}, &mode))
+        return false;
+    if (mode > 1)
+        return fail("write mode " + str(mode) + " is neither 0 (copy) nor 1 (XOR)");
+    writeMode_ = mode;
+    return true;
+}
+
+bool RipPlayer::lineStyle(const Params& p)
+{
+    int v[3];  // style, user pattern, thickness
+    if (!numbers(p, {2, 4, 2}, v))
+        return false;
+    if (v[0] > 4)
+        return fail("line style " + str(v[0]) + " is not one of 0 to 4");
+    if (v[1] > 0xFFFF)
+        return fail("the user line pattern " + str(v[1]) + " is wider than 16 bits");
+    if (v[2] != 1 && v[2] != 3)
+        return fail("line thickness " + str(v[2]) + " is neither 1 nor 3");
+    if (v[0] >= 1 && v[0] <= 3) {
+        note("line style " + str(v[0]) + " is not drawn");
+        return true;
+    }
+    linePattern_ = v[0] == 0 ? 0xFFFF : static_cast<unsigned>(v[1]);
+    thickness_ = v[2];
+    return true;
+}
+
+bool RipPlayer::fillStyle(const Params& p)
+{
+    int v[2];  // pattern, colour
+    if (!numbers(p, {2, 2}, v) || !colour(v[1], "fill colour"))
+        return false;
+    if (v[0] > 12)
+        return fail("fill pattern " + str(v[0]) + " is not one of 0 to 12");
+    if (v[0] > 1) {
+        note("fill pattern " + str(v[0]) + " is not drawn");
+        return true;
+    }
+    fillPattern_ = v[0];
+    fillColour_ = v[1];
+    return true;
+}
+
+bool RipPlayer::bar(const Params& p)
+{
+    int v[4];
+    if (!numbers(p, {2, 2, 2, 2}, v) || !point(v[0], v[1]) || !point(v[2], v[3]))
+        return false;
+    // Pattern 0 fills with the background colour.
+    canvas_.fill(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]),
+                 static_cast<std::uint8_t>(fillPattern_ == 0 ? 0 : fillColour_));
+    return true;
+}
+
+bool RipPlayer::drawingColour(const Params& p)
+{
+    int c;
+    if (!numbers(p, {2}, &c) || !colour(c, "colour"))
+        return false;
+    colour_ = c;
+    return true;
+}
+
+bool RipPlayer::drawLine(const Params& p)
+{
+    int v[4];
+    if (!numbers(p, {2, 2, 2, 2}, v) || !point(v[0], v[1]) || !point(v[2], v[3]))
+        return false;
+    line(v[0], v[1], v[2], v[3]);
+    return true;
+}
+
+bool RipPlayer::fontStyle(const Params& p)
+{
+    int v[4];  // font, direction, size, reserved
+    if (!numbers(p, {2, 2, 2, 2}, v))
+        return false;
+    if (v[0] > 10 || v[1] > 1 || v[2] < 1 || v[2] > 10)
+        return fail("font " + str(v[0]) + ", direction " + str(v[1]) + ", size " + str(v[2]) +
+                    " is not a font style (fonts 0 to 10, direction 0 or 1, size 1 to 10)");
+    if (v[0] != 0 || v[1] != 0 || v[2] != 1)
+        note("font styles other than font 0, direction 0, size 1 are not drawn");
+    return true;
+}
+
+bool RipPlayer::buttonStyle(const Params& p)
+{
+    // Width, height, orientation, flags, bevel size, label colour, its
+    // drop shadow's, highlight, shadow, surface, group, second flags,
+    // underline and corner colours, reserved.
+    int v[15];
+    if (!numbers(p, {2, 2, 2, 4, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 6}, v))
+        return false;
+    for (int k : {5, 6, 7, 8, 9, 12, 13})
+        if (!colour(v[k], "a button colour"))
+            return false;
+    if (v[2] > 4)
+        return fail("label orientation " + str(v[2]) + " is not one of 0 to 4");
+    style_ = ButtonStyle{};
+    // The bevel size counts only with the bevel's flag, which a plain
+    // button has not.
+    if (!(v[3] & kPlainButton) || (v[3] & kNotDrawn)) {
+        note("button styles other than a plain button (flags 256), or with effects, are not drawn");
+        style_.skipped = true;
+        return true;
+    }
+    if (v[2] != kCentred) {
+        note("labels that are not centred (orientation 2) are not drawn");
+        style_.skipped = true;
+        return true;
+    }
+    style_.set = true;
+    style_.labelColour = v[5];
+    style_.surfaceColour = v[9];
     return true;
 }
 

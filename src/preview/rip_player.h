@@ -22,6 +22,7 @@
 
 #include "preview/canvas.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,15 +66,32 @@ private:
     bool command(const std::string& name, const Params& p);
     bool fail(const std::string& why);
     void note(const std::string& what);
-    bool exactly(const std::string& name, const Params& p, std::size_t digits);
+    // The parameters are exactly this many bytes; else an error.
+    bool exactly(const Params& p, std::size_t digits);
+    // The base-36 number of width digits at p.bytes[at].
     bool number(const Params& p, std::size_t at, int width, int& value);
+    // All the parameters: numbers of these widths, nothing after them.
+    bool numbers(const Params& p, std::initializer_list<int> widths, int* values);
     bool point(int x, int y);
     bool colour(int c, const char* what);
+
+    // One for each command drawn.
+    bool resetWindows(const Params& p);
+    bool killMouseFields(const Params& p);
+    bool textWindow(const Params& p);
+    bool writeMode(const Params& p);
+    bool lineStyle(const Params& p);
+    bool fillStyle(const Params& p);
+    bool bar(const Params& p);
+    bool drawingColour(const Params& p);
+    bool drawLine(const Params& p);
+    bool fontStyle(const Params& p);
+    bool buttonStyle(const Params& p);
+    bool button(const Params& p);
 
     void reset();
     void line(int x0, int y0, int x1, int y1);
     void plot(int x, int y);
-    bool button(const Params& p);
     void text(unsigned char c);
     void newLine();
 
