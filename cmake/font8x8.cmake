@@ -1,0 +1,51 @@
+# Finds the IBM PC 8 x 8 character table in a VGA BIOS image and writes it
+# as C++: cmake -DBIOS=vgabios-stdvga.bin -DOUT=font8x8.cpp -P font8x8.cmake
+#
+# The table is 256 glyphs of 8 bytes. It is found by the bytes of 'A', then
+# checked by the glyphs of byte 0 (blank), byte 1 (the smiling face) and
+# 'B', so that another table with the same 'A' is not taken by mistake.
+if(NOT BIOS OR NOT OUT)
+  message(FATAL_ERROR "usage: cmake -DBIOS=image -DOUT=file.cpp -P font8x8.cmake")
+endif()
+file(READ "${BIOS}" image HEX)
+string(LENGTH "${image}" length)
+set(glyph_A 3078ccccfccccc00)
+set(glyph_B fc66667c6666fc00)
+set(glyph_1 7e81a581bd99817e)
+set(from 0)
+set(table "")
+while(from LESS length)
+  string(SUBSTRING "${image}" ${from} -1 rest)
+  string(FIND "${rest}" "${glyph_A}" found)
+  if(found EQUAL -1)
+    break()
+  endif()
+  math(EXPR at "${from} + ${found}")
+  math(EXPR from "${at} + 1")
+  math(EXPR odd "${at} % 2")
+  math(EXPR start "${at} - 2 * 8 * 65")
+  math(EXPR last "${length} - 4096")
+  if(odd OR start LESS 0 OR start GREATER last)
+    continue()
+  endif()
+  string(SUBSTRING "${image}" ${start} 4096 candidate)
+  string(SUBSTRING "${candidate}" 0 16 glyph0)
+  string(SUBSTRING "${candidate}" 16 16 glyph1)
+  math(EXPR b "2 * 8 * 66")
+  string(SUBSTRING "${candidate}" ${b} 16 glyph66)
+  if(glyph0 STREQUAL "0000000000000000" AND glyph1 STREQUAL glyph_1 AND glyph66 STREQUAL glyph_B)
+    set(table "${candidate}")
+    break()
+  endif()
+endwhile()
+if(table STREQUAL "")
+  message(FATAL_ERROR "${BIOS} holds no IBM PC 8 x 8 character table (looked for the glyphs of 'A' and 'B')")
+endif()
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${table}")
+string(REPEAT "0x..," 8 glyph_pattern)
+string(REGEX REPLACE "(${glyph_pattern})" "{\\1},\n" bytes "${bytes}")
+file(WRITE "${OUT}.new"
+  "// Made at build time from ${BIOS}; do not edit.\n"
+  "#include \"preview/font8x8.h\"\n\n"
+  "namespace preview {\n\nconst unsigned char kFont8x8[256][8] = {\n${bytes}};\n\n}  // namespace preview\n")
+file(RENAME "${OUT}.new" "${OUT}")

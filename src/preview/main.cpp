@@ -1,0 +1,201 @@
+// plorgraf-preview: the picture a caller sees of a PLORGRAF bulletin.
+//
+//   plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png
+//
+// A RIPscrip bulletin as a RIPscrip terminal shows it (with --screens one
+// picture a screen: OUT-1.png, OUT-2.png, ...), an ANSI or plain-text one
+// as an 80-column terminal does. Exits 0 when every picture is written, 1
+// otherwise, and then leaves no picture behind.
+#include "platform/files.h"
+#include "preview/ansi_picture.h"
+#include "preview/bulletin_check.h"
+#include "preview/png_writer.h"
+#include "preview/rip_player.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png\n"
+    "Draws the picture a caller's terminal shows of a PLORGRAF bulletin: a RIPscrip one\n"
+    "(.RIP) as a RIPscrip 1.54 terminal at 640 x 350, with --screens one picture a screen\n"
+    "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT) one as an\n"
+    "80-column CP437 terminal. The format comes from the name's extension unless given.\n";
+
+// A bulletin is far smaller: three screens of a few kilobytes.
+constexpr std::size_t kLargestBulletin = 1 << 20;
+
+int fail(const std::string& what)
+{
+    std::fprintf(stderr, "plorgraf-preview: %s\n", what.c_str());
+    return 1;
+}
+
+bool formatOf(const std::string& name, preview::Format& format)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::size_t slash = name.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return preview::formatNamed(extension == "RIP" ? "rip" : extension == "ANS" ? "ansi"
+                                                     : extension == "TXT" ? "text" : "",
+                                format);
+}
+
+// OUT.png for screen k: OUT-k.png, the number before the extension.
+std::string screenName(const std::string& out, int k)
+{
+    const std::size_t dot = out.rfind('.');
+    const std::size_t slash = out.rfind('/');
+    const std::size_t cut = dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+                                    dot == (slash == std::string::npos ? 0 : slash + 1)
+                                ? out.size()
+                                : dot;
+    return out.substr(0, cut) + "-" + std::to_string(k) + out.substr(cut);
+}
+
+bool readWhole(const char* path, std::string& bytes, std::string& error)
+{
+    platform::InputFile file;
+    if (!file.open(path, platform::Sharing::DenyNone)) {
+        error = std::string("cannot open ") + path + " (" + std::string(file.error().view()) + ")";
+        return false;
+    }
+    char buf[65536];
+    for (;;) {
+        const long n = file.read(buf, sizeof buf);
+        if (n < 0) {
+            error = std::string("cannot read ") + path + " (" + std::string(file.error().view()) + ")";
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buf, static_cast<std::size_t>(n));
+        if (bytes.size() > kLargestBulletin) {
+            error = std::string(path) + " is larger than 1 MiB: not a bulletin";
+            return false;
+        }
+    }
+}
+
+struct Picture {
+    std::string path;
+    std::vector<std::uint8_t> png;
+};
+
+// Writes every picture, or none: each goes to a new file beside its name,
+// and takes the name only when all are written.
+bool writeAll(std::vector<Picture>& pictures, std::string& error)
+{
+    std::vector<std::unique_ptr<platform::BulletinFile>> files;
+    auto fail = [&](const Picture& p, const platform::BulletinFile& f, const char* what) {
+        error = std::string("cannot ") + what + " " + p.path + " (" + std::string(f.error().view()) + ")";
+        for (auto& file : files)
+            file->discard();
+        return false;
+    };
+    for (const Picture& p : pictures) {
+        files.push_back(std::make_unique<platform::BulletinFile>());
+        if (!files.back()->open(p.path.c_str()))
+            return fail(p, *files.back(), "create");
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const auto& png = pictures[i].png;
+        if (!files[i]->writeAll(reinterpret_cast<const char*>(png.data()), png.size()) ||
+            !files[i]->prepare())
+            return fail(pictures[i], *files[i], "write");
+    }
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (!files[i]->commit())
+            return fail(pictures[i], *files[i], "write");
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (!files[i]->syncDirectory())
+            return fail(pictures[i], *files[i], "write");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    platform::prepareProcess();
+    bool screens = false;
+    bool formatGiven = false;
+    preview::Format format = preview::Format::Rip;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--screens") {
+            screens = true;
+        } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
+            std::string value = a == "--format" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
+            if (!preview::formatNamed(value, format))
+                return fail("--format takes rip, ansi or text, not \"" + value + "\"\n" + kUsage);
+            formatGiven = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("unknown option " + a + "\n" + kUsage);
+        } else {
+            names.push_back(a);
+        }
+    }
+    if (names.size() != 2)
+        return fail(std::string("give one bulletin and one picture file\n") + kUsage);
+    const std::string& bulletin = names[0];
+    const std::string& out = names[1];
+    if (!formatGiven && !formatOf(bulletin, format))
+        return fail(bulletin + ": the name ends in none of .RIP, .ANS and .TXT: give --format rip, ansi or text");
+    if (screens && format != preview::Format::Rip)
+        return fail("--screens is for RIPscrip bulletins only");
+
+    std::string bytes, error;
+    if (!readWhole(bulletin.c_str(), bytes, error))
+        return fail(error);
+
+    std::vector<Picture> pictures;
+    if (format == preview::Format::Rip) {
+        preview::RipPlayer player;
+        const bool played = player.play(bytes);
+        for (const std::string& n : player.notes())
+            std::fprintf(stderr, "plorgraf-preview: %s: %s; skipped\n", bulletin.c_str(), n.c_str());
+        if (!played)
+            return fail(bulletin + ": " + player.error());
+        const auto& drawn = player.screens();
+        if (screens) {
+            for (std::size_t k = 0; k < drawn.size(); ++k)
+                pictures.push_back({screenName(out, static_cast<int>(k) + 1), {}});
+        } else {
+            pictures.push_back({out, {}});
+        }
+        for (std::size_t k = 0; k < pictures.size(); ++k) {
+            const preview::Canvas& canvas = screens ? drawn[k] : drawn.back();
+            if (!preview::encodePng(canvas, pictures[k].png, error))
+                return fail(error);
+        }
+    } else {
+        if (!preview::checkTextBulletin(bytes, format, error))
+            return fail(bulletin + ": " + error);
+        pictures.push_back({out, {}});
+        if (!preview::renderAnsi(bulletin.c_str(), pictures[0].png, error))
+            return fail(bulletin + ": " + error);
+    }
+
+    const platform::FilePlace source = platform::placeOf(bulletin.c_str());
+    for (const Picture& p : pictures)
+        if (platform::samePlace(source, platform::placeOf(p.path.c_str())))
+            return fail(p.path + " is the bulletin itself: name another picture file");
+    if (!writeAll(pictures, error))
+        return fail(error);
+    return 0;
+}
