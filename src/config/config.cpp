@@ -52,6 +52,15 @@ public:
         }
     }
 
+    // The line of the file the next piece starts on (from 1), and the
+    // characters of that line before it.
+    void position(SettingLine& at)
+    {
+        countTo(pos_);
+        at.line = lines_ + 1;
+        at.offset = column_;
+    }
+
     // The next piece, copied into piece. Its length; 0 when not one was
     // left.
     std::size_t readPiece(char (&piece)[kMaxLineLength])
@@ -111,8 +120,25 @@ private:
         }
     }
 
+    // Counts the lines and characters the reader passed, up to end.
+    void countTo(std::size_t end)
+    {
+        const char* from = buffer_ + counted_;
+        const char* const to = buffer_ + end;
+        if (const long ends = std::count(from, to, '\n'); ends > 0) {
+            lines_ += static_cast<int>(ends);
+            column_ = 0;
+            for (from = to; from[-1] != '\n'; --from) {
+            }
+        }
+        column_ += static_cast<int>(to - from - std::count(from, to, '\r'));
+        counted_ = end;
+    }
+
     bool refill()
     {
+        countTo(len_);
+        counted_ = 0;
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
         if (got <= 0) {
             ended_ = true;
@@ -136,6 +162,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
+    std::size_t counted_ = 0;  // bytes of the buffer counted in lines_ and column_
+    int lines_ = 0;            // line feeds passed
+    int column_ = 0;           // characters passed since the last one, CR not counted
 };
 
 // The text a piece stands for: without its line feed, and ending at a NUL
@@ -207,12 +236,15 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
         reader.skipComments();
+        SettingLine& setting = result.settings[result.linesFound];
+        reader.position(setting);
         std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
-        store(result.config, ++result.linesFound, textOf(piece, length));
+        setting.text = textOf(piece, length);
+        store(result.config, ++result.linesFound, setting.text);
     }
     result.status = ConfigStatus::Loaded;
     return result;

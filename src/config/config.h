@@ -110,11 +110,21 @@ enum class ConfigStatus {
     TooShort,     // it ended before its 22nd significant line
 };
 
+// Where one significant line was found, and its text as read (the line
+// feed removed): what the configuration check looks at.
+struct SettingLine {
+    int line = 0;    // the file's line, counted from 1
+    int offset = 0;  // characters of that line before it: 0, or a multiple
+                     // of 256 for a piece of a longer line
+    Line text;
+};
+
 struct ConfigResult {
     ConfigStatus status = ConfigStatus::CannotOpen;
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
+    SettingLine settings[kSignificantLines];  // the first linesFound of them
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
