@@ -54,15 +54,7 @@ std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1
 // 7 to 22 the pairs, 23 and 24 the header and footer lines.
 std::string withLine(int line, const std::string& text)
 {
-    const std::string sample = fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE");
-    std::string out;
-    int n = 1;
-    for (std::size_t at = 0; at < sample.size(); ++n) {
-        const std::size_t end = sample.find('\n', at);
-        out += (n == line ? text : sample.substr(at, end - at)) + "\n";
-        at = end + 1;
-    }
-    return out;
+    return fixtures::withLine(fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE"), line, text);
 }
 
 const std::string kLong = "the line is longer than 255 characters, and the run reads it 256 characters at a "

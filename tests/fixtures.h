@@ -20,6 +20,9 @@ namespace fixtures {
 std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
                        const std::string& header = "NONE", const std::string& footer = "NONE");
 
+// text with its line number line (counted from 1) replaced by with.
+std::string withLine(const std::string& text, int line, const std::string& with);
+
 // The credit every screen shows, as the tests expect it.
 const std::string kCredit =
     "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
