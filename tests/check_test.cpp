@@ -253,4 +253,133 @@ TEST(Check, HeldFilesAreFoundAndLetGo)
     EXPECT_NE(dir.read("HELD.TXT"), "yesterday");
 }
 
+// "FILE: cannot be opened (REASON)" and what the run does without it.
+std::string scoreFileProblem(const std::string& name, const std::string& reason, const std::string& without)
+{
+    return name + ": cannot be opened (" + reason + "): the run says \"Error Opening Score Data File " + name +
+           "\" and goes on, and " + without;
+}
+
+TEST(Check, ScoreFilesAndConfigurationThatCannotBeOpened)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    ASSERT_EQ(unlink(dir.file("PLORIX.MB4").c_str()), 0);
+    ASSERT_EQ(unlink(dir.file("PALLTIME.DAT").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("PALLTIME.DAT").c_str(), 0644), 0);
+    ASSERT_EQ(unlink(dir.file("PLORIX.SCR").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("PLORIX.SCR").c_str(), 0755), 0);
+    ASSERT_EQ(rename(dir.file("WORDHIGH.DAT").c_str(), dir.file("words").c_str()), 0);
+    ASSERT_EQ(symlink("words", dir.file("WORDHIGH.DAT").c_str()), 0);
+    const std::string before = snapshot(dir);
+    const RunResult r = check(dir, "MISSING.CFG");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, report({"MISSING.CFG: cannot be opened (No such file or directory): the run stops with "
+                             "\"Error Opening MISSING.CFG file for Input ...... Aborting!\"",
+                             scoreFileProblem("PLORIX.MB4", "No such file or directory",
+                                              "last month's high score is NoOneYet"),
+                             scoreFileProblem("PALLTIME.DAT", "Not a regular file",
+                                              "the all-time high score is NoOneYet"),
+                             scoreFileProblem("PLORIX.SCR", "Is a directory", "the top-ten list is empty"),
+                             scoreFileProblem("WORDHIGH.DAT", "A symbolic link", "the word list is empty")}));
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST(Check, DirectoryThisUserCannotWrite)
+{
+    // Permission bits do not stop root, so as root the check runs as
+    // nobody.
+    std::string runAs;
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "running as root without setpriv (util-linux) to drop privileges";
+        runAs = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
+    }
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    fixtures::writeSampleScores(dir);
+    dir.write("C.CFG", fixtures::configFile("ro/NEW.ANS", "ro/ONE.TXT", "ro/TWO.TXT"));
+    ASSERT_EQ(mkdir(dir.file("ro").c_str(), 0755), 0);
+    // A bulletin with one name is replaced by a new file beside it; one
+    // with two is written in place, which needs no room in the directory.
+    dir.write("ro/ONE.TXT", "one");
+    dir.write("ro/TWO.TXT", "two");
+    ASSERT_EQ(link(dir.file("ro/TWO.TXT").c_str(), dir.file("ro/TWO.BAK").c_str()), 0);
+    for (const char* name : {"ro/ONE.TXT", "ro/TWO.TXT"})
+        ASSERT_EQ(chmod(dir.file(name).c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.file("PLORIX.MB4").c_str(), 0600), 0);
+    if (runAs.empty()) {
+        ASSERT_EQ(chmod(dir.file("ro").c_str(), 0555), 0);
+        ASSERT_EQ(chmod(dir.file("PLORIX.MB4").c_str(), 0), 0);
+    }
+    // A copy of the program inside the directory, so that nobody can run
+    // it wherever the build tree lies.
+    ASSERT_EQ(std::system(("cp '" PLORGRAF_BIN "' '" + dir.file("plorgraf") + "'").c_str()), 0);
+    const std::string before = snapshot(dir);
+    const std::string command = "cd '" + dir.path() + "' && " + runAs + fixtures::underEmulator("./plorgraf") +
+                                " --check C.CFG";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        text += static_cast<char>(c);
+    const int status = pclose(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(text, report({"C.CFG:2: ansiPath: the run cannot write ro/NEW.ANS: Permission denied (this user "
+                            "may not make files in its directory)" + stops("ro/NEW.ANS"),
+                            "C.CFG:3: plainPath: the run cannot write ro/ONE.TXT: Permission denied (this user "
+                            "may not write it, or make the new bulletin that replaces it in its directory: only "
+                            "a device or a file with several names is written in place)" + stops("ro/ONE.TXT"),
+                            scoreFileProblem("PLORIX.MB4", "Permission denied",
+                                             "last month's high score is NoOneYet")}));
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST(Check, NamedTemporaryFileIsRemovedToo)
+{
+    // Where the file system makes no unnamed files, a new bulletin is made
+    // under a temporary name of its own: the check removes it again.
+    if (std::system("command -v strace >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    if (!std::string(PLORGRAF_EMULATOR).empty())
+        GTEST_SKIP() << "strace would inject its faults into the emulator";
+    for (const char* bulletin : {"NEW.TXT", "OLD.TXT"}) {
+        TempDir dir;
+        fixtures::writeSampleScores(dir);
+        dir.write("OLD.TXT", "yesterday");
+        dir.write("C.CFG", fixtures::configFile("NONE", bulletin, "NONE"));
+        // Which open asks for an unnamed file.
+        TempDir traces;
+        RunResult r = check(dir, "C.CFG", "strace -qq -e trace=openat -o '" + traces.file("opens") + "' ");
+        ASSERT_EQ(r.out, "no problems found\n");
+        std::istringstream opens(traces.read("opens"));
+        int index = 0;
+        int count = 0;
+        for (std::string line; index == 0 && std::getline(opens, line);) {
+            if (++count, line.find("O_TMPFILE") != std::string::npos)
+                index = count;
+        }
+        ASSERT_GT(index, 0) << traces.read("opens");
+
+        const std::string before = snapshot(dir, false);
+        r = check(dir, "C.CFG",
+                  "strace -qq -e trace=openat,unlinkat -e inject=openat:error=EOPNOTSUPP:when=" +
+                      std::to_string(index) + " -o '" + traces.file("named") + "' ");
+        EXPECT_EQ(r.status, 0) << bulletin;
+        EXPECT_EQ(r.out, "no problems found\n") << bulletin;
+        // The temporary name was made, and removed.
+        std::istringstream calls(traces.read("named"));
+        const std::string temporary = "\"." + std::string(bulletin) + ".plorgraf-";
+        int made = 0;
+        int removed = 0;
+        for (std::string line; std::getline(calls, line);) {
+            if (line.find(temporary) != std::string::npos)
+                ++(line.rfind("unlinkat(", 0) == 0 ? removed : made);
+        }
+        EXPECT_EQ(made, 1) << traces.read("named");
+        EXPECT_EQ(removed, 1) << traces.read("named");
+        EXPECT_EQ(snapshot(dir, false), before) << bulletin;
+    }
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ void checkScoreFiles(config::CheckReport& report)
 {
     constexpr const char* kWithout[scores::kScoreFileCount] = {
         "last month's high score is NoOneYet", "the all-time high score is NoOneYet",
-        "the top ten is empty", "the top ten words are empty"};
+        "the top-ten list is empty", "the word list is empty"};
     for (int i = 0; i < scores::kScoreFileCount; ++i) {
         const auto which = static_cast<scores::ScoreFile>(i);
         const char* name = scores::fileName(which);
