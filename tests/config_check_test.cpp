@@ -42,7 +42,7 @@ private:
 std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20)
 {
     ChunkedSource source(bytes, chunk);
-    const config::ConfigResult loaded = config::readBulletinConfig(source);
+    const config::ConfigResult loaded = config::readBulletinConfig(source, true);
     MemoryReport report;
     config::checkSettings(loaded, "C.CFG", report);
     report.summary();

@@ -12,7 +12,7 @@ namespace {
 // included.
 class TextReader {
 public:
-    explicit TextReader(platform::ByteSource& source) : source_(source) {}
+    TextReader(platform::ByteSource& source, bool counting) : source_(source), counting_(counting) {}
 
     // Whether the next piece starts with ';'; false at the end.
     bool commentNext()
@@ -53,7 +53,7 @@ public:
     }
 
     // The line of the file the next piece starts on (from 1), and the
-    // characters of that line before it.
+    // characters of that line before it; zeros when not counting.
     void position(SettingLine& at)
     {
         countTo(pos_);
@@ -123,6 +123,8 @@ private:
     // Counts the lines and characters the reader passed, up to end.
     void countTo(std::size_t end)
     {
+        if (!counting_)
+            return;
         const char* from = buffer_ + counted_;
         const char* const to = buffer_ + end;
         if (const long ends = std::count(from, to, '\n'); ends > 0) {
@@ -162,6 +164,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
+    // The count of lines costs three times what reading them does: only the
+    // check asks for it.
+    const bool counting_;
     std::size_t counted_ = 0;  // bytes of the buffer counted in lines_ and column_
     int lines_ = 0;            // line feeds passed
     int column_ = 0;           // characters passed since the last one, CR not counted
@@ -229,10 +234,10 @@ std::int16_t parseNumberLine(std::string_view line)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
-ConfigResult readBulletinConfig(platform::ByteSource& source)
+ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines)
 {
     ConfigResult result;
-    TextReader reader(source);
+    TextReader reader(source, settingLines);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
         reader.skipComments();
@@ -243,19 +248,21 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
             result.status = ConfigStatus::TooShort;
             return result;
         }
-        setting.text = textOf(piece, length);
-        store(result.config, ++result.linesFound, setting.text);
+        const Line text = textOf(piece, length);
+        if (settingLines)
+            setting.text = text;
+        store(result.config, ++result.linesFound, text);
     }
     result.status = ConfigStatus::Loaded;
     return result;
 }
 
-ConfigResult loadBulletinConfig(const char* path)
+ConfigResult loadBulletinConfig(const char* path, bool settingLines)
 {
     platform::InputFile file;
     ConfigResult result;
     if (file.open(path, platform::Sharing::DenyNone))
-        result = readBulletinConfig(file);
+        result = readBulletinConfig(file, settingLines);
     if (!file.error().empty()) {
         // A file that fails while it is read could not be read at all.
         result = ConfigResult();

@@ -124,14 +124,16 @@ struct ConfigResult {
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
-    SettingLine settings[kSignificantLines];  // the first linesFound of them
+    // The first linesFound of them, only when asked for.
+    SettingLine settings[kSignificantLines];
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
-ConfigResult loadBulletinConfig(const char* path);
+// With settingLines, settings[] also says where each setting was found.
+ConfigResult loadBulletinConfig(const char* path, bool settingLines = false);
 
 // Reads a configuration from any byte source.
-ConfigResult readBulletinConfig(platform::ByteSource& source);
+ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines = false);
 
 // One number line as the reader parses it.
 std::int16_t parseNumberLine(std::string_view line);

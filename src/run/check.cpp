@@ -102,7 +102,7 @@ int checkPlorgraf(const char* configPath, config::CheckReport& report)
     if (std::strlen(configPath) > kMaxConfigPathLength) {
         report.problem(configPath, 0, "the path is longer than 256 characters: the run refuses it");
     } else {
-        const config::ConfigResult loaded = config::loadBulletinConfig(configPath);
+        const config::ConfigResult loaded = config::loadBulletinConfig(configPath, true);
         if (loaded.status == config::ConfigStatus::CannotOpen) {
             Problem p("cannot be opened (");
             p.append(loaded.reason).append("): the run stops with \"").append(openFailureMessage(configPath, "Input"));
