@@ -11,24 +11,6 @@
 
 namespace {
 
-// Hands out its bytes a few at a time, so that lines cross read boundaries.
-class ChunkedSource : public platform::ByteSource {
-public:
-    explicit ChunkedSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-    long read(char* buf, std::size_t n) override
-    {
-        const std::size_t take = std::min({n, chunk_, bytes_.size() - pos_});
-        std::memcpy(buf, bytes_.data() + pos_, take);
-        pos_ += take;
-        return static_cast<long>(take);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t chunk_;
-    std::size_t pos_ = 0;
-};
-
 class MemoryReport : public config::CheckReport {
 public:
     std::vector<std::string> lines;
@@ -41,7 +23,7 @@ private:
 // included.
 std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20)
 {
-    ChunkedSource source(bytes, chunk);
+    fixtures::ChunkedSource source(bytes, chunk);
     const config::ConfigResult loaded = config::readBulletinConfig(source, true);
     MemoryReport report;
     config::checkSettings(loaded, "C.CFG", report);

@@ -25,7 +25,7 @@ bool isBlank(char c)
 
 bool startsWithByteOrderMark(std::string_view text)
 {
-    return text.substr(0, 3) == "\xEF\xBB\xBF";
+    return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF", 3) == 0;
 }
 
 // The text without the blanks around it.
@@ -73,7 +73,8 @@ NumberReading readingOf(std::string_view line)
     }
     if (i == digits)
         return NumberReading::NotANumber;
-    if (!trimmed(line.substr(i)).empty())
+    line.remove_prefix(i);
+    if (!trimmed(line).empty())
         return NumberReading::TextAfter;
     return magnitude > (negative ? 32768 : 32767) ? NumberReading::TooLarge : NumberReading::Whole;
 }
@@ -282,7 +283,7 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
     const SettingLine* s = loaded.settings;
     if (found > 0 && s[0].line == 1 && s[0].offset == 0 && startsWithByteOrderMark(s[0].text.view())) {
         Problem p("the file starts with a UTF-8 byte order mark (as some Windows editors save it): ");
-        if (s[0].text.view().substr(3, 1) == ";")
+        if (s[0].text.size() > 3 && s[0].text.view()[3] == ';')
         {
             p.append("the run does not see this comment as one and takes it as ansiPath, so every setting is read one line early");
             for (int n = 1; n <= 3 && n <= found; ++n)
