@@ -74,7 +74,7 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing)
 TEST(Options, AnyOtherArgumentIsTheConfigurationPath)
 {
     TempDir dir;
-    for (const char* arg : {"-x", "-help", "--HELP", "-v", "--", "-", "--version=1"}) {
+    for (const char* arg : {"-x", "-help", "--HELP", "-v", "--", "-", "--version=1", "-check", "--CHECK", "-C"}) {
         RunResult r = fixtures::runPlorgraf(dir, {arg});
         EXPECT_EQ(r.status, 1) << arg;
         EXPECT_EQ(r.out, "") << arg;

@@ -164,8 +164,8 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
-    // The count of lines costs three times what reading them does: only the
-    // check asks for it.
+    // Counting the lines costs several times what reading them does: only
+    // the check asks for it.
     const bool counting_;
     std::size_t counted_ = 0;  // bytes of the buffer counted in lines_ and column_
     int lines_ = 0;            // line feeds passed
