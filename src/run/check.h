@@ -3,7 +3,11 @@
 // a run finds it and told before any run, with nothing written: no
 // bulletin, no temporary file, no lock left. It reads the configuration
 // with the run's reader, opens each bulletin with the run's rule and lets
-// it go again, and opens the score files as the pass does.
+// it go again, and opens the score files as the pass does. At a terminal
+// too it prints only its lines: no title, no cleared screen, no colours.
+// The problems come in three groups: the settings in the order of their
+// lines, then the bulletins in the order a run opens them, then the score
+// files.
 #pragma once
 
 #include "config/config_check.h"
