@@ -350,7 +350,9 @@ TEST(Check, NamedTemporaryFileIsRemovedToo)
         dir.write("C.CFG", fixtures::configFile("NONE", bulletin, "NONE"));
         // Which open asks for an unnamed file.
         TempDir traces;
-        RunResult r = check(dir, "C.CFG", "strace -qq -e trace=openat -o '" + traces.file("opens") + "' ");
+        // (LeakSanitizer, in a sanitizer build, cannot run under strace.)
+        const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -qq ";
+        RunResult r = check(dir, "C.CFG", strace + "-e trace=openat -o '" + traces.file("opens") + "' ");
         ASSERT_EQ(r.out, "no problems found\n");
         std::istringstream opens(traces.read("opens"));
         int index = 0;
@@ -363,7 +365,7 @@ TEST(Check, NamedTemporaryFileIsRemovedToo)
 
         const std::string before = snapshot(dir, false);
         r = check(dir, "C.CFG",
-                  "strace -qq -e trace=openat,unlinkat -e inject=openat:error=EOPNOTSUPP:when=" +
+                  strace + "-e trace=openat,unlinkat -e inject=openat:error=EOPNOTSUPP:when=" +
                       std::to_string(index) + " -o '" + traces.file("named") + "' ");
         EXPECT_EQ(r.status, 0) << bulletin;
         EXPECT_EQ(r.out, "no problems found\n") << bulletin;

@@ -176,8 +176,11 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
         return;
     const bool leading = isBlank(text.front());
     const bool trailing = isBlank(text.back());
-    p.append(leading && trailing ? " starts and ends with a blank" : leading ? " starts with a blank" : " ends with a blank");
-    p.append(": the run writes ").append(kBulletinNames[n - 1]).append(" to a file of that name, blanks included");
+    p.append(leading && trailing ? " starts and ends with a blank"
+             : leading           ? " starts with a blank"
+                                 : " ends with a blank");
+    p.append(": the run writes ").append(kBulletinNames[n - 1]);
+    p.append(" to a file of that name, blanks included");
     report.problem(path, s.line, p.view());
 }
 
@@ -188,7 +191,8 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
                      CheckReport& report)
 {
     const SettingLine* s = loaded.settings;
-    Problem p("the line is longer than 255 characters, and the run reads it 256 characters at a time, each piece as a line of its own: ");
+    Problem p("the line is longer than 255 characters, and the run reads it 256 characters at a time, "
+              "each piece as a line of its own: ");
     if (s[first].offset > 0)
         p.append("characters 1 to ").appendNumber(s[first].offset).append(" are skipped as a comment, ");
     for (int i = first; i < last; ++i) {
@@ -211,8 +215,10 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
     }
     // Every piece but the line's own first one moves the later settings up.
     const int moved = last - first - (s[first].offset > 0 ? 0 : 1);
-    if (moved > 0 && last < loaded.linesFound)
-        p.append(", so every later setting is read ").appendNumber(moved).append(moved == 1 ? " line" : " lines").append(" early");
+    if (moved > 0 && last < loaded.linesFound) {
+        p.append(", so every later setting is read ").appendNumber(moved);
+        p.append(moved == 1 ? " line early" : " lines early");
+    }
     report.problem(path, s[first].line, p.view());
 }
 
@@ -283,14 +289,17 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
     const SettingLine* s = loaded.settings;
     if (found > 0 && s[0].line == 1 && s[0].offset == 0 && startsWithByteOrderMark(s[0].text.view())) {
         Problem p("the file starts with a UTF-8 byte order mark (as some Windows editors save it): ");
-        if (s[0].text.size() > 3 && s[0].text.view()[3] == ';')
-        {
-            p.append("the run does not see this comment as one and takes it as ansiPath, so every setting is read one line early");
-            for (int n = 1; n <= 3 && n <= found; ++n)
-                p.append(n == 1 ? ": " : n == 3 ? " and " : ", ").append(settingName(n)).append(" is ").append(quoted(s[n - 1].text.view()));
+        if (s[0].text.size() > 3 && s[0].text.view()[3] == ';') {
+            p.append("the run does not see this comment as one and takes it as ansiPath, so every setting "
+                     "is read one line early");
+            for (int n = 1; n <= 3 && n <= found; ++n) {
+                p.append(n == 1 ? ": " : n == 3 ? " and " : ", ").append(settingName(n));
+                p.append(" is ").append(quoted(s[n - 1].text.view()));
+            }
+        } else {
+            p.append("the run takes the mark as the first three bytes of ansiPath, ");
+            p.append(quoted(s[0].text.view()));
         }
-        else
-            p.append("the run takes the mark as the first three bytes of ansiPath, ").append(quoted(s[0].text.view()));
         report.problem(path, 1, p.view());
     }
     for (int first = 0; first < found;) {

@@ -68,13 +68,15 @@ void checkScoreFiles(config::CheckReport& report)
         platform::InputFile file;
         Problem p;
         if (!scores::openGameFile(file, which)) {
-            p.append("cannot be opened (").append(file.error()).append("): the run says \"Error Opening Score Data File ");
+            p.append("cannot be opened (").append(file.error());
+            p.append("): the run says \"Error Opening Score Data File ");
             report.problem(name, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
             continue;
         }
         char entries[scores::kMaxListRows * scores::kWordEntrySize];
         if (file.read(entries, sizeof entries) < 0) {
-            p.append("cannot be read (").append(file.error()).append("): the run stops with \"Error Reading Score Data File ");
+            p.append("cannot be read (").append(file.error());
+            p.append("): the run stops with \"Error Reading Score Data File ");
             report.problem(name, 0, p.append(name).append(" ...... Aborting!\"").view());
         }
     }
@@ -105,7 +107,8 @@ int checkPlorgraf(const char* configPath, config::CheckReport& report)
         const config::ConfigResult loaded = config::loadBulletinConfig(configPath, true);
         if (loaded.status == config::ConfigStatus::CannotOpen) {
             Problem p("cannot be opened (");
-            p.append(loaded.reason).append("): the run stops with \"").append(openFailureMessage(configPath, "Input"));
+            p.append(loaded.reason).append("): the run stops with \"");
+            p.append(openFailureMessage(configPath, "Input"));
             report.problem(configPath, 0, p.append('"').view());
         } else {
             config::checkSettings(loaded, configPath, report);
