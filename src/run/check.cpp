@@ -31,9 +31,8 @@ const char* hintFor(std::string_view reason, const char* path)
 }
 
 // Opens every bulletin a run would write, as the run does, and lets them
-// all go again: nothing is written, an existing bulletin is locked only
-// while it is open, and a new one has no name until it would be put in
-// place.
+// all go again: nothing is written, an existing bulletin is held only
+// while it is open, and the new file made beside it is removed again.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
     const GameFilePlaces game = gameFilePlaces(configPath);
