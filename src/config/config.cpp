@@ -125,16 +125,14 @@ private:
     {
         if (!counting_)
             return;
-        const char* from = buffer_ + counted_;
-        const char* const to = buffer_ + end;
-        if (const long ends = std::count(from, to, '\n'); ends > 0) {
-            lines_ += static_cast<int>(ends);
-            column_ = 0;
-            for (from = to; from[-1] != '\n'; --from) {
+        for (; counted_ < end; ++counted_) {
+            if (buffer_[counted_] == '\n') {
+                ++lines_;
+                column_ = 0;
+            } else if (buffer_[counted_] != '\r') {
+                ++column_;
             }
         }
-        column_ += static_cast<int>(to - from - std::count(from, to, '\r'));
-        counted_ = end;
     }
 
     bool refill()

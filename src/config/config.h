@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text.h"
@@ -41,7 +42,7 @@ constexpr const char* kNone = "NONE";
 // The length first: most texts are told apart without a comparison.
 inline bool isNone(std::string_view text)
 {
-    return text.size() == 4 && text.compare(0, 4, kNone, 4) == 0;
+    return text.size() == 4 && std::memcmp(text.data(), kNone, 4) == 0;
 }
 
 constexpr int kSignificantLines = 22;

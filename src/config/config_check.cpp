@@ -1,5 +1,7 @@
 #include "config/config_check.h"
 
+#include <cstring>
+
 namespace config {
 
 namespace {
@@ -25,7 +27,7 @@ bool isBlank(char c)
 
 bool startsWithByteOrderMark(std::string_view text)
 {
-    return text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF", 3) == 0;
+    return text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0;
 }
 
 // The text without the blanks around it.
