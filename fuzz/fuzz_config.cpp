@@ -1,5 +1,6 @@
 // The configuration reader, from any bytes at all.
 #include "config/config.h"
+#include "config/config_check.h"
 #include "harness.h"
 
 namespace {
@@ -11,6 +12,45 @@ void checkText(std::string_view text, const char* field)
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
     harness::check(text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos,
                    "line end or NUL kept in", field);
+}
+
+// The check's lines: one line each, nothing that steers a terminal.
+class LineReport : public config::CheckReport {
+    void writeLine(const char* line) override
+    {
+        for (const char* c = line; *c != '\0'; ++c)
+            harness::check(static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F, "control character in", line);
+    }
+};
+
+// Reading with the settings' lines gives the same configuration, and says
+// where each setting was found.
+void checkSettingLines(const std::uint8_t* data, std::size_t size, const config::ConfigResult& r)
+{
+    harness::MemorySource source(data, size);
+    const config::ConfigResult counted = config::readBulletinConfig(source, true);
+    const config::BulletinConfig& c = counted.config;
+    harness::check(counted.linesFound == r.linesFound && c.ansiPath == r.config.ansiPath &&
+                       c.plainPath == r.config.plainPath && c.ripPath == r.config.ripPath &&
+                       c.colourNumbers() == r.config.colourNumbers() &&
+                       c.headerLine == r.config.headerLine && c.footerLine == r.config.footerLine,
+                   "counting the lines changed the result");
+    const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
+    for (int i = 0; i < counted.linesFound; ++i) {
+        const config::SettingLine& s = counted.settings[i];
+        harness::check(s.line >= 1 && s.offset >= 0 && s.offset % 256 == 0, "setting line or offset");
+        if (i > 0)
+            harness::check(s.line > counted.settings[i - 1].line ||
+                               (s.line == counted.settings[i - 1].line && s.offset > counted.settings[i - 1].offset),
+                           "settings out of file order");
+        if (i < 3)
+            harness::check(s.text == *texts[i], "a path's text");
+        else if (i < 20)
+            harness::check(config::parseNumberLine(s.text) == c.colourNumbers()[static_cast<std::size_t>(i - 3)],
+                           "a number's text");
+    }
+    LineReport report;
+    config::checkSettings(counted, "F.CFG", report);
 }
 
 }  // namespace
@@ -27,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const config::BulletinConfig& c = r.config;
     for (const config::Line* t : {&c.ansiPath, &c.plainPath, &c.ripPath, &c.headerLine, &c.footerLine})
         checkText(*t, "a text field");
+    checkSettingLines(data, size, r);
     // Nothing after a 0x1A byte is read: the same bytes cut there give the
     // same configuration.
     const void* eof = std::memchr(data, 0x1A, size);

@@ -11,28 +11,9 @@ using config::BulletinConfig;
 using config::ConfigResult;
 using config::ConfigStatus;
 
-// Hands out its bytes a few at a time, so that lines cross read boundaries.
-class ChunkedSource : public platform::ByteSource {
-public:
-    explicit ChunkedSource(std::string bytes, std::size_t chunk = 7)
-        : bytes_(std::move(bytes)), chunk_(chunk) {}
-    long read(char* buf, std::size_t n) override
-    {
-        std::size_t take = std::min({n, chunk_, bytes_.size() - pos_});
-        std::memcpy(buf, bytes_.data() + pos_, take);
-        pos_ += take;
-        return static_cast<long>(take);
-    }
-
-private:
-    std::string bytes_;
-    std::size_t chunk_;
-    std::size_t pos_ = 0;
-};
-
 ConfigResult parse(const std::string& bytes)
 {
-    ChunkedSource source(bytes);
+    fixtures::ChunkedSource source(bytes);
     return config::readBulletinConfig(source);
 }
 

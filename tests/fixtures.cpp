@@ -51,6 +51,18 @@ std::string configFile(const std::string& ansi, const std::string& plain, const 
            "\n" + footer + "\n";
 }
 
+std::string withLine(const std::string& text, int line, const std::string& with)
+{
+    std::string out;
+    int n = 1;
+    for (std::size_t at = 0; at < text.size(); ++n) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        out += (n == line ? with : text.substr(at, end - at)) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string crlf(const std::string& text)
 {
     std::string out;

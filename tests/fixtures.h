@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@ namespace fixtures {
 std::string configFile(const std::string& ansi, const std::string& plain, const std::string& rip,
                        const std::string& header = "NONE", const std::string& footer = "NONE");
 
+// text with its line number line (counted from 1) replaced by with.
+std::string withLine(const std::string& text, int line, const std::string& with);
+
 // The credit every screen shows, as the tests expect it.
 const std::string kCredit =
     "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
@@ -29,6 +34,25 @@ inline std::string sp(int n) { return std::string(n, ' '); }
 
 // Text with every "\n" as CR LF, as a bulletin file holds it.
 std::string crlf(const std::string& text);
+
+// Hands out its bytes a few at a time, so that lines cross read boundaries.
+class ChunkedSource : public platform::ByteSource {
+public:
+    explicit ChunkedSource(std::string bytes, std::size_t chunk = 7)
+        : bytes_(std::move(bytes)), chunk_(chunk) {}
+    long read(char* buf, std::size_t n) override
+    {
+        std::size_t take = std::min({n, chunk_, bytes_.size() - pos_});
+        std::memcpy(buf, bytes_.data() + pos_, take);
+        pos_ += take;
+        return static_cast<long>(take);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t chunk_;
+    std::size_t pos_ = 0;
+};
 
 // A fresh directory, removed with everything in it at the end of the test.
 class TempDir {

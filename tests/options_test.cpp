@@ -15,11 +15,15 @@ using fixtures::TempDir;
 
 const std::string kHelp =
     "Usage: plorgraf [configuration-file]\n"
+    "       plorgraf --check [configuration-file]\n"
     "Writes the bulletins named in the configuration file (PLORGRAF.CFG when\n"
     "none is given) from the score files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR\n"
     "and WORDHIGH.DAT in the current directory. Give a configuration file\n"
     "whose name starts with '-' as ./-name.\n"
     "\n"
+    "  -c, --check    check the configuration, its bulletins and the score\n"
+    "                 files, write nothing, report each problem as\n"
+    "                 FILE:LINE: what is wrong; exit 1 if there is any\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
@@ -70,7 +74,7 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing)
 TEST(Options, AnyOtherArgumentIsTheConfigurationPath)
 {
     TempDir dir;
-    for (const char* arg : {"-x", "-help", "--HELP", "-v", "--", "-", "--version=1"}) {
+    for (const char* arg : {"-x", "-help", "--HELP", "-v", "--", "-", "--version=1", "-check", "--CHECK", "-C"}) {
         RunResult r = fixtures::runPlorgraf(dir, {arg});
         EXPECT_EQ(r.status, 1) << arg;
         EXPECT_EQ(r.out, "") << arg;

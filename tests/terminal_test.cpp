@@ -249,7 +249,22 @@ TEST(Terminal, HelpIsPrintedWithoutPaintingTheScreen)
         paneAfter(dir, "echo before; " + fixtures::underEmulator(PLORGRAF_BIN) + " --help" + kAfter, 80, 25);
     EXPECT_EQ(rows[0], "before");
     EXPECT_EQ(rows[1], "Usage: plorgraf [configuration-file]");
-    EXPECT_EQ(rows[11], "after-the-run");
+    EXPECT_EQ(rows[15], "after-the-run");
+}
+
+TEST(Terminal, CheckIsAPlainReportWithoutTheTitle)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "NONE", "NONE"));
+    std::vector<std::string> rows =
+        paneAfter(dir, "echo before; " + fixtures::underEmulator(PLORGRAF_BIN) + " --check" + kAfter, 80, 25);
+    EXPECT_EQ(rows[0], "before");
+    EXPECT_EQ(rows[1], "no problems found");
+    EXPECT_EQ(rows[2], "after-the-run");
+    EXPECT_FALSE(dir.exists("SCORES.ANS"));
 }
 
 TEST(Terminal, AnsiBulletinFillsColumnsOneTo79WithNothingStray)

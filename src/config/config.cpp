@@ -12,7 +12,7 @@ namespace {
 // included.
 class TextReader {
 public:
-    explicit TextReader(platform::ByteSource& source) : source_(source) {}
+    TextReader(platform::ByteSource& source, bool counting) : source_(source), counting_(counting) {}
 
     // Whether the next piece starts with ';'; false at the end.
     bool commentNext()
@@ -50,6 +50,15 @@ public:
                 }
             }
         }
+    }
+
+    // The line of the file the next piece starts on (from 1), and the
+    // characters of that line before it; zeros when not counting.
+    void position(SettingLine& at)
+    {
+        countTo(pos_);
+        at.line = lines_ + 1;
+        at.offset = column_;
     }
 
     // The next piece, copied into piece. Its length; 0 when not one was
@@ -111,8 +120,25 @@ private:
         }
     }
 
+    // Counts the lines and characters the reader passed, up to end.
+    void countTo(std::size_t end)
+    {
+        if (!counting_)
+            return;
+        for (; counted_ < end; ++counted_) {
+            if (buffer_[counted_] == '\n') {
+                ++lines_;
+                column_ = 0;
+            } else if (buffer_[counted_] != '\r') {
+                ++column_;
+            }
+        }
+    }
+
     bool refill()
     {
+        countTo(len_);
+        counted_ = 0;
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
         if (got <= 0) {
             ended_ = true;
@@ -136,6 +162,12 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
+    // Counting the lines costs several times what reading them does: only
+    // the check asks for it.
+    const bool counting_;
+    std::size_t counted_ = 0;  // bytes of the buffer counted in lines_ and column_
+    int lines_ = 0;            // line feeds passed
+    int column_ = 0;           // characters passed since the last one, CR not counted
 };
 
 // The text a piece stands for: without its line feed, and ending at a NUL
@@ -200,36 +232,41 @@ std::int16_t parseNumberLine(std::string_view line)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
-ConfigResult readBulletinConfig(platform::ByteSource& source)
+ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines)
 {
     ConfigResult result;
-    TextReader reader(source);
+    TextReader reader(source, settingLines);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
         reader.skipComments();
+        SettingLine& setting = result.settings[result.linesFound];
+        reader.position(setting);
         std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
-        store(result.config, ++result.linesFound, textOf(piece, length));
+        const Line text = textOf(piece, length);
+        if (settingLines)
+            setting.text = text;
+        store(result.config, ++result.linesFound, text);
     }
     result.status = ConfigStatus::Loaded;
     return result;
 }
 
-ConfigResult loadBulletinConfig(const char* path)
+ConfigResult loadBulletinConfig(const char* path, bool settingLines)
 {
     platform::InputFile file;
     file.open(path, platform::Sharing::DenyNone);
-    return loadBulletinConfig(file);
+    return loadBulletinConfig(file, settingLines);
 }
 
-ConfigResult loadBulletinConfig(platform::InputFile& file)
+ConfigResult loadBulletinConfig(platform::InputFile& file, bool settingLines)
 {
     ConfigResult result;
     if (file.isOpen())
-        result = readBulletinConfig(file);
+        result = readBulletinConfig(file, settingLines);
     if (!file.error().empty()) {
         // A file that fails while it is read could not be read at all.
         result = ConfigResult();

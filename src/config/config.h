@@ -30,6 +30,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/text.h"
@@ -41,7 +42,7 @@ constexpr const char* kNone = "NONE";
 // The length first: most texts are told apart without a comparison.
 inline bool isNone(std::string_view text)
 {
-    return text.size() == 4 && text.compare(0, 4, kNone, 4) == 0;
+    return text.size() == 4 && std::memcmp(text.data(), kNone, 4) == 0;
 }
 
 constexpr int kSignificantLines = 22;
@@ -110,20 +111,32 @@ enum class ConfigStatus {
     TooShort,     // it ended before its 22nd significant line
 };
 
+// Where one significant line was found, and its text as read (the line
+// feed removed): what the configuration check looks at.
+struct SettingLine {
+    int line = 0;    // the file's line, counted from 1
+    int offset = 0;  // characters of that line before it: 0, or a multiple
+                     // of 256 for a piece of a longer line
+    Line text;
+};
+
 struct ConfigResult {
     ConfigStatus status = ConfigStatus::CannotOpen;
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
+    // The first linesFound of them, only when asked for.
+    SettingLine settings[kSignificantLines];
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
-ConfigResult loadBulletinConfig(const char* path);
+// With settingLines, settings[] also says where each setting was found.
+ConfigResult loadBulletinConfig(const char* path, bool settingLines = false);
 // The same from a file opened for it (or whose open failed), closed after.
-ConfigResult loadBulletinConfig(platform::InputFile& file);
+ConfigResult loadBulletinConfig(platform::InputFile& file, bool settingLines = false);
 
 // Reads a configuration from any byte source.
-ConfigResult readBulletinConfig(platform::ByteSource& source);
+ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines = false);
 
 // One number line as the reader parses it.
 std::int16_t parseNumberLine(std::string_view line);

@@ -168,6 +168,8 @@ public:
     bool isOpen() const { return state_ != State::Closed; }
     const FilePlace& place() const { return place_; }
     bool isCharDevice() const { return kind_ == Kind::Device; }
+    // A file that cannot be replaced and is rewritten in place, last.
+    bool writtenInPlace() const { return kind_ == Kind::InPlace; }
     // Whether it is rewritten where it lies rather than replaced.
     bool isWrittenInPlace() const { return kind_ == Kind::InPlace; }
     bool writeAll(const char* data, std::size_t n) override;

@@ -22,8 +22,9 @@ bool runsAsRoot();
 // the link's own directories), then the file through the descriptor it is
 // read from: when another user could change it, file stays closed and the
 // refusal says who, why and what to do. Empty otherwise; an open that
-// failed shows in file.error() as always.
-Message openConfiguration(InputFile& file, const char* path);
+// failed shows in file.error() as always. With asRoot, any user's process
+// judges the configuration as a root run would (the configuration check).
+Message openConfiguration(InputFile& file, const char* path, bool asRoot = runsAsRoot());
 
 #ifndef _WIN32
 // The directory of a bulletin, opened for a run as root without following

@@ -501,9 +501,9 @@ bool runsAsRoot()
     return rootState == 1;
 }
 
-Message openConfiguration(InputFile& file, const char* path)
+Message openConfiguration(InputFile& file, const char* path, bool asRoot)
 {
-    if (!runsAsRoot() || *path == '\0') {
+    if (!asRoot || *path == '\0') {
         file.open(path, Sharing::DenyNone);
         return {};
     }

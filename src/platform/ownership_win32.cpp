@@ -9,7 +9,7 @@ bool runsAsRoot()
     return false;
 }
 
-Message openConfiguration(InputFile& file, const char* path)
+Message openConfiguration(InputFile& file, const char* path, bool)
 {
     file.open(path, Sharing::DenyNone);
     return {};

@@ -95,30 +95,30 @@ struct Picture {
 // and takes the name only when all are written.
 bool writeAll(std::vector<Picture>& pictures, std::string& error)
 {
-    std::vector<std::unique_ptr<platform::BulletinFile>> files;
+    std::vector<std::unique_ptr<platform::BulletinFile>> owned;
+    std::vector<platform::BulletinFile*> files;
     auto fail = [&](const Picture& p, const platform::BulletinFile& f, const char* what) {
         error = std::string("cannot ") + what + " " + p.path + " (" + std::string(f.error().view()) + ")";
-        for (auto& file : files)
+        for (platform::BulletinFile* file : files)
             file->discard();
         return false;
     };
     for (const Picture& p : pictures) {
-        files.push_back(std::make_unique<platform::BulletinFile>());
-        if (!files.back()->open(p.path.c_str()))
-            return fail(p, *files.back(), "create");
+        owned.push_back(std::make_unique<platform::BulletinFile>());
+        platform::BulletinFile& file = *owned.back();
+        const int earlier = static_cast<int>(files.size());
+        files.push_back(&file);
+        if (!file.open(p.path.c_str(), files.data(), earlier))
+            return fail(p, file, "create");
     }
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const auto& png = pictures[i].png;
-        if (!files[i]->writeAll(reinterpret_cast<const char*>(png.data()), png.size()) ||
-            !files[i]->prepare())
+        if (!files[i]->writeAll(reinterpret_cast<const char*>(png.data()), png.size()))
             return fail(pictures[i], *files[i], "write");
     }
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        if (!files[i]->commit())
-            return fail(pictures[i], *files[i], "write");
-    for (std::size_t i = 0; i < pictures.size(); ++i)
-        if (!files[i]->syncDirectory())
-            return fail(pictures[i], *files[i], "write");
+    int failed = 0;
+    if (!platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed))
+        return fail(pictures[failed], *files[failed], "write");
     return true;
 }
 

@@ -1,13 +1,16 @@
 // PLORGRAF: turns the Plorix game's score files into bulletins for a BBS.
 //
 //   plorgraf [configuration-file]
+//   plorgraf -c | --check [configuration-file]
 //   plorgraf -h | --help | -V | --version
 //
 // Runs unattended: reads the configuration (PLORGRAF.CFG by default) and
 // the score files in the current directory, writes the configured
 // bulletins, and exits 0, or 1 when a file could not be opened or written.
+// The check writes nothing: it reports what a run would make of them.
 #include "platform/console.h"
 #include "platform/files.h"
+#include "run/check.h"
 #include "run/options.h"
 #include "run/run.h"
 
@@ -19,6 +22,8 @@ int main(int argc, char** argv)
         return 1;
     if (run::answerOption(argc, argv))
         return 0;
+    if (run::isCheckOption(argc, argv))
+        return run::checkPlorgraf(argc > 2 ? argv[2] : run::kDefaultConfigPath, run::standardOutputReport());
     return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(),
                             scores::standardOutput());
 }

@@ -9,15 +9,27 @@ const char kVersionText[] = "plorgraf 1.10\n";
 
 const char kHelpText[] =
     "Usage: plorgraf [configuration-file]\n"
+    "       plorgraf --check [configuration-file]\n"
     "Writes the bulletins named in the configuration file (PLORGRAF.CFG when\n"
     "none is given) from the score files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR\n"
     "and WORDHIGH.DAT in the current directory. Give a configuration file\n"
     "whose name starts with '-' as ./-name.\n"
     "\n"
+    "  -c, --check    check the configuration, its bulletins and the score\n"
+    "                 files, write nothing, report each problem as\n"
+    "                 FILE:LINE: what is wrong; exit 1 if there is any\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
     "The manual: man plorgraf (on Windows, README.md beside plorgraf.exe).\n";
+
+bool isCheckOption(int argc, char** argv)
+{
+    if (argc < 2)
+        return false;
+    const std::string_view option = argv[1];
+    return option == "-c" || option == "--check";
+}
 
 bool answerOption(int argc, char** argv)
 {

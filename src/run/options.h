@@ -1,5 +1,5 @@
-// The two options PLORGRAF answers without running: help and version.
-// Every other first argument is the configuration file's path, so a
+// The options PLORGRAF answers without running (help and version) and the
+// check, which runs instead of a run. Every other first argument is the configuration file's path, so a
 // configuration file whose name starts with '-' is given as ./-name.
 #pragma once
 
@@ -17,5 +17,9 @@ extern const char kHelpText[];
 // nothing else. Otherwise returns false and the run goes on with the
 // arguments as they are.
 bool answerOption(int argc, char** argv);
+
+// When the first argument is exactly -c or --check: the configuration is
+// then the second argument, if there is one, and only checked.
+bool isCheckOption(int argc, char** argv);
 
 }  // namespace run

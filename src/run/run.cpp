@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
+#include "run/bulletin_open.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -92,38 +93,16 @@ int Run::execute(int argc, char** argv)
 // now or not) or a bulletin named before it.
 bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
 {
-    const char* gamePaths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        gamePaths[i + 1] = scores::fileName(static_cast<scores::ScoreFile>(i));
-    platform::FilePlace gameFiles[1 + scores::kScoreFileCount];
-    platform::placesOf(gamePaths, 1 + scores::kScoreFileCount, gameFiles);
-
-    const config::Line* paths[3] = {&config.ansiPath, &config.plainPath, &config.ripPath};
-    for (int i = 0; i < 3; ++i) {
-        if (config::isNone(*paths[i]))
+    const GameFilePlaces game = gameFilePlaces(configPath);
+    platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
+    for (int i = 0; i < kBulletinCount; ++i) {
+        const config::Line& path = config.*kBulletinPaths[i];
+        if (config::isNone(path))
             continue;
-        OpenedBulletin& b = *order_[i];
-        b.path = *paths[i];
-        platform::Message reason;
-        const platform::BulletinFile* earlier[3];
-        for (int e = 0; e < i; ++e)
-            earlier[e] = &order_[e]->file;
-        const bool opened = b.file.open(b.path.c_str(), earlier, i);
-        // A file held by this very run is better told as what it is.
-        const platform::FilePlace place = opened ? b.file.place() : platform::placeOf(b.path.c_str());
-        for (int e = 0; e < i && reason.empty(); ++e) {
-            const platform::BulletinFile& earlier = order_[e]->file;
-            if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
-                reason.append(b.path).append(" names the same file as ").append(order_[e]->path);
-        }
-        if (!opened && reason.empty())
-            reason = b.file.error();
-        for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
-            if (platform::samePlace(place, gameFiles[g]))
-                reason.append(b.path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
-        }
+        order_[i]->path = path;
+        const platform::Message reason = openBulletin(config, i, files, game);
         if (!reason.empty()) {
-            endWithFailure(openFailureMessage(b.path, "Output"), reason);
+            endWithFailure(openFailureMessage(path, "Output"), reason);
             return false;
         }
     }

@@ -16,13 +16,7 @@ constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT
 // A score file in the current directory.
 class GameFile : public OpenScoreFile {
 public:
-    bool open(ScoreFile which)
-    {
-        const platform::Sharing sharing = which == ScoreFile::AllTime
-                                              ? platform::Sharing::DenyReadWrite
-                                              : platform::Sharing::DenyNone;
-        return file_.open(fileName(which), sharing, platform::Accept::RegularFileOnly);
-    }
+    bool open(ScoreFile which) { return openGameFile(file_, which); }
     long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
     void rewind() override { file_.rewind(); }
     const platform::Message& error() const override { return file_.error(); }
@@ -64,6 +58,17 @@ void GameFile::operator delete(void* p)
     }
     std::free(p);
 }
+
+}  // namespace
+
+bool openGameFile(platform::InputFile& file, ScoreFile which)
+{
+    const platform::Sharing sharing =
+        which == ScoreFile::AllTime ? platform::Sharing::DenyReadWrite : platform::Sharing::DenyNone;
+    return file.open(fileName(which), sharing, platform::Accept::RegularFileOnly);
+}
+
+namespace {
 
 class GameDirectory : public ScoreFileSource {
 public:

@@ -92,6 +92,11 @@ protected:
     ~ScoreMessages() = default;
 };
 
+// Opens a score file in the current directory as every run does: for
+// reading only, the all-time file exclusively, and only a regular file of
+// its own. False when it cannot be opened; file.error() says why.
+bool openGameFile(platform::InputFile& file, ScoreFile which);
+
 // The program's own: the files in the current directory, and standard
 // output.
 ScoreFileSource& gameDirectory();

@@ -1,0 +1,54 @@
+// The configuration check (plorgraf --check): what a run would make of
+// each setting that is probably not what the operator meant, found in the
+// configuration as the reader loaded it. Each problem is one line,
+//
+//   FILE:LINE: setting: what is wrong: what the run does with it
+//
+// (FILE: what is wrong, for a problem of a whole file), and the report ends
+// with one line that counts them.
+#pragma once
+
+#include "config/config.h"
+
+#include <string_view>
+
+namespace config {
+
+// Where the check's lines go: standard output for the program, a text in
+// the tests. It counts the problems.
+class CheckReport {
+public:
+    // A problem of file on line (0: of the file as a whole).
+    void problem(std::string_view file, int line, std::string_view what);
+    int problems() const { return problems_; }
+    // The last line: "no problems found", "1 problem found" or "N problems
+    // found".
+    void summary();
+
+protected:
+    // One line, without its line end.
+    virtual void writeLine(const char* line) = 0;
+    // Used through this interface, never deleted through it.
+    ~CheckReport() = default;
+
+private:
+    int problems_ = 0;
+};
+
+// The name of setting n (from 1) in messages: "ansiPath", "backgroundColour",
+// "frameTopLeft attribute", "frameTopLeft foreground", ..., "footerLine".
+platform::Text<40> settingName(int n);
+
+// A text as the check shows it: in double quotes, with bytes that are not
+// printable ASCII (and " and \) written as \xNN or \" and \\, cut after 80
+// characters.
+platform::Message quoted(std::string_view text);
+
+// Checks the settings of a loaded configuration (as far as it was read)
+// from the file at path: a byte order mark, lines the reader splits,
+// numbers that are not numbers or not colours the bulletins know, paths
+// with blanks around them or that look like NONE but are not, and a file
+// with fewer than 22 settings.
+void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+
+}  // namespace config

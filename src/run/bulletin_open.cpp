@@ -1,0 +1,38 @@
+#include "run/bulletin_open.h"
+
+namespace run {
+
+GameFilePlaces gameFilePlaces(const char* configPath)
+{
+    const char* paths[1 + scores::kScoreFileCount] = {configPath};
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        paths[i + 1] = scores::fileName(static_cast<scores::ScoreFile>(i));
+    GameFilePlaces game;
+    platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
+    return game;
+}
+
+platform::Message openBulletin(const config::BulletinConfig& config, int index,
+                               platform::BulletinFile* const* files, const GameFilePlaces& game)
+{
+    const config::Line& path = config.*kBulletinPaths[index];
+    platform::BulletinFile& file = *files[index];
+    platform::Message reason;
+    const bool opened = file.open(path.c_str(), files, index);
+    // A file held by this very run is better told as what it is.
+    const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
+    for (int e = 0; e < index && reason.empty(); ++e) {
+        const platform::BulletinFile& earlier = *files[e];
+        if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
+            reason.append(path).append(" names the same file as ").append(config.*kBulletinPaths[e]);
+    }
+    if (!opened && reason.empty())
+        reason = file.error();
+    for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
+        if (platform::samePlace(place, game.places[g]))
+            reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+    }
+    return reason;
+}
+
+}  // namespace run

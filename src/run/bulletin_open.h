@@ -1,0 +1,31 @@
+// Opening the bulletins: the one rule of which files a run may write, kept
+// by every run and told by the configuration check.
+#pragma once
+
+#include "config/config.h"
+#include "platform/files.h"
+#include "scores/scores.h"
+
+namespace run {
+
+constexpr int kBulletinCount = 3;
+// The bulletins' paths in the order a run opens them: ANSI, plain text,
+// RIPscrip.
+constexpr config::Line config::BulletinConfig::*const kBulletinPaths[kBulletinCount] = {
+    &config::BulletinConfig::ansiPath, &config::BulletinConfig::plainPath, &config::BulletinConfig::ripPath};
+
+// The places of the files no bulletin may be: the configuration and the
+// four score files, there now or not.
+struct GameFilePlaces {
+    platform::FilePlace places[1 + scores::kScoreFileCount];
+};
+GameFilePlaces gameFilePlaces(const char* configPath);
+
+// Opens bulletin index of config (its path not NONE) into files[index],
+// after the ones before it. Returns why it may not be written: it names
+// the same file as an open bulletin before it, it cannot be opened, or it
+// is one of the game's files; an empty text when it may.
+platform::Message openBulletin(const config::BulletinConfig& config, int index,
+                               platform::BulletinFile* const* files, const GameFilePlaces& game);
+
+}  // namespace run

@@ -1,0 +1,234 @@
+// The configuration check's findings on configurations read in memory: each
+// typo an operator makes, with the exact line the check prints for it.
+#include "config/config_check.h"
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MemoryReport : public config::CheckReport {
+public:
+    std::vector<std::string> lines;
+
+private:
+    void writeLine(const char* line) override { lines.push_back(line); }
+};
+
+// The lines the check prints for a file of these bytes, its summary
+// included.
+std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20)
+{
+    fixtures::ChunkedSource source(bytes, chunk);
+    const config::ConfigResult loaded = config::readBulletinConfig(source, true);
+    MemoryReport report;
+    config::checkSettings(loaded, "C.CFG", report);
+    report.summary();
+    return report.lines;
+}
+
+// The sample configuration with one file line (counted from 1) replaced:
+// line 1 is a comment, 2 to 4 the paths, 5 a comment, 6 the background,
+// 7 to 22 the pairs, 23 and 24 the header and footer lines.
+std::string withLine(int line, const std::string& text)
+{
+    return fixtures::withLine(fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE"), line, text);
+}
+
+const std::string kLong = "the line is longer than 255 characters, and the run reads it 256 characters at a "
+                          "time, each piece as a line of its own: ";
+
+TEST(ConfigCheck, SoundConfigurationsHaveNoProblem)
+{
+    const std::vector<std::string> none = {"no problems found"};
+    EXPECT_EQ(checked(fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE")), none);
+    // Every value the bulletins use, and the number forms the reader reads
+    // whole: blanks around, a sign.
+    for (int attribute : {0, 1, 5})
+        EXPECT_EQ(checked(withLine(7, std::to_string(attribute))), none) << attribute;
+    for (int colour = 0; colour < 8; ++colour) {
+        EXPECT_EQ(checked(withLine(8, std::to_string(30 + colour))), none) << colour;
+        EXPECT_EQ(checked(withLine(6, std::to_string(40 + colour))), none) << colour;
+    }
+    for (const char* text : {"  40", "+40", "\t40 ", "40\r"})
+        EXPECT_EQ(checked(withLine(6, text)), none) << text;
+    // Blanks are part of a header or footer line.
+    EXPECT_EQ(checked(withLine(23, "  Scores  ")), none);
+    // Line ends in CR LF count the same lines.
+    EXPECT_EQ(checked(fixtures::crlf(fixtures::configFile("S.ANS", "S.TXT", "S.RIP"))), none);
+}
+
+TEST(ConfigCheck, EachTypoIsFoundOnItsLine)
+{
+    const struct {
+        int line;
+        std::string text;
+        std::string found;
+    } cases[] = {
+        {6, "blue",
+         "C.CFG:6: backgroundColour: \"blue\" is not a number: the run reads it as 0, which is not an ANSI "
+         "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m"},
+        {6, "99",
+         "C.CFG:6: backgroundColour: 99 is not an ANSI background colour (40 to 47): the ANSI bulletin writes "
+         "ESC[0;1;34;99m"},
+        {8, "99",
+         "C.CFG:8: frameTopLeft foreground: 99 is not an ANSI foreground colour (30 to 37): the ANSI bulletin "
+         "writes ESC[0;1;99;40m"},
+        {7, "2",
+         "C.CFG:7: frameTopLeft attribute: 2 is not an ANSI attribute the bulletins use (0 normal, 1 bright, "
+         "5 blinking): the ANSI bulletin writes ESC[0;2;34;40m"},
+        {22, "-37",
+         "C.CFG:22: creditColour foreground: -37 is not an ANSI foreground colour (30 to 37): the ANSI bulletin "
+         "writes ESC[0;0;-37;40m"},
+        {21, "bright",
+         "C.CFG:21: creditColour attribute: \"bright\" is not a number: the run reads it as 0 (normal)"},
+        {20, "36x", "C.CFG:20: rowColour foreground: \"36x\" has more than a number on its line: the run reads it "
+                    "as 36 (cyan)"},
+        {6, "4 0",
+         "C.CFG:6: backgroundColour: \"4 0\" has more than a number on its line: the run reads it as 4, which is "
+         "not an ANSI background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;4m"},
+        {6, "", "C.CFG:6: backgroundColour: the line is empty: the run reads it as 0, which is not an ANSI "
+                "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m"},
+        {6, "65576", "C.CFG:6: backgroundColour: \"65576\" is too large a number: the run reads it as 40 (black)"},
+        {6, "70000",
+         "C.CFG:6: backgroundColour: \"70000\" is too large a number: the run reads it as 4464, which is not an "
+         "ANSI background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;4464m"},
+        {3, "NONE ",
+         "C.CFG:3: plainPath: \"NONE \" is not NONE: the run writes the plain-text bulletin to a file of that "
+         "name; only NONE, in capitals and alone on its line, turns it off"},
+        {4, "None",
+         "C.CFG:4: ripPath: \"None\" is not NONE: the run writes the RIPscrip bulletin to a file of that name; "
+         "only NONE, in capitals and alone on its line, turns it off"},
+        {2, " S.ANS",
+         "C.CFG:2: ansiPath: \" S.ANS\" starts with a blank: the run writes the ANSI bulletin to a file of that "
+         "name, blanks included"},
+        {3, "S.TXT\t",
+         "C.CFG:3: plainPath: \"S.TXT\\x09\" ends with a blank: the run writes the plain-text bulletin to a "
+         "file of that name, blanks included"},
+        {24, " NONE",
+         "C.CFG:24: footerLine: \" NONE\" is not NONE: the run writes it after every screen; only NONE, in "
+         "capitals and alone on its line, leaves the line out"},
+        {23, "none",
+         "C.CFG:23: headerLine: \"none\" is not NONE: the run writes it before every screen; only NONE, in "
+         "capitals and alone on its line, leaves the line out"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> expected = {c.found, "1 problem found"};
+        EXPECT_EQ(checked(withLine(c.line, c.text)), expected) << c.text;
+        // The same when the file comes a few bytes at a time.
+        EXPECT_EQ(checked(withLine(c.line, c.text), 3), expected) << c.text;
+    }
+}
+
+TEST(ConfigCheck, ByteOrderMarkMovesEverySettingOrJoinsTheFirstPath)
+{
+    // Before a comment: the comment is the first path, and the problems of
+    // the settings that moved are told on the lines they come from.
+    std::vector<std::string> lines =
+        checked("\xEF\xBB\xBF" + fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "C.CFG:1: the file starts with a UTF-8 byte order mark (as some Windows editors save "
+                        "it): the run does not see this comment as one and takes it as ansiPath, so every "
+                        "setting is read one line early: ansiPath is \"\\xEF\\xBB\\xBF; bulletin files\", "
+                        "plainPath is \"S.ANS\" and ripPath is \"S.TXT\"");
+    EXPECT_EQ(lines[1], "C.CFG:4: backgroundColour: \"S.RIP\" is not a number: the run reads it as 0, which "
+                        "is not an ANSI background colour (40 to 47): the ANSI bulletin writes ESC[0;40;1;0m");
+    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " problems found");
+
+    // Before a path: the mark is part of it.
+    const std::string config = fixtures::configFile("S.ANS", "S.TXT", "S.RIP");
+    lines = checked("\xEF\xBB\xBF" + config.substr(config.find('\n') + 1));
+    const std::vector<std::string> expected = {
+        "C.CFG:1: the file starts with a UTF-8 byte order mark (as some Windows editors save it): the run "
+        "takes the mark as the first three bytes of ansiPath, \"\\xEF\\xBB\\xBFS.ANS\"",
+        "1 problem found"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(ConfigCheck, LongLinesAreToldAsTheRunSplitsThem)
+{
+    // A path of 300 characters: its last 44 are the next path, and every
+    // setting after it moves up a line.
+    std::vector<std::string> lines = checked(withLine(3, std::string(300, 'p')));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "C.CFG:3: " + kLong +
+                            "characters 1 to 256 are plainPath and characters 257 on are ripPath, so every "
+                            "later setting is read 1 line early");
+    EXPECT_EQ(lines[1], "C.CFG:4: backgroundColour: \"S.RIP\" is not a number: the run reads it as 0, which "
+                        "is not an ANSI background colour (40 to 47): the ANSI bulletin writes ESC[0;40;1;0m");
+
+    // A comment of 600 characters: its second and third pieces are
+    // settings.
+    lines = checked(withLine(1, ";" + std::string(599, 'c')));
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "C.CFG:1: " + kLong +
+                            "characters 1 to 256 are skipped as a comment, characters 257 to 512 are ansiPath "
+                            "and characters 513 on are plainPath, so every later setting is read 2 lines early");
+
+    // A header of exactly 256 characters: its empty rest is the footer,
+    // and the footer line is never read.
+    lines = checked(withLine(23, std::string(256, 'h')));
+    std::vector<std::string> expected = {
+        "C.CFG:23: " + kLong + "characters 1 to 256 are headerLine and characters 257 on are footerLine",
+        "1 problem found"};
+    EXPECT_EQ(lines, expected);
+
+    // A footer of 300: only its first 256 characters are read. One of 255
+    // is no problem.
+    expected = {"C.CFG:24: " + kLong + "characters 1 to 256 are footerLine; nothing after them is read",
+                "1 problem found"};
+    EXPECT_EQ(checked(withLine(24, std::string(300, 'f'))), expected);
+    EXPECT_EQ(checked(withLine(24, std::string(255, 'f'))), std::vector<std::string>{"no problems found"});
+
+    // A path of 256 whose rest is a comment.
+    lines = checked(withLine(2, std::string(256, 'a') + ";rest"));
+    ASSERT_GE(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "C.CFG:2: " + kLong +
+                            "characters 1 to 256 are ansiPath; the rest starts with ';' and is skipped as a "
+                            "comment");
+}
+
+TEST(ConfigCheck, LineNumbersCountEveryLineBeforeTheSetting)
+{
+    // Many comments, CR LF ends and carriage returns inside lines, across
+    // the reader's buffer: the background is still told on its line.
+    std::string comments;
+    for (int i = 0; i < 3000; ++i)
+        comments += "; comment " + std::to_string(i) + "\r\n";
+    const std::string config = comments + fixtures::crlf(withLine(6, "b\rlue"));
+    const std::vector<std::string> expected = {
+        "C.CFG:3006: backgroundColour: \"blue\" is not a number: the run reads it as 0, which is not an ANSI "
+        "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m",
+        "1 problem found"};
+    EXPECT_EQ(checked(config), expected);
+    EXPECT_EQ(checked(config, 5), expected);
+}
+
+TEST(ConfigCheck, ShortFileIsToldWhereItEnds)
+{
+    const std::string config = withLine(24, "");
+    std::vector<std::string> expected = {
+        "C.CFG:23: the file ends after 21 of its 22 settings (the last, headerLine, is on this line), without "
+        "footerLine: the run refuses it and writes no bulletin",
+        "1 problem found"};
+    EXPECT_EQ(checked(config.substr(0, config.size() - 1)), expected);
+    expected = {"C.CFG:1: the file ends after 0 of its 22 settings, without ansiPath to footerLine: the run "
+                "refuses it and writes no bulletin",
+                "1 problem found"};
+    EXPECT_EQ(checked("; only\n; comments\n"), expected);
+    expected = {"C.CFG:22: the file ends after 20 of its 22 settings (the last, creditColour foreground, is "
+                "on this line), without headerLine and footerLine: the run refuses it and writes no bulletin",
+                "1 problem found"};
+    // An end-of-file byte ends it too.
+    const std::string sample = fixtures::configFile("S.ANS", "S.TXT", "S.RIP");
+    std::size_t end = 0;
+    for (int line = 0; line < 22; ++line)
+        end = sample.find('\n', end) + 1;
+    EXPECT_EQ(checked(sample.substr(0, end) + "\x1A\nNONE\nNONE\n"), expected);
+}
+
+}  // namespace
