@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -386,3 +387,32 @@ TEST(Check, NamedTemporaryFileIsRemovedToo)
 }
 
 }  // namespace
+
+TEST(Check, ConfigurationARootRunRefuses)
+{
+    // Another user's configuration: a root run refuses it and reads no
+    // further; the game's user's own check reports the refusal and goes on.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making another user's file needs root";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "setpriv (util-linux) is not installed";
+    TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    writeSample(dir);
+    const struct passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(chown(dir.file("PLORGRAF.CFG").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const std::string refusal =
+        "PLORGRAF.CFG: a run as root refuses it: PLORGRAF.CFG can be changed by user nobody (it is nobody's "
+        "file); a run as root would write wherever nobody says. Run plorgraf as nobody, or give it a "
+        "configuration only root can change, such as plorgraf /etc/plorgraf/PLORGRAF.CFG";
+    const std::string before = snapshot(dir);
+    RunResult r = check(dir, "PLORGRAF.CFG");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, report({refusal}));
+    // As nobody the bulletins' directory is root's: the run cannot write there.
+    r = check(dir, "PLORGRAF.CFG", "setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind(refusal + "\nPLORGRAF.CFG:", 0), 0u) << r.out;
+    EXPECT_EQ(snapshot(dir), before);
+}
