@@ -175,6 +175,34 @@ TEST(ConfigReader, LongLinesAreReadIn256CharacterPieces)
     EXPECT_EQ(r.config.footerLine, std::string(256, 'z'));
 }
 
+TEST(ConfigReader, TellsTheFileLineOfEachSettingAndTheFirstLongLine)
+{
+    // Three comment lines before the paths, one before the colours.
+    ConfigResult r = parse(";a\r\n;b\r\n" + fixtures::crlf(fixtures::configFile("A", "P", "R")));
+    ASSERT_EQ(r.status, ConfigStatus::Loaded);
+    EXPECT_EQ(r.settingLines[0], 4);
+    EXPECT_EQ(r.settingLines[2], 6);
+    EXPECT_EQ(r.settingLines[3], 8);
+    EXPECT_EQ(r.settingLines[21], 26);
+    EXPECT_EQ(r.firstSplitLine, 0);
+    // A line of 256 characters is split: its line feed is a line of its
+    // own, on the same file line; so is a long comment's rest.
+    r = parse(";x\n" + std::string(256, 'a') + "\nP\nR\n" + std::string(17, '\n') + "H\nF\n");
+    EXPECT_EQ(r.settingLines[0], 2);
+    EXPECT_EQ(r.settingLines[1], 2);
+    EXPECT_EQ(r.settingLines[2], 3);
+    EXPECT_EQ(r.firstSplitLine, 2);
+    r = parse(";" + std::string(300, 'c') + "\nP\nR\n" + std::string(17, '\n') + "H\nF\n");
+    EXPECT_EQ(r.config.ansiPath, std::string(45, 'c'));
+    EXPECT_EQ(r.settingLines[0], 1);
+    EXPECT_EQ(r.firstSplitLine, 1);
+    // A short file tells the lines it found.
+    r = parse("A\n;\nB\n");
+    EXPECT_EQ(r.status, ConfigStatus::TooShort);
+    EXPECT_EQ(r.settingLines[1], 3);
+    EXPECT_EQ(r.settingLines[2], 0);
+}
+
 TEST(ConfigReader, CarriageReturnsInALongCommentAreNotCounted)
 {
     // After many comments, read a few bytes at a time: a long comment's

@@ -1,116 +1,45 @@
 #include "config/config.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace config {
 
 namespace {
 
-// Reads a file as a DOS text stream: CR dropped, 0x1A the end. A line is
-// read in pieces of at most kMaxLineLength characters, its line feed
-// included.
+// Reads a file as a DOS text stream: CR dropped wherever it stands, 0x1A
+// the end. A line is read in pieces of at most kMaxLineLength characters,
+// its line feed included; a longer line is the pieces it takes.
 class TextReader {
 public:
     explicit TextReader(platform::ByteSource& source) : source_(source) {}
-
-    // Whether the next piece starts with ';'; false at the end.
-    bool commentNext()
-    {
-        for (;;) {
-            if (pos_ == len_ && !refill())
-                return false;
-            if (buffer_[pos_] != '\r')
-                return buffer_[pos_] == ';';
-            ++pos_;
-        }
-    }
-
-    // Passes over the comment pieces that come next: all of them in one
-    // call, as a file may hold many.
-    void skipComments()
-    {
-        while (commentNext()) {
-            // Mostly a comment is a whole line in the buffer: one scan finds
-            // its end, and the line after it is looked at straight away.
-            const char* at = buffer_ + pos_;
-            const char* const end = buffer_ + len_;
-            for (;;) {
-                const std::size_t rest = static_cast<std::size_t>(end - at);
-                const void* lineEnd = std::memchr(at, '\n', rest < kMaxLineLength ? rest : kMaxLineLength);
-                if (lineEnd == nullptr) {
-                    pos_ = static_cast<std::size_t>(at - buffer_);
-                    skipPieceAcross();
-                    break;
-                }
-                at = static_cast<const char*>(lineEnd) + 1;
-                if (at == end || *at != ';') {
-                    pos_ = static_cast<std::size_t>(at - buffer_);
-                    break;
-                }
-            }
-        }
-    }
 
     // The next piece, copied into piece. Its length; 0 when not one was
     // left.
     std::size_t readPiece(char (&piece)[kMaxLineLength])
     {
+        pieceLine_ = line_;
+        continued_ = !atLineStart_;
         std::size_t n = 0;
-        while (n < kMaxLineLength) {
-            if (pos_ == len_ && !refill())
-                break;
-            // Copy the run of ordinary bytes, then deal with the byte that
-            // ends it. The lines that count are short: a plain loop is
-            // cheaper than a search for each of the two line-end bytes.
-            const char* from = buffer_ + pos_;
-            std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
-            std::size_t run = 0;
-            while (run < span && from[run] != '\n' && from[run] != '\r') {
-                piece[n + run] = from[run];
-                ++run;
-            }
-            n += run;
-            pos_ += run;
-            if (run == span)
+        while (n < kMaxLineLength && (pos_ < len_ || refill())) {
+            const char c = buffer_[pos_++];
+            if (c == '\r')
                 continue;
-            if (buffer_[pos_++] == '\n') {
-                piece[n++] = '\n';
+            piece[n++] = c;
+            if (c == '\n') {
+                ++line_;
                 break;
             }
-            // A carriage return is dropped.
         }
+        atLineStart_ = n == 0 || piece[n - 1] == '\n';
         return n;
     }
 
-private:
-    // Passes over a piece that goes on past the buffer's end, or past
-    // kMaxLineLength bytes of it.
-    void skipPieceAcross()
-    {
-        std::size_t n = 0;  // the piece's characters so far, CR not counted
-        for (;;) {
-            // A line feed within this span ends the piece, whatever CRs
-            // come before it.
-            const std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
-            const void* lineEnd = std::memchr(buffer_ + pos_, '\n', span);
-            if (lineEnd != nullptr) {
-                pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
-                return;
-            }
-            // No line feed in the span: its characters are counted, and
-            // the piece goes on in the next span.
-            for (const std::size_t end = pos_ + span; pos_ != end; ++pos_) {
-                if (buffer_[pos_] != '\r')
-                    ++n;
-            }
-            if (n == kMaxLineLength)
-                return;
-            if (pos_ == len_ && !refill())
-                return;
-        }
-    }
+    // The file line (from 1) the last piece was read from, and whether it
+    // goes on from the piece before: a line longer than a piece.
+    int pieceLine() const { return pieceLine_; }
+    bool continued() const { return continued_; }
 
+private:
     bool refill()
     {
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
@@ -136,6 +65,10 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
+    int line_ = 1;
+    bool atLineStart_ = true;
+    int pieceLine_ = 1;
+    bool continued_ = false;
 };
 
 // The text a piece stands for: without its line feed, and ending at a NUL
@@ -206,12 +139,16 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     TextReader reader(source);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
-        reader.skipComments();
-        std::size_t length = reader.readPiece(piece);
+        const std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
+        if (reader.continued() && result.firstSplitLine == 0)
+            result.firstSplitLine = reader.pieceLine();
+        if (piece[0] == ';')
+            continue;
+        result.settingLines[result.linesFound] = reader.pieceLine();
         store(result.config, ++result.linesFound, textOf(piece, length));
     }
     result.status = ConfigStatus::Loaded;

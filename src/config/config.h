@@ -113,6 +113,11 @@ enum class ConfigStatus {
 struct ConfigResult {
     ConfigStatus status = ConfigStatus::CannotOpen;
     int linesFound = 0;        // significant lines read
+    // The file line (from 1) each setting was read from; 0 for one not read.
+    std::array<int, kSignificantLines> settingLines{};
+    // The first file line read that was longer than a piece and so read as
+    // several lines (256 characters or more); 0 when there was none.
+    int firstSplitLine = 0;
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
 };
