@@ -45,7 +45,8 @@ inline bool isNone(std::string_view text)
 }
 
 constexpr int kSignificantLines = 22;
-constexpr std::size_t kMaxLineLength = 256;
+// A line holds a bulletin's path at most as long as the longest path.
+constexpr std::size_t kMaxLineLength = platform::kMaxPathLength;
 // The text of one line.
 using Line = platform::Text<kMaxLineLength>;
 
