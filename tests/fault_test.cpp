@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,12 +71,11 @@ TEST(Faults, ScoreFilesThatAreNotRegularFilesCountAsMissing)
     ASSERT_GE(idleWriter, 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("WORDHIGH.DAT").c_str()), 0);
 
-    const auto start = std::chrono::steady_clock::now();
+    // A run that waited for the FIFO's writer would never end: the test's
+    // time limit (tests/CMakeLists.txt) ends it as a failure.
     RunResult r = fixtures::runPlorgraf(dir);
-    const auto took = std::chrono::steady_clock::now() - start;
     ::close(idleWriter);
     EXPECT_EQ(r.status, 0);
-    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(r.out,
               "\nError Opening Score Data File PLORIX.MB4\n"
               "\nError Opening Score Data File PALLTIME.DAT\n"
