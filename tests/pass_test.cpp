@@ -74,6 +74,10 @@ TEST(BulletinPass, TheGraphicsBulletinShowsWhatItsOwnReadingOfAListGave)
     EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + sp(16) + "One"), std::string::npos);
     EXPECT_EQ(b.rip.find("Two"), std::string::npos);
     EXPECT_EQ(b.rip.find("Three"), std::string::npos);
+    // Its top-ten screen has that row and no second one (index 1's button).
+    const std::size_t topTen = b.rip.find("Top Ten Scores");
+    const std::string screen = b.rip.substr(topTen, b.rip.find("Single Word") - topTen);
+    EXPECT_EQ(screen.find("|1U0K2WH83C0000"), std::string::npos);
 }
 
 TEST(BulletinPass, TextBulletinsAreTheSameWhicheverOthersAreOn)
