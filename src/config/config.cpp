@@ -1,5 +1,6 @@
 #include "config/config.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace config {
@@ -20,17 +21,26 @@ public:
         pieceLine_ = line_;
         continued_ = !atLineStart_;
         std::size_t n = 0;
-        while (n < kMaxLineLength && (pos_ < len_ || refill())) {
-            const char c = buffer_[pos_++];
-            if (c == '\r')
-                continue;
-            piece[n++] = c;
-            if (c == '\n') {
-                ++line_;
-                break;
+        bool lineEnd = false;
+        while (!lineEnd && n < kMaxLineLength && (pos_ < len_ || refill())) {
+            // The buffered bytes as far as the piece may go, up to and with
+            // a line feed; each carriage return among them is dropped.
+            std::size_t take = std::min(len_ - pos_, kMaxLineLength - n);
+            const char* from = buffer_ + pos_;
+            const void* feed = std::memchr(from, '\n', take);
+            if (feed != nullptr) {
+                take = static_cast<std::size_t>(static_cast<const char*>(feed) - from) + 1;
+                lineEnd = true;
+            }
+            pos_ += take;
+            for (const char* end = from + take; from != end; ++from) {
+                if (*from != '\r')
+                    piece[n++] = *from;
             }
         }
-        atLineStart_ = n == 0 || piece[n - 1] == '\n';
+        if (lineEnd)
+            ++line_;
+        atLineStart_ = n == 0 || lineEnd;
         return n;
     }
 
