@@ -11,11 +11,22 @@
 #include "run/options.h"
 #include "run/run.h"
 
+namespace {
+
+// The score-file messages go to standard output, where the console follows
+// them.
+class StandardOutput : public scores::ScoreMessages {
+public:
+    void write(const char* text) override { platform::writeStandardOutput(text); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     platform::prepareProcess();
     if (run::answerOption(argc, argv))
         return 0;
-    return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(),
-                            scores::standardOutput());
+    static StandardOutput messages;
+    return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(), messages);
 }

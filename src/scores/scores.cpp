@@ -1,7 +1,5 @@
 #include "scores/scores.h"
 
-#include "platform/console.h"
-
 #include <cstring>
 
 namespace scores {
@@ -42,11 +40,6 @@ public:
 
 private:
     GameFile files_[kScoreFileCount];
-};
-
-class StandardOutput : public ScoreMessages {
-public:
-    void write(const char* text) override { platform::writeStandardOutput(text); }
 };
 
 void reportCannotOpen(ScoreInput& input, ScoreFile file)
@@ -105,12 +98,6 @@ ScoreFileSource& gameDirectory()
 {
     static GameDirectory directory;
     return directory;
-}
-
-ScoreMessages& standardOutput()
-{
-    static StandardOutput out;
-    return out;
 }
 
 ScoreRecord decodeScoreRecord(const unsigned char* bytes)

@@ -90,10 +90,8 @@ protected:
     ~ScoreMessages() = default;
 };
 
-// The program's own: the files in the current directory, and standard
-// output.
+// The program's own: the files in the current directory.
 ScoreFileSource& gameDirectory();
-ScoreMessages& standardOutput();
 
 // The first score file a read failed on, and the system's reason; empty
 // while every read went well.
