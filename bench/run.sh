@@ -300,7 +300,7 @@ else
 fi
 echo "- ${verdict[linear]} configuration: cost linear in its size (per line at $(thousands "$tenth") and $(thousands "$comment_lines") lines within 10 %)"
 echo "- ${verdict[flat]} lists: 1 GB sparse lists within 1 % of the ten-entry ones"
-echo "- (by reading) no syscall the job does not need: the list below, each with its reason in the README"
+echo "- (by reading) no syscall the job does not need: the list below; the README says why each kind is made"
 echo
 
 echo "Syscalls of one release run (execve first), in order of first use:"
