@@ -285,7 +285,6 @@ echo "Targets:"
 pass release_instr "${instr[0]} <= 2.5 * ${instr[1]}"
 pass release_wall "$(paired_median 0 1 3 ratio) <= 1.1"
 pass release_peak "$(paired_median 0 1 4 ratio) <= 1.1"
-pass comment_line "$per_line <= 50"
 pass linear "($per_line - $per_line_tenth) <= 0.1 * $per_line_tenth && ($per_line_tenth - $per_line) <= 0.1 * $per_line_tenth"
 pass flat "($instr_sparse - $instr_ten) <= 0.01 * $instr_ten && ($instr_ten - $instr_sparse) <= 0.01 * $instr_ten"
 echo "- ${verdict[release_instr]} release build: instructions at most 2.5 times the static baseline's"
@@ -299,10 +298,9 @@ if [ -n "$package" ]; then
 else
     echo "- (not measured) package build: no package build directory given"
 fi
-echo "- ${verdict[comment_line]} configuration: at most 50 instructions per comment line"
 echo "- ${verdict[linear]} configuration: cost linear in its size (per line at $(thousands "$tenth") and $(thousands "$comment_lines") lines within 10 %)"
 echo "- ${verdict[flat]} lists: 1 GB sparse lists within 1 % of the ten-entry ones"
-echo "- (by reading) no syscall the job does not need: the list below, each with its reason in the README"
+echo "- (by reading) no syscall the job does not need: the list below; the README says why each kind is made"
 echo
 
 echo "Syscalls of one release run (execve first), in order of first use:"

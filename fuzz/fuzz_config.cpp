@@ -23,18 +23,11 @@ class LineReport : public config::CheckReport {
     }
 };
 
-// Reading with the settings' lines gives the same configuration, and says
-// where each setting was found.
-void checkSettingLines(const std::uint8_t* data, std::size_t size, const config::ConfigResult& r)
+// The reader says where each setting was found, in file order, with the
+// text it stored.
+void checkSettingLines(const config::ConfigResult& counted)
 {
-    harness::MemorySource source(data, size);
-    const config::ConfigResult counted = config::readBulletinConfig(source, true);
     const config::BulletinConfig& c = counted.config;
-    harness::check(counted.linesFound == r.linesFound && c.ansiPath == r.config.ansiPath &&
-                       c.plainPath == r.config.plainPath && c.ripPath == r.config.ripPath &&
-                       c.colourNumbers() == r.config.colourNumbers() &&
-                       c.headerLine == r.config.headerLine && c.footerLine == r.config.footerLine,
-                   "counting the lines changed the result");
     const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
     for (int i = 0; i < counted.linesFound; ++i) {
         const config::SettingLine& s = counted.settings[i];
@@ -67,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const config::BulletinConfig& c = r.config;
     for (const config::Line* t : {&c.ansiPath, &c.plainPath, &c.ripPath, &c.headerLine, &c.footerLine})
         checkText(*t, "a text field");
-    checkSettingLines(data, size, r);
+    checkSettingLines(r);
     // Nothing after a 0x1A byte is read: the same bytes cut there give the
     // same configuration.
     const void* eof = std::memchr(data, 0x1A, size);

@@ -1,7 +1,10 @@
 // The whole pass: a configuration and the four score files, from one input,
 // to the three bulletins written in memory. The input is the configuration,
 // then the files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR and WORDHIGH.DAT,
-// separated by lines "##".
+// separated by lines "##". The pass runs twice: with buffered streams and
+// whole reads, and with line-buffered streams (as for a device) and the
+// score files handed over in short reads whose sizes the input's first
+// bytes choose; both must write the same bytes.
 #include "bulletins/pass.h"
 #include "scores/memory_scores.h"
 #include "config/config.h"
@@ -227,7 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < scores::kScoreFileCount; ++i)
         files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
     scores::MemoryMessages messages;
-
     platform::StringSink ansiSink, plainSink, ripSink;
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi};
@@ -236,6 +238,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
+
+    scores::MemoryScoreFiles pieces;
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        pieces.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+    for (std::size_t i = 0; i < 8 && i < size; ++i)
+        pieces.readSizes.push_back(1u + data[i]);
+    platform::StringSink ansiLines, plainLines, ripLines;
+    platform::TextStream ansiByLine(ansiLines, true), plainByLine(plainLines, true), ripByLine(ripLines, true);
+    bulletins::runBulletinPass(c, {ansiOut.enabled() ? &ansiByLine : nullptr},
+                               {plainOut.enabled() ? &plainByLine : nullptr},
+                               {ripOut.enabled() ? &ripByLine : nullptr}, pieces, messages);
+    check(ansiByLine.flush() && plainByLine.flush() && ripByLine.flush(), "memory streams never fail");
+    check(ansiLines.bytes == ansiSink.bytes && plainLines.bytes == plainSink.bytes &&
+              ripLines.bytes == ripSink.bytes,
+          "line-buffered streams or short reads changed a bulletin");
 
     const bool header = !config::isNone(c.headerLine);
     const bool footer = !config::isNone(c.footerLine);

@@ -24,7 +24,7 @@ private:
 std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20)
 {
     fixtures::ChunkedSource source(bytes, chunk);
-    const config::ConfigResult loaded = config::readBulletinConfig(source, true);
+    const config::ConfigResult loaded = config::readBulletinConfig(source);
     MemoryReport report;
     config::checkSettings(loaded, "C.CFG", report);
     report.summary();

@@ -2,23 +2,34 @@
 # Runs a cross-built program under qemu-user on the sample data, on score
 # files that try the decoding (negative dates, counts above 2^31, entries
 # cut short, names and words without a terminator, bytes above 127, a list
-# larger than 4 GiB) and on a few failures, and holds everything it writes to what this machine's
-# program writes from the same files: every bulletin, standard output,
-# standard error and the exit status, byte for byte. When the build
-# directory holds its Debian package, the packaged program is run on the
-# packaged samples too.
+# larger than 4 GiB) and on a few failures, and holds everything it writes,
+# and what this machine's program writes from the same files, to the
+# committed expected bytes in tests/cross_expected/: every bulletin,
+# standard output, standard error and the exit status, byte for byte. When
+# the build directory holds its Debian package, the packaged program is run
+# on the packaged samples too.
 #
 #   tests/cross_blackbox.sh CROSS_BUILD_DIRECTORY NATIVE_PLORGRAF [EMULATOR]
+#   tests/cross_blackbox.sh --record NATIVE_PLORGRAF
 #
 # NATIVE_PLORGRAF is build/plorgraf of a native build; the score files are
 # made by its tests/make_score_cases, so both programs read the same bytes.
 # EMULATOR is the command that runs the cross-built program, for example
-# "qemu-aarch64 -L /usr/aarch64-linux-gnu"; without it, the qemu program
-# and the triple that the cross build's cache names.
+# "qemu-aarch64 -L /usr/aarch64-linux-gnu" ("env" runs a native build as
+# the cross one); without it, the qemu program and the triple that the cross
+# build's cache names. --record writes the native program's results as the
+# expected bytes, for a change that means to change them: review the diff.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+expected=$top/tests/cross_expected
+record=false
+if [ "$1" = --record ]; then
+    record=true
+    shift
+    set -- "$(dirname "$1")" "$1" env
+fi
 cross=$(cd "$1" && pwd)
 native=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-top=$(cd "$(dirname "$0")/.." && pwd)
 cached() { sed -n "s|^$1:[A-Z]*=||p" "$cross/CMakeCache.txt"; }
 if [ $# -ge 3 ]; then
     read -r -a emulator <<< "$3"
@@ -26,6 +37,8 @@ else
     triple=$(basename "$(cached CMAKE_CXX_COMPILER)" | sed 's/-g++$//')
     emulator=("$(cached PLORGRAF_QEMU)" -L "/usr/$triple")
 fi
+# What a run leaves that is compared: the bulletins, the output, the status.
+results="SCORES.ANS SCORES.TXT SCORES.RIP A.ANS T.TXT R.RIP .stdout .stderr .status"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0
@@ -43,19 +56,46 @@ run_in() {
     echo "$status" > "$dir/.status"
 }
 
+# Whether a run's directory holds exactly the expected results: each file
+# there byte for byte, and none of the others.
+matches() { # RUN-DIRECTORY EXPECTED-DIRECTORY
+    local f
+    for f in $results; do
+        if [ -e "$2/$f" ]; then
+            cmp -s "$2/$f" "$1/$f" || { echo "$f differs"; return 1; }
+        elif [ -e "$1/$f" ]; then
+            echo "$f was not expected"
+            return 1
+        fi
+    done
+}
+
 # Copies a prepared directory twice, runs the native program in one copy
-# and the cross-built one in the other, and compares the two directories.
+# and the cross-built one in the other, and holds each to the expected
+# results.
 compare() {
     local name=$1 input=$2
     shift 2
     cp -r "$input" "$work/native-$name"
     cp -r "$input" "$work/cross-$name"
     run_in "$work/native-$name" "$native" "$@"
+    if $record; then
+        rm -rf "${expected:?}/$name"
+        mkdir -p "$expected/$name"
+        for f in $results; do
+            [ ! -e "$work/native-$name/$f" ] || cp "$work/native-$name/$f" "$expected/$name/"
+        done
+        ok "$name: recorded"
+        return
+    fi
     run_in "$work/cross-$name" "${emulator[@]}" "$cross/plorgraf" "$@"
-    if diff -r "$work/native-$name" "$work/cross-$name" > "$work/diff-$name"; then
-        ok "$name: same bulletins, output and status (exit $(cat "$work/native-$name/.status"))"
+    local native_says cross_says
+    if ! native_says=$(matches "$work/native-$name" "$expected/$name"); then
+        bad "$name: the native program: $native_says"
+    elif ! cross_says=$(matches "$work/cross-$name" "$expected/$name"); then
+        bad "$name: the cross-built program: $cross_says"
     else
-        bad "$name: $(head -c 600 "$work/diff-$name" | cat -v)"
+        ok "$name: the expected bulletins, output and status (exit $(cat "$expected/$name/.status"))"
     fi
 }
 
@@ -103,6 +143,7 @@ compare bulletin-cannot-be-opened "$work/in-bad-bulletin"
 
 # The Debian package: its architecture, and its program on its own samples.
 debs=("$cross"/plorgraf_*.deb)
+$record && debs=(none)
 deb=${debs[0]}
 if [ -e "$deb" ]; then
     architecture=$(dpkg-deb -f "$deb" Architecture)
@@ -112,7 +153,7 @@ if [ -e "$deb" ]; then
     run_in "$work/packaged" "${emulator[@]}" "$work/root/usr/bin/plorgraf"
     same=yes
     for f in SCORES.ANS SCORES.TXT SCORES.RIP .stdout .stderr .status; do
-        cmp -s "$work/native-sample/$f" "$work/packaged/$f" || same=no
+        cmp -s "$expected/sample/$f" "$work/packaged/$f" || same=no
     done
     [ -n "$expected" ] && [ "$architecture" = "$expected" ] && [ $same = yes ] &&
         ok "package $(basename "$deb"): $architecture, its program on its samples matches" ||

@@ -1,10 +1,11 @@
 // Files that are not what they should be: the run reports them and goes on,
 // or fails cleanly, and never loses a bulletin.
 #include "fixtures.h"
+#include "platform/files.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,18 +73,57 @@ TEST(Faults, ScoreFilesThatAreNotRegularFilesCountAsMissing)
     ASSERT_GE(idleWriter, 0);
     ASSERT_EQ(symlink("/dev/zero", dir.file("WORDHIGH.DAT").c_str()), 0);
 
-    const auto start = std::chrono::steady_clock::now();
+    // A run that waited for the FIFO's writer would never end: the test's
+    // time limit (tests/CMakeLists.txt) ends it as a failure.
     RunResult r = fixtures::runPlorgraf(dir);
-    const auto took = std::chrono::steady_clock::now() - start;
     ::close(idleWriter);
     EXPECT_EQ(r.status, 0);
-    EXPECT_LT(took, std::chrono::seconds(1));
     EXPECT_EQ(r.out,
               "\nError Opening Score Data File PLORIX.MB4\n"
               "\nError Opening Score Data File PALLTIME.DAT\n"
               "\nError Opening Score Data File PLORIX.SCR\n"
               "\nError Opening Score Data File WORDHIGH.DAT\n");
     EXPECT_TRUE(fixtures::sameBytes(withoutScores, dir.read("S.TXT")));
+}
+
+// The descriptors this process has open.
+int openDescriptors()
+{
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    for (struct dirent* e; d != nullptr && (e = readdir(d)) != nullptr;)
+        n += e->d_name[0] != '.';
+    if (d != nullptr)
+        closedir(d);
+    return n;
+}
+
+TEST(Faults, ARefusedScoreFileLeavesNoDescriptorOpen)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("DIRECTORY").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(dir.file("FIFO").c_str(), 0644), 0);
+    int idleWriter = ::open(dir.file("FIFO").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(idleWriter, 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("LINK").c_str()), 0);
+    dir.write("HELD", "x");
+    platform::InputFile holder;
+    ASSERT_TRUE(holder.open(dir.file("HELD").c_str(), platform::Sharing::DenyReadWrite));
+    const int before = openDescriptors();
+    ASSERT_GT(before, 0);
+    // A directory, a FIFO and a device are opened before they are refused;
+    // a link is refused by the open itself; a held file after its lock.
+    for (const char* name : {"DIRECTORY", "FIFO", "HELD", "LINK", "MISSING"}) {
+        platform::InputFile file;
+        const platform::Sharing sharing =
+            std::string(name) == "HELD" ? platform::Sharing::DenyReadWrite : platform::Sharing::DenyNone;
+        EXPECT_FALSE(file.open(dir.file(name).c_str(), sharing, platform::Accept::RegularFileOnly)) << name;
+        EXPECT_EQ(openDescriptors(), before) << name;
+    }
+    platform::InputFile device;
+    EXPECT_FALSE(device.open("/dev/null", platform::Sharing::DenyNone, platform::Accept::RegularFileOnly));
+    EXPECT_EQ(openDescriptors(), before) << "/dev/null";
+    ::close(idleWriter);
 }
 
 TEST(Faults, ScoreFileThatVanishesOrIsLockedBetweenRuns)

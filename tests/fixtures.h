@@ -4,7 +4,7 @@
 #pragma once
 
 #include "config/config.h"
-#include "score_files.h"
+#include "score_file_builder.h"
 #include "scores/memory_scores.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Writes the sample score files into a directory: make_samples DIR
-#include "score_files.h"
+#include "score_file_builder.h"
 
 #include <cstdio>
 #include <string>

@@ -5,7 +5,7 @@
 // bulletins as the one built here, so the files are made once, here, and
 // fed to both. Values are chosen so that a byte read in the wrong order or
 // with the wrong sign gives a different number.
-#include "score_files.h"
+#include "score_file_builder.h"
 
 #include <cstdio>
 #include <filesystem>

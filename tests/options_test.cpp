@@ -13,21 +13,25 @@ namespace {
 using fixtures::RunResult;
 using fixtures::TempDir;
 
-const std::string kHelp =
-    "Usage: plorgraf [configuration-file]\n"
-    "       plorgraf --check [configuration-file]\n"
-    "Writes the bulletins named in the configuration file (PLORGRAF.CFG when\n"
-    "none is given) from the score files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR\n"
-    "and WORDHIGH.DAT in the current directory. Give a configuration file\n"
-    "whose name starts with '-' as ./-name.\n"
-    "\n"
-    "  -c, --check    check the configuration, its bulletins and the score\n"
-    "                 files, write nothing, report each problem as\n"
-    "                 FILE:LINE: what is wrong; exit 1 if there is any\n"
-    "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n"
-    "\n"
-    "The manual: man plorgraf (on Windows, README.md beside plorgraf.exe).\n";
+// The version the build says it makes (CMakeLists.txt's project version),
+// as the program shows it: "1.10".
+const std::string kVersion = PLORGRAF_VERSION;
+
+// What the usage text promises: the synopsis first, each option, the
+// default configuration and the four score files it reads, lines that fit
+// an 80-column terminal, and a line end at its end.
+void checkHelp(const std::string& help)
+{
+    EXPECT_EQ(help.rfind("Usage: plorgraf [configuration-file]\n", 0), 0u) << help;
+    for (const char* promise : {"-h, --help", "-V, --version", "PLORGRAF.CFG", "PLORIX.MB4", "PALLTIME.DAT",
+                                "PLORIX.SCR", "WORDHIGH.DAT", "./-name", "man plorgraf",
+                                "-c, --check", "plorgraf --check [configuration-file]"})
+        EXPECT_NE(help.find(promise), std::string::npos) << promise;
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.back(), '\n');
+    for (std::size_t at = 0, end; (end = help.find('\n', at)) != std::string::npos; at = end + 1)
+        EXPECT_LT(end - at, 80u) << help.substr(at, end - at);
+}
 
 std::set<std::string> namesIn(const TempDir& dir)
 {
@@ -50,15 +54,17 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing)
     for (const char* name : {"PLORGRAF.CFG", "--help", "-V"})
         dir.write(name, cfg);
     const std::set<std::string> before = namesIn(dir);
+    const std::string help = fixtures::runPlorgraf(dir, {"-h"}).out;
+    checkHelp(help);
     const struct {
         std::vector<std::string> args;
         std::string out;
     } cases[] = {
-        {{"-h"}, kHelp},
-        {{"--help"}, kHelp},
-        {{"--help", "PLORGRAF.CFG"}, kHelp},
-        {{"-V"}, "plorgraf 1.10\n"},
-        {{"--version"}, "plorgraf 1.10\n"},
+        {{"-h"}, help},
+        {{"--help"}, help},
+        {{"--help", "PLORGRAF.CFG"}, help},
+        {{"-V"}, "plorgraf " + kVersion + "\n"},
+        {{"--version"}, "plorgraf " + kVersion + "\n"},
     };
     for (const auto& c : cases) {
         RunResult r = fixtures::runPlorgraf(dir, c.args);
@@ -68,7 +74,7 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing)
         EXPECT_EQ(namesIn(dir), before) << c.args[0];
     }
     // The version shown is the one the bulletins' credit names.
-    EXPECT_NE(std::string(bulletins::kCreditText).find(" v1.10,"), std::string::npos);
+    EXPECT_NE(std::string(bulletins::kCreditText).find(" v" + kVersion + ","), std::string::npos);
 }
 
 TEST(Options, AnyOtherArgumentIsTheConfigurationPath)

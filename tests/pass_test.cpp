@@ -26,17 +26,25 @@ const std::string kSingles =
 TEST(BulletinPass, ReadsEachListOnceWithoutTheGraphicsBulletin)
 {
     fixtures::GameFiles files = fixtures::sampleGameFiles();
-    // The ten entries a screen can show come in one read, however many
-    // the file holds.
+    // One read an entry: three, and the one that finds the end; ten, and
+    // no more, for a list of ten (or more).
     files.write("PLORIX.SCR", fixtures::topTenFile({{"A"}, {"B"}, {"C"}}));
-    const std::string topTen = "open PLORIX.SCR\nread PLORIX.SCR\n";
-    const std::string words = "open WORDHIGH.DAT\nread WORDHIGH.DAT\n";
+    const auto reads = [](const std::string& name, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += "read " + name + "\n";
+        return r;
+    };
+    const std::string topTenReads = reads("PLORIX.SCR", 4);
+    const std::string wordReads = reads("WORDHIGH.DAT", 10);
+    const std::string topTen = "open PLORIX.SCR\n" + topTenReads;
+    const std::string words = "open WORDHIGH.DAT\n" + wordReads;
     for (fixtures::Enabled e : {fixtures::Enabled{true, true, false}, fixtures::Enabled{false, false, false}})
         EXPECT_EQ(traceOf(files, e), kSingles + topTen + "close PLORIX.SCR\n" + words +
                                          "close WORDHIGH.DAT\n");
     EXPECT_EQ(traceOf(files, {false, false, true}),
-              kSingles + topTen + "rewind PLORIX.SCR\nread PLORIX.SCR\nclose PLORIX.SCR\n" + words +
-                  "rewind WORDHIGH.DAT\nread WORDHIGH.DAT\nclose WORDHIGH.DAT\n");
+              kSingles + topTen + "rewind PLORIX.SCR\n" + topTenReads + "close PLORIX.SCR\n" + words +
+                  "rewind WORDHIGH.DAT\n" + wordReads + "close WORDHIGH.DAT\n");
 }
 
 TEST(BulletinPass, TheGraphicsBulletinShowsWhatItsOwnReadingOfAListGave)
@@ -55,6 +63,21 @@ TEST(BulletinPass, TheGraphicsBulletinShowsWhatItsOwnReadingOfAListGave)
     EXPECT_EQ(b.rip.find(before), std::string::npos);
     EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + after), std::string::npos);
     EXPECT_NE(b.rip.find("Second"), std::string::npos);
+
+    // A list that shrank to the start of its bytes: the graphics bulletin
+    // shows the one entry left, not the rows of the first reading.
+    const std::string three = fixtures::topTenFile({{"One", 1, 2, 2003, 4, 5}, {"Two"}, {"Three"}});
+    files.write("PLORIX.SCR", three);
+    files.changeOnRewind(scores::ScoreFile::TopTen, three.substr(0, scores::kRecordSize));
+    b = fixtures::runPass(files, fixtures::sampleConfig());
+    EXPECT_NE(b.plain.find("Three"), std::string::npos);
+    EXPECT_NE(b.rip.find("|1U0K2GH82W0000<>" + sp(16) + "One"), std::string::npos);
+    EXPECT_EQ(b.rip.find("Two"), std::string::npos);
+    EXPECT_EQ(b.rip.find("Three"), std::string::npos);
+    // Its top-ten screen has that row and no second one (index 1's button).
+    const std::size_t topTen = b.rip.find("Top Ten Scores");
+    const std::string screen = b.rip.substr(topTen, b.rip.find("Single Word") - topTen);
+    EXPECT_EQ(screen.find("|1U0K2WH83C0000"), std::string::npos);
 }
 
 TEST(BulletinPass, TextBulletinsAreTheSameWhicheverOthersAreOn)

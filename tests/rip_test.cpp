@@ -160,29 +160,48 @@ TEST(RipLabelText, EscapesAndKeepsCallersFromClosingTheLabel)
 {
     struct Case {
         const char* text;
-        char before;
-        char after;
+        char before;  // the line's last byte so far
         const char* out;
     } cases[] = {
-        {"<>icon<>label<>host", ' ', ' ', "<?icon<?label<?host"},
-        {"<<>>", ' ', ' ', "<<?>"},
-        {"<><>", ' ', ' ', "<?<?"},
-        {"><", '<', '>', "??"},  // a pair with the fixed byte on each side
-        {">x", '<', ' ', "?x"},
-        {"x<", ' ', '>', "x?"},
-        {">>", '>', ' ', ">>"},  // after the label's opening "<>": no new pair
-        {"x<", ' ', ' ', "x<"},
-        {"|<>!\\", ' ', ' ', "\\|<?\\!\\\\"},
+        {"<>icon<>label<>host", ' ', "<?icon<?label<?host"},
+        {"<<>>", ' ', "<<?>"},
+        {"<><>", ' ', "<?<?"},
+        {"<Bob>", ' ', "<Bob>"},
+        {"><", '<', "?<"},  // a pair with the byte before
+        {">x", '<', "?x"},
+        {">>", '>', ">>"},  // after the label's opening "<>": no new pair
+        {"x<", ' ', "x<"},
+        {"|<>!\\", ' ', "\\|<?\\!\\\\"},
+        {"a!b", ' ', "a\\!b"},
         // An escape between the two bytes already keeps them apart.
-        {"<\\>", ' ', ' ', "<\\\\>"},
-        {"<|>", ' ', ' ', "<\\|>"},
-        {"", '<', '>', ""},
+        {"<\\>", ' ', "<\\\\>"},
+        {"<|>", ' ', "<\\|>"},
+        {"", '<', ""},
     };
     for (const Case& c : cases) {
-        char out[80];
-        bulletins::escapeLabelText(c.text, c.before, c.after, out);
-        EXPECT_STREQ(out, c.out) << c.text;
+        bulletins::LineText line;
+        line.text(c.before);
+        bulletins::appendLabelText(line, c.text);
+        EXPECT_EQ(line.view().substr(1), c.out) << c.text;
     }
+}
+
+// Whole rows, byte for byte: what a caller's name and word show as in a
+// label, one place where each of the label's rules is needed.
+TEST(RipBulletin, RowLabelsEscapeNamesAndWordsByteForByte)
+{
+    fixtures::GameFiles files;
+    files.write("PALLTIME.DAT", fixtures::scoreRecord({"<Bob>", 1, 2, 1996, 3, 120}));
+    files.write("PLORIX.SCR", fixtures::topTenFile({{"Hi! |Al\\", 1, 2, 1996, 3, 120}}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"Bob", 1, 2, 1996, 3, 120, "ZAP!"}}));
+    fixtures::Bulletins out = fixtures::runPass(files, fixtures::sampleConfig());
+    const std::string columns = "  " + sp(9) + "3" + sp(7) + sp(7) + "120" + sp(4) + "01-02-1996  <>\r\n";
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000<>" + sp(15) + "<Bob>" + sp(15) + columns), std::string::npos);
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000<>" + sp(13) + "Hi\\! \\|Al\\\\" + sp(14) + columns),
+              std::string::npos);
+    const std::string word = "<>" + sp(16) + "Bob" + sp(16) + " " + sp(6) + "ZAP\\!" + "  " + sp(4) + "3" +
+                             "  " + sp(7) + "120" + "  01-02-1996<>\r\n";
+    EXPECT_NE(out.rip.find("|1U0K2GH82W0000" + word), std::string::npos) << out.rip;
 }
 
 TEST(RipBulletin, ADelimiterInANameOrWordDoesNotEndItsLabel)

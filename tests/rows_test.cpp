@@ -5,18 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 using bulletins::LineText;
-
-// The bytes a formatter built into buf.
-std::string bytesOf(const char* buf, const LineText& line)
-{
-    return std::string(buf, line.size());
-}
+using fixtures::sp;
 
 std::string printed(const char* format, long value)
 {
@@ -30,34 +26,38 @@ TEST(LineText, NumbersMatchPrintf)
     const std::uint32_t counts[] = {0, 7, 99999, 100000, 1234567890, 4294967295u};
     for (std::uint32_t v : counts) {
         for (int width : {5, 10}) {
-            char buf[32];
-            LineText line(buf);
+            LineText line;
             line.number(v, width);
             std::string format = "%" + std::to_string(width) + "lu";
-            EXPECT_EQ(bytesOf(buf, line), printed(format.c_str(), static_cast<long>(v))) << v;
+            EXPECT_EQ(line.view(), printed(format.c_str(), static_cast<long>(v))) << v;
         }
     }
     const int dates[] = {0, 1, 9, 10, 99, 100, 1996, 32767, -1, -9, -10, -128, -32768};
     for (int v : dates) {
         for (int width : {0, 2, 4}) {
-            char buf[32];
-            LineText line(buf);
+            LineText line;
             line.zeroFilled(v, width);
             std::string format = "%0" + std::to_string(width) + "ld";
-            EXPECT_EQ(bytesOf(buf, line), printed(format.c_str(), v)) << v << " in " << width;
+            EXPECT_EQ(line.view(), printed(format.c_str(), v)) << v << " in " << width;
         }
+    }
+    for (unsigned v : {0u, 9u, 10u, 15u, 0xABu, 0x1FFu}) {
+        LineText line;
+        line.hex2(v);
+        EXPECT_EQ(line.view(), printed("%02lX", static_cast<long>(v & 0xFF))) << v;
     }
 }
 
-TEST(LineText, CutsAtItsLimitInsteadOfOverrunningIt)
+TEST(LineText, CutsAtItsCapacityInsteadOfOverrunningIt)
 {
-    char buf[64];
-    std::memset(buf, '#', sizeof buf);
-    LineText line(buf, buf + 40);
-    for (int i = 0; i < 10; ++i)
-        line.text("0123456789").spaces(7).number(42, 10).zeroFilled(-7, 4);
-    EXPECT_EQ(line.size(), 40u);
-    EXPECT_EQ(std::string(buf + 40, 24), std::string(24, '#'));
+    LineText line;
+    for (std::size_t i = 0; i < LineText::kCapacity; ++i)
+        line.text("0123456789").spaces(7).number(42, 10).zeroFilled(-7, 4).repeated('x', 3).text('y');
+    EXPECT_EQ(line.size(), LineText::kCapacity);
+    EXPECT_EQ(line.view().substr(0, 27), "0123456789" + sp(7) + sp(8) + "42");
+    // What is written before the end is kept; the rest is cut.
+    line.text("more");
+    EXPECT_EQ(line.size(), LineText::kCapacity);
 }
 
 // A word as the word list's entries hold it: in a field of 17 bytes.
@@ -66,42 +66,82 @@ struct WordField {
     explicit WordField(const char* word) { std::memcpy(bytes, word, std::strlen(word)); }
 };
 
-TEST(Rows, ScoreAndWordColumns)
+scores::ScoreRecord record(const char* name, int d1, int d2, int year, std::uint32_t games, std::uint32_t points)
 {
     scores::ScoreRecord r;
-    std::strcpy(r.playerName, "Bob");
-    r.datePart1 = 1;
-    r.datePart2 = 2;
-    r.year = 1996;
-    r.gamesPlayed = 3;
-    r.totalPoints = 120;
+    std::memcpy(r.playerName, name, std::min(std::strlen(name), scores::kMaxNameLength));
+    r.datePart1 = static_cast<std::int8_t>(d1);
+    r.datePart2 = static_cast<std::int8_t>(d2);
+    r.year = static_cast<std::int16_t>(year);
+    r.gamesPlayed = games;
+    r.totalPoints = points;
+    return r;
+}
+
+TEST(Rows, ScoreAndWordColumns)
+{
+    const scores::ScoreRecord r = record("Bob", 1, 2, 1996, 3, 120);
+    const std::string cell = sp(16) + "Bob" + sp(16);
     bulletins::Row score = bulletins::prepareScoreRow(r);
-    const std::string cell = std::string(16, ' ') + "Bob" + std::string(16, ' ');
-    EXPECT_EQ(std::string(score.text, score.textLength), cell + "           3              120    01-02-1996");
-    EXPECT_EQ(std::string(score.columns(), score.columnsLength()), "           3              120    01-02-1996");
+    EXPECT_EQ(score.text.view(), cell + sp(11) + "3" + sp(14) + "120" + sp(4) + "01-02-1996");
+    EXPECT_EQ(score.columns(), sp(11) + "3" + sp(14) + "120" + sp(4) + "01-02-1996");
+    EXPECT_EQ(score.name(), "Bob");
+    EXPECT_EQ(score.leftPad(), sp(16));
+    EXPECT_EQ(score.rightPad(), sp(16));
+    EXPECT_EQ(score.word(), "");
     bulletins::Row word = bulletins::prepareWordRow(r, WordField("QUIZ").bytes);
-    EXPECT_EQ(std::string(word.text, word.textLength), cell + "        QUIZ      3         120  01-02-1996");
-    EXPECT_EQ(std::string(word.columns(), word.columnsLength()), "      3         120  01-02-1996");
-    EXPECT_STREQ(word.word, "QUIZ");
-    EXPECT_STREQ(word.cell.leftPad, "                ");
-    EXPECT_FALSE(word.labelBytes);
+    EXPECT_EQ(word.text.view(), cell + sp(8) + "QUIZ" + sp(6) + "3" + sp(9) + "120" + "  01-02-1996");
+    EXPECT_EQ(word.columns(), sp(6) + "3" + sp(9) + "120" + "  01-02-1996");
+    EXPECT_EQ(word.word(), "QUIZ");
+    EXPECT_EQ(bulletins::wordPadding(word), 6);
     // A name that fills its cell, and a word longer than its field of ten.
-    std::strcpy(r.playerName, "Ann<>|Long Name That Fills The Cell");
-    bulletins::Row wide = bulletins::prepareWordRow(r, WordField("SIXTEENLETTERSXY").bytes);
-    EXPECT_EQ(std::string(wide.text, wide.textLength),
-              std::string(r.playerName) + "  SIXTEENLETTERSXY      3         120  01-02-1996");
-    EXPECT_TRUE(wide.labelBytes);
-    EXPECT_TRUE(bulletins::prepareScoreRow(r).labelBytes);
-    // A bar in the word alone makes a label watch the row.
-    std::strcpy(r.playerName, "Bob");
-    EXPECT_TRUE(bulletins::prepareWordRow(r, WordField("A|B").bytes).labelBytes);
+    bulletins::Row wide =
+        bulletins::prepareWordRow(record("Ann<>|Long Name That Fills The Cell", 1, 2, 1996, 3, 120),
+                                  WordField("SIXTEENLETTERSXY").bytes);
+    EXPECT_EQ(wide.text.view(), "Ann<>|Long Name That Fills The Cell  SIXTEENLETTERSXY" + sp(6) + "3" + sp(9) +
+                                    "120  01-02-1996");
+    EXPECT_EQ(wide.leftPad(), "");
+    EXPECT_EQ(wide.rightPad(), "");
     // What a longer word left in the field after the NUL is not the word's.
     WordField stale("AB");
     std::memcpy(stale.bytes + 3, "<|>\x01XYZ", 7);
     bulletins::Row shorter = bulletins::prepareWordRow(r, stale.bytes);
-    EXPECT_EQ(std::string(shorter.text, shorter.textLength), cell + "          AB      3         120  01-02-1996");
-    EXPECT_STREQ(shorter.word, "AB");
-    EXPECT_FALSE(shorter.labelBytes);
+    EXPECT_EQ(shorter.text.view(), cell + sp(10) + "AB" + sp(6) + "3" + sp(9) + "120" + "  01-02-1996");
+}
+
+// Values outside their fields' widths: a negative date widens its part by
+// the sign, a count of ten digits fills the games field of a score row and
+// widens a word row's, and the columns after them move along.
+TEST(Rows, ValuesWiderThanTheirFieldsAreWrittenWhole)
+{
+    const scores::ScoreRecord r = record("Bob", -1, -128, -32768, 4294967295u, 7);
+    EXPECT_EQ(bulletins::prepareScoreRow(r).columns(),
+              "  4294967295" + sp(7) + sp(9) + "7" + sp(4) + "-1--128--32768");
+    EXPECT_EQ(bulletins::prepareWordRow(r, WordField("W").bytes).columns(),
+              "  4294967295  " + sp(9) + "7  -1--128--32768");
+    const scores::ScoreRecord small = record("Bob", -5, 3, 999, 12, 34);
+    EXPECT_EQ(bulletins::prepareScoreRow(small).columns(),
+              "  " + sp(8) + "12" + sp(7) + sp(8) + "34" + sp(4) + "-5-03-0999");
+    EXPECT_EQ(bulletins::prepareWordRow(small, WordField("W").bytes).columns(),
+              "  " + sp(3) + "12  " + sp(8) + "34  -5-03-0999");
+}
+
+// Every control byte of a name or a word, 0x01 to 0x1F and 0x7F, is shown
+// as the placeholder; every other byte as it is.
+TEST(Rows, ControlBytesOfNamesAndWordsAreReplaced)
+{
+    std::string controls;
+    for (int c = 1; c < 0x20; ++c)
+        controls += static_cast<char>(c);
+    controls += '\x7F';
+    ASSERT_EQ(controls.size(), 32u);
+    const std::string name = controls.substr(0, 20) + "\x80\xFF ok";
+    const bulletins::Row row = bulletins::prepareScoreRow(record(name.c_str(), 1, 1, 2000, 1, 1));
+    EXPECT_EQ(row.name(), std::string(20, '?') + "\x80\xFF ok");
+    WordField word(controls.substr(16, 16).c_str());
+    const bulletins::Row wordRow = bulletins::prepareWordRow(record("x", 1, 1, 2000, 1, 1), word.bytes);
+    EXPECT_EQ(wordRow.word(), std::string(16, '?'));
+    EXPECT_EQ(bulletins::prepareScoreRow(record("a\x1f" "b", 1, 1, 2000, 1, 1)).name(), "a?b");
 }
 
 }  // namespace

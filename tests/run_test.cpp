@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <chrono>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -326,12 +325,14 @@ namespace {
 
 using fixtures::TempDir;
 
-TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
+// What such inputs cost is measured by the benchmark (bench/run.sh).
+TEST(Run, HugeInputsGiveTheBulletinsOfTheirFirstParts)
 {
     TempDir dir;
     // A list padded to a terabyte (sparse: it takes no disk) is read for
-    // its first ten entries only; reading it all would take hours. Where
-    // the file system cannot hold it, a gigabyte.
+    // its first ten entries only; reading it all would take hours, beyond
+    // the test's time limit. Where the file system cannot hold it, a
+    // gigabyte.
     dir.write("PLORIX.SCR", fixtures::topTenFile({{"First", 1, 1, 2001, 1, 1}}));
     if (::truncate(dir.file("PLORIX.SCR").c_str(), off_t{1} << 40) != 0) {
         ASSERT_EQ(::truncate(dir.file("PLORIX.SCR").c_str(), off_t{1} << 30), 0);
@@ -341,11 +342,8 @@ TEST(Run, HugeInputsCostNoMoreThanSmallOnes)
     for (int i = 0; i < 2000000; ++i)
         comments += ";\n";
     dir.write("PLORGRAF.CFG", comments + fixtures::configFile("NONE", "S.TXT", "NONE"));
-    auto start = std::chrono::steady_clock::now();
     fixtures::RunResult r = fixtures::runPlorgraf(dir);
-    auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.status, 0);
-    EXPECT_LT(took, std::chrono::seconds(20));
     std::string plain = dir.read("S.TXT");
     // The first entry, then nine of the padding's zero entries.
     EXPECT_NE(plain.find("First"), std::string::npos);

@@ -25,17 +25,17 @@ struct Reader {
     scores::ScoreInput input{files, messages, {}};
 
     ScoreRecord record(scores::ScoreFile file) { return scores::loadRecord(input, file); }
-    // Every row the list yields.
+    // Every row the list yields, at most ten, as the pass reads it.
     std::vector<std::string> list(ListKind kind)
     {
         scores::ScoreListFile list;
         scores::openScoreList(input, list, kind);
         std::vector<std::string> rows;
         scores::WordScoreEntry entry;
-        while (scores::readEntry(input, list, entry))
+        while (rows.size() < scores::kMaxListRows && scores::readEntry(input, list, entry))
             rows.push_back(describe(entry.record) +
                            (kind == ListKind::Words ? "|" + std::string(entry.word) : ""));
-        scores::closeScoreList(list);
+        scores::closeScoreList(input, list);
         return rows;
     }
 };
@@ -158,10 +158,11 @@ TEST(ScoreFiles, ListsRewindToTheirStartAndCloseWhenNotOpen)
     scores::rewindScoreList(list);
     ASSERT_TRUE(scores::readEntry(read.input, list, e));
     EXPECT_STREQ(e.record.playerName, "A");
-    scores::closeScoreList(list);
+    scores::closeScoreList(read.input, list);
     EXPECT_FALSE(scores::readEntry(read.input, list, e));
-    EXPECT_EQ(read.files.log,
-              "open PLORIX.SCR\nread PLORIX.SCR\nrewind PLORIX.SCR\nread PLORIX.SCR\nclose PLORIX.SCR\n");
+    // One read an entry, and one that finds the end.
+    EXPECT_EQ(read.files.log, "open PLORIX.SCR\nread PLORIX.SCR\nread PLORIX.SCR\nread PLORIX.SCR\n"
+                              "rewind PLORIX.SCR\nread PLORIX.SCR\nclose PLORIX.SCR\n");
 
     // A list that never opened: one message, then silence.
     read.files.log.clear();
@@ -169,7 +170,7 @@ TEST(ScoreFiles, ListsRewindToTheirStartAndCloseWhenNotOpen)
     scores::openScoreList(read.input, words, ListKind::Words);
     scores::rewindScoreList(words);
     EXPECT_FALSE(scores::readEntry(read.input, words, e));
-    scores::closeScoreList(words);
+    scores::closeScoreList(read.input, words);
     EXPECT_EQ(read.messages.text, "\nError Opening Score Data File WORDHIGH.DAT\n");
     EXPECT_EQ(read.files.log, "open WORDHIGH.DAT\n");
 }
@@ -214,10 +215,12 @@ TEST(CentreName, SplitsTheSpareRoomWithTheExtraSpaceOnTheRight)
         std::size_t length;
         std::size_t left, right, kept;
     } cases[] = {{0, 17, 18, 0}, {8, 13, 14, 8}, {9, 13, 13, 9},
-                 {34, 0, 1, 34}, {35, 0, 0, 35}, {40, 0, 0, 35}};
+                 {34, 0, 1, 34}, {35, 0, 0, 35}, {36, 0, 0, 35}};
     for (const Case& c : cases) {
-        std::string name(c.length, 'x');
-        scores::CentredName cell = scores::centreName(name.c_str());
+        // A field of 36 bytes: a name that fills it has no NUL.
+        ScoreRecord record;
+        std::memset(record.playerName, 'x', c.length);
+        scores::CentredName cell = scores::centreName(record);
         EXPECT_EQ(std::string(cell.leftPad), std::string(c.left, ' ')) << c.length;
         EXPECT_EQ(std::string(cell.rightPad), std::string(c.right, ' ')) << c.length;
         EXPECT_EQ(std::string(cell.playerName), std::string(c.kept, 'x')) << c.length;

@@ -201,6 +201,20 @@ TEST(Terminal, ColoursOfTheScreenAndWhatRunsNextBelowTheScoreFileMessages)
     EXPECT_EQ(coloursAt(capture, capture.find("Closing")), kLightBlue) << capture;
 }
 
+TEST(Terminal, WhatRunsNextGoesBelowTheLastRowEvenAtTheBottom)
+{
+    if (!haveTmux())
+        GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
+    TempDir dir;
+    // Ten rows: the reason for the failure stands on the bottom row, so
+    // the row after it is below the screen and the screen must scroll.
+    std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, 80, 10);
+    // The shell's line end after its own text scrolls once more.
+    EXPECT_EQ(rows[6], " Closing All Files ");
+    EXPECT_EQ(rows[7], "(No such file or directory)");
+    EXPECT_EQ(rows[8], "after-the-run");
+}
+
 TEST(Terminal, OpenFailureInATerminal)
 {
     if (!haveTmux())
@@ -211,7 +225,7 @@ TEST(Terminal, OpenFailureInATerminal)
     EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
     EXPECT_EQ(rows[8], " Closing All Files ");
     EXPECT_EQ(rows[9], "(No such file or directory)");
-    EXPECT_EQ(rows[10], "after-the-run");
+    EXPECT_EQ(rows[10], "after-the-run") << ::testing::PrintToString(rows);
     EXPECT_EQ(dir.read("stderr"), "") << "on a terminal the screen says it";
 }
 

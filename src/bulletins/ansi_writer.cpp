@@ -1,7 +1,5 @@
 #include "bulletins/ansi_writer.h"
 
-#include <cstring>
-
 namespace bulletins {
 
 namespace {
@@ -27,33 +25,20 @@ constexpr char kWordHeading1[] = "Games       Total            ";
 constexpr char kWordHeading2[] =
     "User Name               Word       Played       Points    Date   ";
 
-// The three lines of each title box, by Box.
+// The three text lines of each title box, by Box.
 constexpr ColourRole kTitle = ColourRole::Title;
 constexpr ColourRole kHeading = ColourRole::Heading;
-constexpr auto line = AnsiWriter::textLineOf;
-constexpr AnsiWriter::TextLine kTitleLines[4][3] = {
-    {line(kTitle, 0, kAllTimeTitle, 0), line(kHeading, 0, kAllTimeHeading1, 0), line(kHeading, 0, kAllTimeHeading2, 0)},
-    {line(kTitle, 18, kLastMonthTitle, 0), line(kHeading, 39, kScoreHeading1, 0), line(kHeading, 10, kScoreHeading2, 0)},
-    {line(kTitle, 23, kTopTenTitle, 0), line(kHeading, 39, kScoreHeading1, 0), line(kHeading, 10, kScoreHeading2, 0)},
-    {line(kTitle, 16, kWordTitle, 0), line(kHeading, 46, kWordHeading1, 0), line(kHeading, 10, kWordHeading2, 0)},
+using TextLine = AnsiWriter::TextLine;
+constexpr TextLine kTitleLines[4][3] = {
+    {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
+    {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
 };
-constexpr AnsiWriter::TextLine kCreditLine = line(ColourRole::Credit, 2, kCreditText, 3);
+constexpr TextLine kCreditLine = {ColourRole::Credit, 2, kCreditText, 3};
 
 // Ends every coloured line, before its line end.
 constexpr char kReset[] = "\x1b[0m";
-
-constexpr std::size_t kBoxLine = AnsiWriter::kLongestBoxLine;
-static_assert(kBoxLine >= 3 * AnsiWriter::kLongestSwitch + 4 + kBorderWidth + sizeof kReset - 1,
-              "a box line's room holds its three colour switches and its reset");
-
-// A made line's end.
-void endMadeLine(LineText& line)
-{
-    line.bytes<platform::TextStream::kLineEndSize>(platform::TextStream::kLineEnd);
-}
-// A text line's room: its text is copied with the whole of its array.
-constexpr std::size_t kTextLineRoom = kBoxLine + kBorderWidth + 1;
-constexpr std::size_t kLongestRow = AnsiWriter::kLongestSwitch + kRowTextRoom + 1 + sizeof kReset;
 
 }  // namespace
 
@@ -63,99 +48,81 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
     // "\x1b[0;%d;%d;%dm": attribute, foreground, background.
     for (int role = 0; role < config::kColourRoles; ++role) {
         const config::ColourPair& pair = config::colourOf(config, static_cast<ColourRole>(role));
-        Switch& s = switches_[role];
-        LineText text(s.bytes);
-        text.literal("\x1b[0;").zeroFilled(pair.attribute, 0).literal(";");
-        text.zeroFilled(pair.foreground, 0).literal(";").zeroFilled(config.backgroundColour, 0).literal("m");
-        s.size = text.size();
+        platform::Text<32>& s = switches_[role];
+        s.append("\x1b[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
+        s.append(';').appendNumber(config.backgroundColour).append('m');
     }
-    // The title boxes' borders and the whole credit box depend only on the
-    // colours: they are made once.
-    LineText top(titleTop_.bytes);
-    endMadeLine(topBorder(top, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight));
-    titleTop_.size = top.size();
-    LineText bottom(titleBottom_.bytes);
-    endMadeLine(bottomBorder(bottom, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight));
-    titleBottom_.size = bottom.size();
-    const ColourRole topLeft = ColourRole::CreditFrameTopLeft;
-    const ColourRole bottomRight = ColourRole::CreditFrameBottomRight;
-    LineText credit(creditBox_.bytes);
-    endMadeLine(topBorder(credit, topLeft, bottomRight));
-    endMadeLine(textLine(credit, topLeft, bottomRight, kCreditLine));
-    endMadeLine(bottomBorder(credit, topLeft, bottomRight));
-    creditBox_.size = credit.size();
 }
 
-LineText& AnsiWriter::append(LineText& line, ColourRole role) const
+LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
 {
-    return line.prefix(colour(role).bytes, colour(role).size);
+    return line.text(switches_[static_cast<int>(role)].view());
 }
 
-// Each line is built in a copy of the caller's formatter, which the
-// compiler keeps in registers: no byte written can change it.
-LineText& AnsiWriter::topBorder(LineText& to, ColourRole topLeft, ColourRole bottomRight) const
+void AnsiWriter::topBorder(const Frame& frame)
 {
-    LineText line = to;
-    append(line, topLeft).literal(" \xDA").bytes<kBorderWidth>(kBorderRule.bytes);
-    append(line, bottomRight).literal("\xBF ").literal(kReset);
-    return to = line;
+    LineText line;
+    colour(line, frame.topLeft).text(" \xDA").repeated('\xC4', kBorderWidth);
+    colour(line, frame.bottomRight).text("\xBF ").text(kReset).writeTo(out_);
 }
 
-LineText& AnsiWriter::textLine(LineText& to, ColourRole topLeft, ColourRole bottomRight,
-                               const TextLine& t) const
+void AnsiWriter::textLine(const Frame& frame, const TextLine& t)
 {
-    LineText line = to;
-    append(line, topLeft).literal(" \xB3").padding(static_cast<std::size_t>(t.lead));
-    append(line, t.colour).prefix(t.text, t.length);
-    append(line, bottomRight).padding(static_cast<std::size_t>(t.trail)).literal("\xB3 ").literal(kReset);
-    return to = line;
+    LineText line;
+    colour(line, frame.topLeft).text(" \xB3").spaces(t.lead);
+    colour(line, t.colour).text(t.text);
+    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset).writeTo(out_);
 }
 
-LineText& AnsiWriter::bottomBorder(LineText& to, ColourRole topLeft, ColourRole bottomRight) const
+void AnsiWriter::bottomBorder(const Frame& frame)
 {
-    LineText line = to;
-    append(line, topLeft).literal(" \xC0");
-    append(line, bottomRight).bytes<kBorderWidth>(kBorderRule.bytes).literal("\xD9 ").literal(kReset);
-    return to = line;
+    LineText line;
+    colour(line, frame.topLeft).text(" \xC0");
+    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset).writeTo(out_);
 }
 
 void AnsiWriter::headerLine()
 {
-    writeOperatorLine(out_, config_.headerLine);
+    writeOperatorLine(out_, config_.headerLine, true);
 }
 
 void AnsiWriter::titleBox(Box box)
 {
-    titleTop_.writeTo(out_);
-    for (const TextLine& t : kTitleLines[static_cast<int>(box)]) {
-        LineText line = startLine<kTextLineRoom>(out_);
-        finishLine(out_, textLine(line, ColourRole::FrameTopLeft, ColourRole::FrameBottomRight, t));
-    }
-    titleBottom_.writeTo(out_);
+    const Frame frame = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
+    topBorder(frame);
+    for (const TextLine& t : kTitleLines[static_cast<int>(box)])
+        textLine(frame, t);
+    bottomBorder(frame);
+}
+
+// The whole row in the row colour, with the space after its last column.
+void AnsiWriter::row(const Row& r)
+{
+    LineText line;
+    colour(line, ColourRole::Row).text(r.text.view()).text(' ').text(kReset).writeTo(out_);
 }
 
 void AnsiWriter::scoreRow(const Row& r)
 {
-    LineText line = startLine<kLongestRow>(out_);
-    appendRowText(append(line, ColourRole::Row), r).literal(" ").literal(kReset);
-    finishLine(out_, line);
+    row(r);
 }
 
 void AnsiWriter::wordRow(const Row& r)
 {
-    LineText line = startLine<kLongestRow>(out_);
-    appendRowText(append(line, ColourRole::Row), r).literal(" ").literal(kReset);
-    finishLine(out_, line);
+    row(r);
 }
 
 void AnsiWriter::creditBox()
 {
-    creditBox_.writeTo(out_);
+    const Frame frame = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
+    topBorder(frame);
+    textLine(frame, kCreditLine);
+    bottomBorder(frame);
 }
 
 void AnsiWriter::footerLine()
 {
-    writeOperatorLine(out_, config_.footerLine);
+    writeOperatorLine(out_, config_.footerLine, true);
 }
 
 }  // namespace bulletins

@@ -44,32 +44,24 @@ void closeScreen(AnsiWriter& ansi, bool)
     ansi.footerLine();
 }
 
-void prepareRow(Row& row, const scores::WordScoreEntry& entry, ListKind kind)
+Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind)
 {
-    if (kind == ListKind::Words)
-        prepareWordRow(row, entry.record, entry.word);
-    else
-        prepareScoreRow(row, entry.record);
+    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word) : prepareScoreRow(entry.record);
 }
 
-// The rows of a list as its first reading gave them, for a second reading
-// that gives the same bytes.
-struct ListRows {
-    Row rows[scores::kMaxListRows];
-    int count = 0;
-};
-
 // The high-score screen in plain text and ANSI.
-void textHighScoreScreen(Writers& w, const Row& allTime, const Row& lastMonth)
+void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
+    const Row allTimeRow = prepareScoreRow(allTime);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
-        t.scoreRow(allTime);
+        t.scoreRow(allTimeRow);
     });
+    const Row lastMonthRow = prepareScoreRow(lastMonth);
     forTextWriters(w, [&](auto& t) {
         t.titleBox(Box::LastMonth);
-        t.scoreRow(lastMonth);
+        t.scoreRow(lastMonthRow);
         closeScreen(t, false);
     });
 }
@@ -77,7 +69,7 @@ void textHighScoreScreen(Writers& w, const Row& allTime, const Row& lastMonth)
 // A list screen in plain text and ANSI. The list stays open for the
 // graphics bulletin's second reading.
 void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& input,
-                    scores::ScoreListFile& list, ListRows& rows)
+                    scores::ScoreListFile& list)
 {
     const bool words = screen.list == ListKind::Words;
     forTextWriters(w, [&](auto& t) {
@@ -86,21 +78,21 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     });
     scores::openScoreList(input, list, screen.list);
     scores::WordScoreEntry entry;
-    for (rows.count = 0; scores::readEntry(input, list, entry); ++rows.count) {
-        Row& row = rows.rows[rows.count];
-        prepareRow(row, entry, screen.list);
+    for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i) {
+        if (!w.plain && !w.ansi)
+            continue;
+        const Row row = prepareRow(entry, screen.list);
         forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
 }
 
-// The rows are the text screen's: the same records make the same rows.
-void ripHighScoreScreen(RipWriter& rip, const Row& allTime, const Row& lastMonth)
+void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
-    rip.highScoreRow(Box::AllTime, allTime);
-    rip.highScoreRow(Box::LastMonth, lastMonth);
+    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
+    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth));
     rip.boxTexts(Screen::HighScore);
     rip.creditBox(Screen::HighScore);
     rip.footerLine();
@@ -109,23 +101,15 @@ void ripHighScoreScreen(RipWriter& rip, const Row& allTime, const Row& lastMonth
 // A list screen of the graphics bulletin, read again from the start of its
 // file.
 void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput& input,
-                   scores::ScoreListFile& list, const ListRows& first)
+                   scores::ScoreListFile& list)
 {
     rip.headerLine();
     rip.screenSetUp(screen.screen);
     rip.boxTexts(screen.screen);
-    // Rows already made from the same bytes are not made again.
-    if (scores::readAgain(input, list)) {
-        for (int i = 0; i < first.count; ++i)
-            rip.listRow(screen, i, first.rows[i]);
-    } else {
-        scores::WordScoreEntry entry;
-        Row row;
-        for (int i = 0; scores::readEntry(input, list, entry); ++i) {
-            prepareRow(row, entry, screen.list);
-            rip.listRow(screen, i, row);
-        }
-    }
+    scores::rewindScoreList(list);
+    scores::WordScoreEntry entry;
+    for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i)
+        rip.listRow(screen, i, prepareRow(entry, screen.list));
     rip.creditBox(screen.screen);
     rip.footerLine();
 }
@@ -149,23 +133,20 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     scores::ScoreInput input{files, messages, {}};
     const scores::ScoreRecord lastMonth = scores::loadRecord(input, scores::ScoreFile::LastMonth);
     const scores::ScoreRecord allTime = scores::loadRecord(input, scores::ScoreFile::AllTime);
-    const Row allTimeRow = prepareScoreRow(allTime);
-    const Row lastMonthRow = prepareScoreRow(lastMonth);
-    textHighScoreScreen(w, allTimeRow, lastMonthRow);
+    textHighScoreScreen(w, allTime, lastMonth);
 
     scores::ScoreListFile list;
-    ListRows rows;
-    textListScreen(w, kTopTenScreen, input, list, rows);
+    textListScreen(w, kTopTenScreen, input, list);
     if (w.rip) {
-        ripHighScoreScreen(*w.rip, allTimeRow, lastMonthRow);
-        ripListScreen(*w.rip, kTopTenScreen, input, list, rows);
+        ripHighScoreScreen(*w.rip, allTime, lastMonth);
+        ripListScreen(*w.rip, kTopTenScreen, input, list);
     }
-    scores::closeScoreList(list);
+    scores::closeScoreList(input, list);
 
-    textListScreen(w, kWordScreen, input, list, rows);
+    textListScreen(w, kWordScreen, input, list);
     if (w.rip)
-        ripListScreen(*w.rip, kWordScreen, input, list, rows);
-    scores::closeScoreList(list);
+        ripListScreen(*w.rip, kWordScreen, input, list);
+    scores::closeScoreList(input, list);
     return input.failure;
 }
 

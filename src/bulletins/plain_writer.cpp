@@ -1,17 +1,10 @@
 #include "bulletins/plain_writer.h"
 
-#include <cstring>
+#include "bulletins/line_text.h"
 
 namespace bulletins {
 
 namespace {
-
-// Code page 437 single-line box characters.
-constexpr char kTopLeft[] = "\xDA";
-constexpr char kTopRight[] = "\xBF";
-constexpr char kBottomLeft[] = "\xC0";
-constexpr char kBottomRight[] = "\xD9";
-constexpr char kVertical[] = "\xB3";
 
 constexpr char kAllTimeTitle[] = "                      Plorix v1.10 Alltime High Score                      ";
 constexpr char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v1.10                 ";
@@ -22,91 +15,79 @@ constexpr char kScoreHeading2[] = "          User Name                   Played 
 constexpr char kWordHeading1[] = "                                               Games        Total          ";
 constexpr char kWordHeading2[] = "          User Name                Word       Played       Points   Date   ";
 
-// Each fills its box's width.
+// The three text lines of each title box, by Box; each as wide as the
+// border.
+struct TitleBox {
+    const char* lines[3];
+};
+constexpr TitleBox kTitleBoxes[4] = {
+    {{kAllTimeTitle, kScoreHeading1, kScoreHeading2}},
+    {{kLastMonthTitle, kScoreHeading1, kScoreHeading2}},
+    {{kTopTenTitle, kScoreHeading1, kScoreHeading2}},
+    {{kWordTitle, kWordHeading1, kWordHeading2}},
+};
 static_assert(sizeof kAllTimeTitle == kBorderWidth + 1 && sizeof kLastMonthTitle == kBorderWidth + 1 &&
                   sizeof kTopTenTitle == kBorderWidth + 1 && sizeof kWordTitle == kBorderWidth + 1 &&
                   sizeof kScoreHeading1 == kBorderWidth + 1 && sizeof kScoreHeading2 == kBorderWidth + 1 &&
                   sizeof kWordHeading1 == kBorderWidth + 1 && sizeof kWordHeading2 == kBorderWidth + 1,
               "a box's texts are as wide as its border");
 
-// A box line is 78 characters and its line end.
-constexpr std::size_t kBoxLine = 3 + kBorderWidth;
-using BoxLines = MadeLines<5 * (kBoxLine + platform::TextStream::kLineEndSize)>;
+// Code page 437 single-line box characters.
+constexpr char kTopLeft = '\xDA';
+constexpr char kTopRight = '\xBF';
+constexpr char kBottomLeft = '\xC0';
+constexpr char kBottomRight = '\xD9';
+constexpr char kHorizontal = '\xC4';
+constexpr char kVertical = '\xB3';
 
 // " ┌───┐" or " └───┘"
-constexpr void border(BoxLines& lines, const char (&left)[2], const char (&right)[2])
+void border(platform::TextStream& out, char left, char right)
 {
-    lines.add(" ").add(left).add(kBorderRule.bytes, kBorderWidth).add(right).endLine();
+    LineText line;
+    line.text(' ').text(left).repeated(kHorizontal, kBorderWidth).text(right).writeTo(out);
 }
 
-// " │text│", the text as wide as the border
-constexpr void framed(BoxLines& lines, const char* text)
+// " │text│"
+void framed(platform::TextStream& out, std::string_view text)
 {
-    lines.add(" ").add(kVertical).add(text, kBorderWidth).add(kVertical).endLine();
+    LineText line;
+    line.text(' ').text(kVertical).text(text).text(kVertical).writeTo(out);
 }
-
-constexpr BoxLines titleBoxLines(const char* title, const char* heading1, const char* heading2)
-{
-    BoxLines lines;
-    border(lines, kTopLeft, kTopRight);
-    framed(lines, title);
-    framed(lines, heading1);
-    framed(lines, heading2);
-    border(lines, kBottomLeft, kBottomRight);
-    return lines;
-}
-
-constexpr BoxLines creditBoxLines()
-{
-    BoxLines lines;
-    border(lines, kTopLeft, kTopRight);
-    lines.add(" ").add(kVertical).add("  ").add(kCreditText).add("   ").add(kVertical).endLine();
-    border(lines, kBottomLeft, kBottomRight);
-    return lines;
-}
-
-// The boxes do not depend on the configuration: they are made when the
-// program is compiled. The title boxes by Box.
-constexpr BoxLines kTitleBoxes[4] = {
-    titleBoxLines(kAllTimeTitle, kScoreHeading1, kScoreHeading2),
-    titleBoxLines(kLastMonthTitle, kScoreHeading1, kScoreHeading2),
-    titleBoxLines(kTopTenTitle, kScoreHeading1, kScoreHeading2),
-    titleBoxLines(kWordTitle, kWordHeading1, kWordHeading2),
-};
-constexpr BoxLines kCreditBox = creditBoxLines();
-
-// The longest row: its text and the space after a score row's.
-constexpr std::size_t kLongestRow = kRowTextRoom + 1;
 
 }  // namespace
 
 void PlainWriter::headerLine()
 {
-    writeOperatorLine(out_, config_.headerLine);
+    writeOperatorLine(out_, config_.headerLine, true);
 }
 
 void PlainWriter::titleBox(Box box)
 {
-    kTitleBoxes[static_cast<int>(box)].writeTo(out_);
+    border(out_, kTopLeft, kTopRight);
+    for (const char* text : kTitleBoxes[static_cast<int>(box)].lines)
+        framed(out_, text);
+    border(out_, kBottomLeft, kBottomRight);
 }
 
+// A score row ends with a space after its date, a word row does not.
 void PlainWriter::scoreRow(const Row& r)
 {
-    LineText line = startLine<kLongestRow>(out_);
-    appendRowText(line, r).literal(" ");
-    finishLine(out_, line);
+    out_.write(r.text.view().data(), r.text.size());
+    out_.write(" ", 1);
+    out_.endLine();
 }
 
 void PlainWriter::wordRow(const Row& r)
 {
-    LineText line = startLine<kLongestRow>(out_);
-    appendRowText(line, r);
-    finishLine(out_, line);
+    r.text.writeTo(out_);
 }
 
 void PlainWriter::creditBox()
 {
-    kCreditBox.writeTo(out_);
+    border(out_, kTopLeft, kTopRight);
+    LineText line;
+    line.text(' ').text(kVertical).text("  ").text(kCreditText).text("   ").text(kVertical).writeTo(out_);
+    border(out_, kBottomLeft, kBottomRight);
 }
 
 void PlainWriter::footerLine(bool endOfFile)

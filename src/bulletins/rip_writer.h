@@ -4,15 +4,17 @@
 // before the first screen.
 #pragma once
 
+#include "bulletins/line_text.h"
 #include "bulletins/rows.h"
 #include "bulletins/screens.h"
 #include "config/config.h"
+#include "platform/text.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace bulletins {
 
@@ -26,23 +28,15 @@ using RipColourTable = std::array<std::uint16_t, config::kColourNumbers>;
 RipColourTable convertColours(const config::ColourNumbers& numbers);
 
 // A two-digit RIPscrip number (base 36, digits 0-9 then A-Z).
-constexpr void megaNum2(int value, char out[3])
-{
-    constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    out[0] = kDigits[(value / 36) % 36];
-    out[1] = kDigits[value % 36];
-    out[2] = '\0';
-}
+void megaNum2(int value, char out[3]);
 
-// A caller's name or word as part of a button's text, which is
+// A caller's name or word as part of a button's label, which is
 // "icon<>label<>host command": a backslash goes before every byte that
-// would start a command or escape one, and no "<>" may form, neither
-// inside the text nor with the fixed bytes before and after it. The '>'
-// of such a pair becomes the control-byte placeholder; when the '>' is
-// the fixed byte after, the text's last '<' does. Bytes are replaced one
-// for one, so the text keeps its width. out needs room for twice the text
-// and its NUL; returns where the NUL went.
-char* escapeLabelText(const char* text, char before, char after, char* out);
+// would start a command or escape one, and a '>' that would form "<>" with
+// the byte before it (the text's own, or the line's last) becomes the
+// control-byte placeholder. Bytes are replaced one for one, so the text
+// keeps its width.
+LineText& appendLabelText(LineText& line, std::string_view text);
 
 // Converts the configured colours when it is made: they do not change
 // during a run.
@@ -61,19 +55,15 @@ public:
     void footerLine();
 
 private:
-    // "!|1B...": the button style of a label colour, made once.
-    struct Style {
-        char bytes[48];
-        std::size_t size = 0;
-    };
-    LineText& appendStyle(LineText& line, config::ColourRole label) const;
-    LineText& appendColour(LineText& line, config::ColourRole role) const;
+    LineText& style(LineText& line, config::ColourRole label) const;
+    LineText& colour(LineText& line, config::ColourRole role) const;
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
     RipColourTable colours_;
-    // Title, heading, row and credit.
-    Style styles_[4];
+    // "!|1B...": the button style of each label colour (title, heading,
+    // row, credit), made once.
+    platform::Text<48> styles_[4];
 };
 
 }  // namespace bulletins

@@ -7,138 +7,52 @@ namespace config {
 
 namespace {
 
-// Reads a file as a DOS text stream: CR dropped, 0x1A the end. A line is
-// read in pieces of at most kMaxLineLength characters, its line feed
-// included.
+// Reads a file as a DOS text stream: CR dropped wherever it stands, 0x1A
+// the end. A line is read in pieces of at most kMaxLineLength characters,
+// its line feed included; a longer line is the pieces it takes.
 class TextReader {
 public:
-    TextReader(platform::ByteSource& source, bool counting) : source_(source), counting_(counting) {}
-
-    // Whether the next piece starts with ';'; false at the end.
-    bool commentNext()
-    {
-        for (;;) {
-            if (pos_ == len_ && !refill())
-                return false;
-            if (buffer_[pos_] != '\r')
-                return buffer_[pos_] == ';';
-            ++pos_;
-        }
-    }
-
-    // Passes over the comment pieces that come next: all of them in one
-    // call, as a file may hold many.
-    void skipComments()
-    {
-        while (commentNext()) {
-            // Mostly a comment is a whole line in the buffer: one scan finds
-            // its end, and the line after it is looked at straight away.
-            const char* at = buffer_ + pos_;
-            const char* const end = buffer_ + len_;
-            for (;;) {
-                const std::size_t rest = static_cast<std::size_t>(end - at);
-                const void* lineEnd = std::memchr(at, '\n', rest < kMaxLineLength ? rest : kMaxLineLength);
-                if (lineEnd == nullptr) {
-                    pos_ = static_cast<std::size_t>(at - buffer_);
-                    skipPieceAcross();
-                    break;
-                }
-                at = static_cast<const char*>(lineEnd) + 1;
-                if (at == end || *at != ';') {
-                    pos_ = static_cast<std::size_t>(at - buffer_);
-                    break;
-                }
-            }
-        }
-    }
-
-    // The line of the file the next piece starts on (from 1), and the
-    // characters of that line before it; zeros when not counting.
-    void position(SettingLine& at)
-    {
-        countTo(pos_);
-        at.line = lines_ + 1;
-        at.offset = column_;
-    }
+    explicit TextReader(platform::ByteSource& source) : source_(source) {}
 
     // The next piece, copied into piece. Its length; 0 when not one was
     // left.
     std::size_t readPiece(char (&piece)[kMaxLineLength])
     {
+        pieceLine_ = line_;
+        pieceOffset_ = atLineStart_ ? 0 : pieceOffset_ + static_cast<int>(kMaxLineLength);
         std::size_t n = 0;
-        while (n < kMaxLineLength) {
-            if (pos_ == len_ && !refill())
-                break;
-            // Copy the run of ordinary bytes, then deal with the byte that
-            // ends it. The lines that count are short: a plain loop is
-            // cheaper than a search for each of the two line-end bytes.
+        bool lineEnd = false;
+        while (!lineEnd && n < kMaxLineLength && (pos_ < len_ || refill())) {
+            // The buffered bytes as far as the piece may go, up to and with
+            // a line feed; each carriage return among them is dropped.
+            std::size_t take = std::min(len_ - pos_, kMaxLineLength - n);
             const char* from = buffer_ + pos_;
-            std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
-            std::size_t run = 0;
-            while (run < span && from[run] != '\n' && from[run] != '\r') {
-                piece[n + run] = from[run];
-                ++run;
+            const void* feed = std::memchr(from, '\n', take);
+            if (feed != nullptr) {
+                take = static_cast<std::size_t>(static_cast<const char*>(feed) - from) + 1;
+                lineEnd = true;
             }
-            n += run;
-            pos_ += run;
-            if (run == span)
-                continue;
-            if (buffer_[pos_++] == '\n') {
-                piece[n++] = '\n';
-                break;
+            pos_ += take;
+            for (const char* end = from + take; from != end; ++from) {
+                if (*from != '\r')
+                    piece[n++] = *from;
             }
-            // A carriage return is dropped.
         }
+        if (lineEnd)
+            ++line_;
+        atLineStart_ = n == 0 || lineEnd;
         return n;
     }
 
+    // The file line (from 1) the last piece was read from, and the
+    // characters of that line before it: more than 0 for the second and
+    // later pieces of a line longer than a piece.
+    int pieceLine() const { return pieceLine_; }
+    int pieceOffset() const { return pieceOffset_; }
+
 private:
-    // Passes over a piece that goes on past the buffer's end, or past
-    // kMaxLineLength bytes of it.
-    void skipPieceAcross()
-    {
-        std::size_t n = 0;  // the piece's characters so far, CR not counted
-        for (;;) {
-            // A line feed within this span ends the piece, whatever CRs
-            // come before it.
-            const std::size_t span = std::min(len_ - pos_, kMaxLineLength - n);
-            const void* lineEnd = std::memchr(buffer_ + pos_, '\n', span);
-            if (lineEnd != nullptr) {
-                pos_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_) + 1;
-                return;
-            }
-            // No line feed in the span: its characters are counted, and
-            // the piece goes on in the next span.
-            for (const std::size_t end = pos_ + span; pos_ != end; ++pos_) {
-                if (buffer_[pos_] != '\r')
-                    ++n;
-            }
-            if (n == kMaxLineLength)
-                return;
-            if (pos_ == len_ && !refill())
-                return;
-        }
-    }
-
-    // Counts the lines and characters the reader passed, up to end.
-    void countTo(std::size_t end)
-    {
-        if (!counting_)
-            return;
-        for (; counted_ < end; ++counted_) {
-            if (buffer_[counted_] == '\n') {
-                ++lines_;
-                column_ = 0;
-            } else if (buffer_[counted_] != '\r') {
-                ++column_;
-            }
-        }
-    }
-
     bool refill()
     {
-        countTo(len_);
-        counted_ = 0;
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
         if (got <= 0) {
             ended_ = true;
@@ -162,12 +76,10 @@ private:
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
-    // Counting the lines costs several times what reading them does: only
-    // the check asks for it.
-    const bool counting_;
-    std::size_t counted_ = 0;  // bytes of the buffer counted in lines_ and column_
-    int lines_ = 0;            // line feeds passed
-    int column_ = 0;           // characters passed since the last one, CR not counted
+    int line_ = 1;
+    bool atLineStart_ = true;
+    int pieceLine_ = 1;
+    int pieceOffset_ = 0;
 };
 
 // The text a piece stands for: without its line feed, and ending at a NUL
@@ -232,41 +144,39 @@ std::int16_t parseNumberLine(std::string_view line)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFFu));
 }
 
-ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines)
+ConfigResult readBulletinConfig(platform::ByteSource& source)
 {
     ConfigResult result;
-    TextReader reader(source, settingLines);
+    TextReader reader(source);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
-        reader.skipComments();
-        SettingLine& setting = result.settings[result.linesFound];
-        reader.position(setting);
-        std::size_t length = reader.readPiece(piece);
+        const std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
             return result;
         }
-        const Line text = textOf(piece, length);
-        if (settingLines)
-            setting.text = text;
-        store(result.config, ++result.linesFound, text);
+        if (piece[0] == ';')
+            continue;
+        SettingLine& setting = result.settings[result.linesFound];
+        setting = {reader.pieceLine(), reader.pieceOffset(), textOf(piece, length)};
+        store(result.config, ++result.linesFound, setting.text);
     }
     result.status = ConfigStatus::Loaded;
     return result;
 }
 
-ConfigResult loadBulletinConfig(const char* path, bool settingLines)
+ConfigResult loadBulletinConfig(const char* path)
 {
     platform::InputFile file;
     file.open(path, platform::Sharing::DenyNone);
-    return loadBulletinConfig(file, settingLines);
+    return loadBulletinConfig(file);
 }
 
-ConfigResult loadBulletinConfig(platform::InputFile& file, bool settingLines)
+ConfigResult loadBulletinConfig(platform::InputFile& file)
 {
     ConfigResult result;
     if (file.isOpen())
-        result = readBulletinConfig(file, settingLines);
+        result = readBulletinConfig(file);
     if (!file.error().empty()) {
         // A file that fails while it is read could not be read at all.
         result = ConfigResult();

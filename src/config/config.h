@@ -30,7 +30,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "platform/text.h"
@@ -42,11 +41,12 @@ constexpr const char* kNone = "NONE";
 // The length first: most texts are told apart without a comparison.
 inline bool isNone(std::string_view text)
 {
-    return text.size() == 4 && std::memcmp(text.data(), kNone, 4) == 0;
+    return text.size() == 4 && text.compare(0, 4, kNone, 4) == 0;
 }
 
 constexpr int kSignificantLines = 22;
-constexpr std::size_t kMaxLineLength = 256;
+// A line holds a bulletin's path at most as long as the longest path.
+constexpr std::size_t kMaxLineLength = platform::kMaxPathLength;
 // The text of one line.
 using Line = platform::Text<kMaxLineLength>;
 
@@ -125,18 +125,17 @@ struct ConfigResult {
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
-    // The first linesFound of them, only when asked for.
+    // Where each of the first linesFound settings was found.
     SettingLine settings[kSignificantLines];
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.
-// With settingLines, settings[] also says where each setting was found.
-ConfigResult loadBulletinConfig(const char* path, bool settingLines = false);
+ConfigResult loadBulletinConfig(const char* path);
 // The same from a file opened for it (or whose open failed), closed after.
-ConfigResult loadBulletinConfig(platform::InputFile& file, bool settingLines = false);
+ConfigResult loadBulletinConfig(platform::InputFile& file);
 
 // Reads a configuration from any byte source.
-ConfigResult readBulletinConfig(platform::ByteSource& source, bool settingLines = false);
+ConfigResult readBulletinConfig(platform::ByteSource& source);
 
 // One number line as the reader parses it.
 std::int16_t parseNumberLine(std::string_view line);

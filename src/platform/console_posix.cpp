@@ -5,6 +5,7 @@
 // file) nothing of the screen is written: no escape sequence or bell ends
 // up in captured output, and fatal messages go to standard error instead.
 #include "platform/console.h"
+#include "platform/palette.h"
 #include "platform/text.h"
 
 #include <cstdio>

@@ -115,8 +115,8 @@ inline std::size_t boundedLength(const char* s, std::size_t max)
     return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : max;
 }
 
-// The longest path a bulletin or a game file may have: a configuration
-// line's length.
+// The longest path a bulletin or the configuration file may have; a
+// configuration line is as long.
 constexpr std::size_t kMaxPathLength = 256;
 using Path = Text<kMaxPathLength>;
 // A message or the system's reason for a failure: room for two paths and

@@ -1,5 +1,7 @@
 #include "platform/text_stream.h"
 
+#include <cstring>
+
 namespace platform {
 
 void TextStream::drain()
@@ -9,18 +11,11 @@ void TextStream::drain()
     used_ = 0;
 }
 
-void TextStream::drainFull()
-{
-    if (!sink_.writeAll(buffer_, kBufferSize))
-        failed_ = true;
-    used_ -= kBufferSize;
-    std::memmove(buffer_, buffer_ + kBufferSize, used_);
-}
-
+// Fills the buffer, handing it on each time it is full.
 void TextStream::put(const char* bytes, std::size_t n)
 {
     while (n > kBufferSize - used_) {
-        std::size_t room = kBufferSize - used_;
+        const std::size_t room = kBufferSize - used_;
         std::memcpy(buffer_ + used_, bytes, room);
         used_ = kBufferSize;
         drain();
@@ -33,33 +28,14 @@ void TextStream::put(const char* bytes, std::size_t n)
 
 void TextStream::write(const char* text, std::size_t n)
 {
-    const char* end = text + n;
-    while (text != end) {
-        const char* lineEnd =
-            static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
-        if (lineEnd == nullptr) {
-            put(text, static_cast<std::size_t>(end - text));
-            return;
-        }
-        put(text, static_cast<std::size_t>(lineEnd - text));
-        put(kLineEnd, kLineEndSize);
-        if (lineBuffered_)
-            drain();
-        text = lineEnd + 1;
-    }
+    put(text, n);
 }
 
-void TextStream::writeLinesOneByOne(const char* lines, std::size_t n)
+void TextStream::endLine()
 {
-    const char* end = lines + n;
-    while (lines != end) {
-        const char* last = static_cast<const char*>(std::memchr(lines, '\n', static_cast<std::size_t>(end - lines)));
-        const std::size_t size = static_cast<std::size_t>((last != nullptr ? last + 1 : end) - lines);
-        char* at = lineRoom(size);
-        std::memcpy(at, lines, size);
-        endLine(at + size);
-        lines += size;
-    }
+    put("\r\n", 2);
+    if (lineBuffered_)
+        drain();
 }
 
 bool TextStream::flush()

@@ -111,7 +111,7 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
             return;
         file.open(configPath, platform::Sharing::DenyNone);
     }
-    const config::ConfigResult loaded = config::loadBulletinConfig(file, true);
+    const config::ConfigResult loaded = config::loadBulletinConfig(file);
     if (loaded.status == config::ConfigStatus::CannotOpen) {
         Problem p("cannot be opened (");
         p.append(loaded.reason).append("): the run stops with \"");
@@ -125,7 +125,7 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
 
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
-    if (std::strlen(configPath) > kMaxConfigPathLength)
+    if (std::strlen(configPath) > platform::kMaxPathLength)
         report.problem(configPath, 0, "the path is longer than 256 characters: the run refuses it");
     else
         checkConfiguration(configPath, report);

@@ -14,6 +14,17 @@
 #include "run/options.h"
 #include "run/run.h"
 
+namespace {
+
+// The score-file messages go to standard output, where the console follows
+// them.
+class StandardOutput : public scores::ScoreMessages {
+public:
+    void write(const char* text) override { platform::writeStandardOutput(text); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     // With a standard descriptor closed and no null device to put there,
@@ -24,6 +35,6 @@ int main(int argc, char** argv)
         return 0;
     if (run::isCheckOption(argc, argv))
         return run::checkPlorgraf(argc > 2 ? argv[2] : run::kDefaultConfigPath, run::standardOutputReport());
-    return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(),
-                            scores::standardOutput());
+    static StandardOutput messages;
+    return run::runPlorgraf(argc, argv, platform::systemConsole(), scores::gameDirectory(), messages);
 }

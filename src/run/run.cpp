@@ -56,9 +56,11 @@ int Run::execute(int argc, char** argv)
     const char* const configPath = argc > 1 ? argv[1] : kDefaultConfigPath;
     paintTitle(console_);
     showReadingConfiguration(console_);
-    if (std::strlen(configPath) > kMaxConfigPathLength) {
+    if (std::strlen(configPath) > platform::kMaxPathLength) {
         // Cutting the path would open some other file.
-        return endWithFailure("Configuration file path is longer than 256 characters ...... Aborting!", "");
+        platform::Message message("Configuration file path is longer than ");
+        message.appendNumber(platform::kMaxPathLength);
+        return endWithFailure(message.append(" characters ...... Aborting!"), "");
     }
     platform::InputFile configFile;
     const platform::Message refusal = platform::openConfiguration(configFile, configPath);

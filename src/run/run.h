@@ -9,7 +9,6 @@
 namespace run {
 
 constexpr const char* kDefaultConfigPath = "PLORGRAF.CFG";
-constexpr std::size_t kMaxConfigPathLength = 256;
 
 // Paints the console, loads the configuration, opens the bulletins, writes
 // them from the score files of scoreFiles (messages about them to

@@ -46,11 +46,6 @@ void showClosingLine(platform::Console& console)
     console.goTo(1, kProgressRow);
 }
 
-void goToNextFreeRow(platform::Console& console)
-{
-    console.goToNextFreeRow();
-}
-
 void showFatalMessage(platform::Console& console, std::string_view message,
                       std::string_view reason)
 {

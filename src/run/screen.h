@@ -29,17 +29,11 @@ void showOpeningBulletins(platform::Console& console);
 // start.
 void showClosingLine(platform::Console& console);
 
-// Where one more line of the run goes, below everything it has shown (the
-// closing line, a fatal message, the score-file messages): column 1 of
-// the next free row. The end of the run leaves the cursor there too
-// (Console::finish), for whatever runs next.
-void goToNextFreeRow(platform::Console& console);
-
 // A fatal message: centred on row 8 between two bells, and as one plain
 // line wherever the screen is not seen, with the system's reason (when
 // there is one) in brackets after it.
 void showFatalMessage(platform::Console& console, std::string_view message,
-                      std::string_view reason = {});
+                      std::string_view reason);
 // The system's reason for a failure, in brackets on the next free row
 // below the closing line, where the screen is seen.
 void showReason(platform::Console& console, std::string_view reason);

@@ -1,6 +1,7 @@
 // Score files held in memory, for running the pass without a game
 // directory: each open, read, rewind and close is noted as a line
-// "<what> <file name>" in log.
+// "<what> <file name>" in log. A read delivers all it is asked for that the
+// file still has, or less where readSizes says so.
 #pragma once
 
 #include "scores/scores.h"
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace scores {
 
@@ -21,45 +23,54 @@ public:
     // Every read of the file fails for this reason.
     void failReads(ScoreFile file, std::string reason) { failures_[index(file)] = std::move(reason); }
 
-    std::unique_ptr<OpenScoreFile> open(ScoreFile file) override
+    OpenScoreFile* open(ScoreFile file) override
     {
         note("open", file);
         if (!files_[index(file)])
             return nullptr;
-        return std::make_unique<File>(*this, file);
+        return &open_[index(file)].emplace(*this, file);
     }
+    void close(ScoreFile file) override { open_[index(file)].reset(); }
 
     std::string log;
+    // The most each read delivers, taken in turn and from the start again
+    // (each at least 1), as a pipe or a network file system may deliver
+    // less than asked; empty for no limit.
+    std::vector<std::size_t> readSizes;
 
 private:
     class File : public OpenScoreFile {
     public:
-        File(MemoryScoreFiles& owner, ScoreFile file) : owner_(owner), file_(file) {}
-        ~File() override { owner_.note("close", file_); }
+        File(MemoryScoreFiles& owner, ScoreFile file) : owner_(&owner), file_(file) {}
+        ~File() override { owner_->note("close", file_); }
         long read(char* buf, std::size_t n) override
         {
-            owner_.note("read", file_);
-            if (owner_.failures_[index(file_)]) {
-                error_ = *owner_.failures_[index(file_)];
+            owner_->note("read", file_);
+            if (owner_->failures_[index(file_)]) {
+                error_ = *owner_->failures_[index(file_)];
                 return -1;
             }
-            const std::string& bytes = *owner_.files_[index(file_)];
+            const std::string& bytes = *owner_->files_[index(file_)];
             std::size_t take = n < bytes.size() - at_ ? n : bytes.size() - at_;
+            if (!owner_->readSizes.empty()) {
+                const std::size_t most = owner_->readSizes[owner_->reads_++ % owner_->readSizes.size()];
+                take = take < most ? take : most;
+            }
             std::memcpy(buf, bytes.data() + at_, take);
             at_ += take;
             return static_cast<long>(take);
         }
         void rewind() override
         {
-            owner_.note("rewind", file_);
+            owner_->note("rewind", file_);
             at_ = 0;
-            if (owner_.rewritten_[index(file_)])
-                owner_.files_[index(file_)] = owner_.rewritten_[index(file_)];
+            if (owner_->rewritten_[index(file_)])
+                owner_->files_[index(file_)] = owner_->rewritten_[index(file_)];
         }
         const platform::Message& error() const override { return error_; }
 
     private:
-        MemoryScoreFiles& owner_;
+        MemoryScoreFiles* owner_;
         ScoreFile file_;
         std::size_t at_ = 0;
         platform::Message error_;
@@ -74,6 +85,8 @@ private:
     std::optional<std::string> files_[kScoreFileCount];
     std::optional<std::string> failures_[kScoreFileCount];
     std::optional<std::string> rewritten_[kScoreFileCount];
+    std::optional<File> open_[kScoreFileCount];
+    std::size_t reads_ = 0;
 };
 
 // Messages kept as one text.

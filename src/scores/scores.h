@@ -36,7 +36,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/text.h"
 
@@ -57,7 +56,7 @@ constexpr int kScoreFileCount = 4;
 // WORDHIGH.DAT.
 const char* fileName(ScoreFile file);
 
-// One score file, open for reading; closed when it is destroyed.
+// One score file, open for reading.
 class OpenScoreFile : public platform::ByteSource {
 public:
     // Back to byte 0.
@@ -66,12 +65,15 @@ public:
     virtual const platform::Message& error() const = 0;
 };
 
-// Where the score files are read from.
+// Where the score files are read from. Each file is open at most once at
+// a time; what open() gives stays the source's, and good until close().
 class ScoreFileSource {
 public:
     // The file opened for reading, the all-time file exclusively; null when
     // it cannot be opened.
-    virtual std::unique_ptr<OpenScoreFile> open(ScoreFile file) = 0;
+    virtual OpenScoreFile* open(ScoreFile file) = 0;
+    // Closes the file open() gave; nothing when it is not open.
+    virtual void close(ScoreFile file) = 0;
     // Why the last open that gave null failed, when it failed for the
     // machine's reasons (an I/O error, no descriptor or memory left), not
     // the file's: such a failure fails the run. Empty otherwise.
@@ -97,10 +99,8 @@ protected:
 // its own. False when it cannot be opened; file.error() says why.
 bool openGameFile(platform::InputFile& file, ScoreFile which);
 
-// The program's own: the files in the current directory, and standard
-// output.
+// The program's own: the files in the current directory.
 ScoreFileSource& gameDirectory();
-ScoreMessages& standardOutput();
 
 // The first score file a read (or an open, for the machine's reasons)
 // failed on, and the system's reason; empty while every read went well.
@@ -141,27 +141,20 @@ ScoreRecord loadRecord(ScoreInput& input, ScoreFile file);
 enum class ListKind { TopTen, Words };
 
 // A list file, open or not; reading one that is not open yields nothing.
-// The ten entries a pass can show are read in one go.
 struct ScoreListFile {
     ListKind kind = ListKind::TopTen;
-    std::unique_ptr<OpenScoreFile> file;
-    unsigned char entries[kMaxListRows * kWordEntrySize];
-    std::size_t delivered = 0;  // bytes of entries the file gave
-    int next = -1;              // the entry read next; -1 before the first read
+    OpenScoreFile* file = nullptr;
 };
 
 // Opens the list; on failure writes its message and leaves it not open.
 void openScoreList(ScoreInput& input, ScoreListFile& list, ListKind kind);
-// The next entry (the record alone of a top-ten entry); false past the
-// last started entry, after ten, and on a failed read.
+// The next entry (the record alone of a top-ten entry): false at the end
+// of the file and on a failed read. An entry the file ends inside is read
+// as far as it goes.
 bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry);
 // Back to the start, for a second reading of the list.
 void rewindScoreList(ScoreListFile& list);
-// Back to the start and read again at once: true when this reading gave
-// exactly the bytes of the one before, so that what was made of those
-// entries stands for these too. readEntry() then yields them again.
-bool readAgain(ScoreInput& input, ScoreListFile& list);
-void closeScoreList(ScoreListFile& list);
+void closeScoreList(ScoreInput& input, ScoreListFile& list);
 
 // A player name ready for its 35-character cell: the spare room is split
 // between the pads, the extra space of an odd split on the right.
@@ -171,8 +164,6 @@ struct CentredName {
     char playerName[kMaxNameLength + 1];
     char rightPad[kCellWidth / 2 + 2];
 };
-CentredName centreName(const char* playerName);
-// The same for a record's name.
 CentredName centreName(const ScoreRecord& record);
 
 }  // namespace scores

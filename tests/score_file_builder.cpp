@@ -1,4 +1,4 @@
-#include "score_files.h"
+#include "score_file_builder.h"
 
 namespace fixtures {
 
