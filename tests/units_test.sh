@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The sample systemd units as shipped: they pass systemd-analyze verify,
+# the service's exposure (systemd-analyze security --offline=true) is at
+# most 2.0, every system call of a real run of the program is one the
+# service's SystemCallFilter= allows, and the path unit watches exactly
+# the four score files in the service's WorkingDirectory.
+#
+#   tests/units_test.sh PROGRAM SOURCE_DIRECTORY
+#
+# No systemd runs here as the service manager, so the units are not
+# started: what is checked is what can be checked without one. A missing
+# tool (systemd-analyze, strace) ends the test with status 77, skipped.
+set -euo pipefail
+program=$1
+top=$2
+skipped=77
+command -v systemd-analyze > /dev/null ||
+    { echo "skipped: the units test needs systemd-analyze (Debian: systemd)"; exit $skipped; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+bad() { echo "FAIL: $*"; failed=1; }
+
+# verify, with the program under test where the installed one would be;
+# the manual page is not installed here (the package test checks it).
+sed "s|^ExecStart=/usr/bin/plorgraf$|ExecStart=$program|" "$top/examples/plorgraf.service" \
+    > "$work/plorgraf.service"
+cp "$top/examples/plorgraf.timer" "$top/examples/plorgraf.path" "$work/"
+verified=$(cd "$work" && systemd-analyze verify --man=no plorgraf.service plorgraf.timer plorgraf.path 2>&1) ||
+    true
+[ -z "$verified" ] || bad "systemd-analyze verify: $verified"
+
+exposure=$(systemd-analyze security --offline=true "$work/plorgraf.service" 2>&1 |
+           sed -n 's/^→ Overall exposure level for plorgraf.service: \([0-9.]*\) .*/\1/p')
+if [ -z "$exposure" ]; then
+    bad "systemd-analyze security gave no exposure"
+elif awk -v e="$exposure" 'BEGIN { exit !(e > 2.0) }'; then
+    bad "exposure $exposure, above 2.0"
+else
+    echo "exposure $exposure"
+fi
+
+# The path unit: the four score files, in the game's directory.
+directory=$(sed -n 's/^WorkingDirectory=//p' "$top/examples/plorgraf.service")
+watched=$(sed -n 's/^PathChanged=//p' "$top/examples/plorgraf.path" | sort | tr '\n' ' ')
+wanted=$(printf "$directory/%s\n" PALLTIME.DAT PLORIX.MB4 PLORIX.SCR WORDHIGH.DAT | sort | tr '\n' ' ')
+[ "$watched" = "$wanted" ] || bad "plorgraf.path watches '$watched', not '$wanted'"
+grep -qx 'Unit=plorgraf.service' "$top/examples/plorgraf.path" || bad "plorgraf.path does not start plorgraf.service"
+
+# The system calls a filter allows: its groups expanded, one name a line.
+expand() {
+    local item
+    for item in "$@"; do
+        if [[ $item == @* ]]; then
+            expand $(systemd-analyze syscall-filter "$item" | sed -e '1d' -e 's/#.*//' | tr -s ' \t' '\n\n')
+        elif [ -n "$item" ]; then
+            echo "$item"
+        fi
+    done
+}
+if command -v strace > /dev/null; then
+    allowed=() denied=()
+    while IFS= read -r filter; do
+        if [[ $filter == ~* ]]; then denied+=(${filter#\~}); else allowed+=($filter); fi
+    done < <(sed -n 's/^SystemCallFilter=//p' "$top/examples/plorgraf.service")
+    expand "${allowed[@]}" | sort -u > "$work/allowed"
+    [ ${#denied[@]} -eq 0 ] || { expand "${denied[@]}" | sort -u > "$work/denied"; comm -23 "$work/allowed" "$work/denied" > "$work/a" && mv "$work/a" "$work/allowed"; }
+    # A full run over an earlier run's bulletins, and a failing one.
+    mkdir "$work/game"
+    cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
+       "$top"/examples/WORDHIGH.DAT "$work/game/"
+    sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/game/PLORGRAF.CFG"
+    (cd "$work/game" && "$program" && strace -f -qq -o "$work/trace" "$program" &&
+     strace -f -qq -o "$work/trace-missing" "$program" MISSING.CFG 2> /dev/null) || [ -s "$work/trace-missing" ] ||
+        bad "the program did not run"
+    cat "$work/trace" "$work/trace-missing" | sed -n 's/^[0-9]* *\([a-z_0-9]*\)(.*/\1/p' | sort -u > "$work/called"
+    outside=$(comm -23 "$work/called" "$work/allowed" | tr '\n' ' ' || true)
+    if [ -n "$outside" ]; then
+        bad "the program calls what the service's SystemCallFilter= refuses: $outside"
+    else
+        echo "system calls of a run: $(wc -l < "$work/called") kinds, all allowed"
+    fi
+else
+    echo "skipped: the system calls a run makes, against the filter (strace; Debian: strace)"
+    [ $failed = 1 ] || exit $skipped
+fi
+[ $failed = 0 ] && echo "the units pass systemd-analyze; exposure at most 2.0; the filter allows the program's calls"
+[ $failed = 0 ]
