@@ -84,5 +84,46 @@ else
     echo "skipped: the system calls a run makes, against the filter (strace; Debian: strace)"
     [ $failed = 1 ] || exit $skipped
 fi
+# No service manager runs here to start the service, so its main confinement
+# is set up by hand: a file system read-only but for the bulletins'
+# directory (ProtectSystem=strict, ReadWritePaths=), an unprivileged user,
+# no capabilities, no new privileges. The run writes its bulletins, and a
+# bulletin outside that directory fails as read-only.
+if [ "$(id -u)" = 0 ] && command -v unshare > /dev/null && command -v setpriv > /dev/null &&
+   unshare --mount true 2> /dev/null; then
+    confined=$work/confined
+    mkdir -p "$confined/game" "$confined/bulletins"
+    chmod 755 "$work" "$confined" "$confined/game"
+    cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
+       "$top"/examples/WORDHIGH.DAT "$confined/game/"
+    sed "s|^\.\./build/|$confined/bulletins/|" "$top/examples/PLORGRAF.CFG" > "$confined/game/PLORGRAF.CFG"
+    sed "s|^\.\./build/SCORES.TXT|SCORES.TXT|; s|^\.\./build/|$confined/bulletins/|" "$top/examples/PLORGRAF.CFG" \
+        > "$confined/game/OUTSIDE.CFG"
+    chmod -R a+r "$confined/game"
+    echo "an earlier bulletin" > "$confined/bulletins/SCORES.ANS"
+    chown -R nobody "$confined/bulletins"
+    confine() {
+        unshare --mount sh -c 'mount --bind "$1" "$1" && mount -o remount,bind,ro / && cd "$2" && shift 2 &&
+            exec setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs --bounding-set=-all \
+                 --inh-caps=-all "$@"' sh "$confined/bulletins" "$confined/game" "$@"
+    }
+    if ! confine "$program" > "$work/confined.out" 2>&1; then
+        bad "the confined run failed: $(cat "$work/confined.out")"
+    else
+        mkdir "$work/reference"
+        cp "$confined"/game/*.* "$work/reference/"
+        sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/reference/PLORGRAF.CFG"
+        (cd "$work/reference" && "$program")
+        for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
+            cmp -s "$work/reference/$f" "$confined/bulletins/$f" || bad "the confined run's $f differs"
+        done
+    fi
+    confine "$program" OUTSIDE.CFG > "$work/outside.out" 2>&1 && bad "a bulletin outside the writable directory was written"
+    grep -q 'Error Opening SCORES.TXT file for Output ...... Aborting! (Read-only file system)' "$work/outside.out" ||
+        bad "a bulletin outside the writable directory: $(cat "$work/outside.out")"
+    [ $failed = 1 ] || echo "confined as the service (read-only but for the bulletins, as nobody, no capabilities): the same bulletins"
+else
+    echo "skipped: the confined run (needs root, unshare and setpriv; Debian: util-linux)"
+fi
 [ $failed = 0 ] && echo "the units pass systemd-analyze; exposure at most 2.0; the filter allows the program's calls"
 [ $failed = 0 ]
