@@ -5,7 +5,10 @@
 # service's SystemCallFilter= allows, and the path unit watches exactly
 # the four score files in the service's WorkingDirectory.
 #
-#   tests/units_test.sh PROGRAM SOURCE_DIRECTORY
+#   tests/units_test.sh PROGRAM SOURCE_DIRECTORY [--sanitized]
+#
+# --sanitized: the program is a sanitizer build, whose runtime makes system
+# calls of its own and cannot run under strace; its calls are not checked.
 #
 # No systemd runs here as the service manager, so the units are not
 # started: what is checked is what can be checked without one. A missing
@@ -13,6 +16,7 @@
 set -euo pipefail
 program=$1
 top=$2
+sanitized=${3:-}
 skipped=77
 command -v systemd-analyze > /dev/null ||
     { echo "skipped: the units test needs systemd-analyze (Debian: systemd)"; exit $skipped; }
@@ -58,7 +62,9 @@ expand() {
         fi
     done
 }
-if command -v strace > /dev/null; then
+if [ "$sanitized" = --sanitized ]; then
+    echo "not checked: the system calls of a sanitizer build, whose runtime makes its own"
+elif command -v strace > /dev/null; then
     allowed=() denied=()
     while IFS= read -r filter; do
         if [[ $filter == ~* ]]; then denied+=(${filter#\~}); else allowed+=($filter); fi
