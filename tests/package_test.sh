@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
-# Builds the Debian package of a build directory's sources and checks it:
-# what it holds (the program, the compressed manual page, the README with
-# its pictures, copyright and changelog, the sample data and systemd
-# units), that it depends on the C library and not on the C++ runtime
-# linked into it, that the packaged program writes from the packaged
-# samples the same bulletins as the build, that its units pass
-# systemd-analyze and that lintian finds no error and no warning.
+# Checks the Debian package of a build directory's sources: what it holds
+# (the program, the compressed manual page and README, the pictures,
+# copyright and changelog, the sample data and systemd units), that it
+# depends on the C library and not on the C++ runtime linked into it, that
+# the packaged program writes from the packaged samples the same bulletins
+# as the build, that its units pass systemd-analyze and that lintian finds
+# no error and no warning.
 #
 #   tests/package_test.sh BUILD_DIRECTORY
 #
-# The package links the C library dynamically. A build directory that
-# links it statically (the default release build) or is no release build
-# (sanitizers) is packaged from a package build of the same sources, made
-# in a scratch directory. PLORGRAF_PACKAGE, when set, names a package
-# already built from the same sources for this machine (CI builds it
-# once): that package is checked and none is made, except for a cross
-# build (a toolchain file), which makes its own.
+# PLORGRAF_PACKAGE, when set, names the package to check, built from the
+# same sources for the build's architecture (CI builds each once with
+# packaging/build-deb.sh). Without it the package is built here, with
+# packaging/build-deb.sh (dpkg-buildpackage, its tests left to this
+# suite), in a scratch directory.
 #
 # A missing tool ends the test with status 77, which ctest reports as
 # skipped; the output says which tool and what was not checked.
@@ -27,10 +25,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 skipped=77
+architecture=${PLORGRAF_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture 2>/dev/null || true)}
 
 missing=()
-for tool in cmake:cmake cpack:cmake dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file groff:groff-base \
-            gzip:gzip; do
+tools=(dpkg-deb:dpkg file:file groff:groff-base gzip:gzip)
+[ -n "${PLORGRAF_PACKAGE:-}" ] || tools+=(dpkg-buildpackage:dpkg-dev dh:debhelper cmake:cmake)
+for tool in "${tools[@]}"; do
     command -v "${tool%%:*}" > /dev/null || missing+=("${tool%%:*} (Debian: ${tool#*:})")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -41,58 +41,45 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-# A cross build's package holds its static program as it is.
-cross=$([ -n "$(cache_value CMAKE_TOOLCHAIN_FILE)" ] && [ -n "${PLORGRAF_DEBIAN_ARCHITECTURE:-}" ] && echo yes || true)
-if [ -n "${PLORGRAF_PACKAGE:-}" ] && [ -z "$(cache_value CMAKE_TOOLCHAIN_FILE)" ]; then
+if [ -n "${PLORGRAF_PACKAGE:-}" ]; then
     deb=$PLORGRAF_PACKAGE
     [ -f "$deb" ] || { echo "PLORGRAF_PACKAGE: no package at $deb"; exit 1; }
 else
-    package_build=$build
-    if [ -z "$cross" ] && { [ "$(cache_value PLORGRAF_STATIC_LIBC)" != OFF ] ||
-       [ "$(cache_value PLORGRAF_SANITIZE)" = ON ] || [ "$(cache_value CMAKE_BUILD_TYPE)" != Release ]; }; then
-        package_build=$work/build
-        options=(-DPLORGRAF_STATIC_LIBC=OFF -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
-                 "-DCMAKE_CXX_COMPILER=$(cache_value CMAKE_CXX_COMPILER)")
-        toolchain=$(cache_value CMAKE_TOOLCHAIN_FILE)
-        [ -z "$toolchain" ] || options+=("-DCMAKE_TOOLCHAIN_FILE=$toolchain")
-        { cmake -S "$top" -B "$package_build" "${options[@]}" &&
-          cmake --build "$package_build" -j "$(nproc)"; } > "$work/build.log" 2>&1 || {
-            cat "$work/build.log"
-            exit 1
+    cross=()
+    if [ "$architecture" != "$(dpkg --print-architecture)" ]; then
+        # dpkg-shlibdeps takes the Depends from the target's C library.
+        dpkg-query -W "libc6:$architecture" > /dev/null 2>&1 || {
+            echo "skipped: a package for $architecture needs its C library (dpkg --add-architecture $architecture;" \
+                 "apt-get update; apt-get install libc6:$architecture crossbuild-essential-$architecture)"
+            exit $skipped
         }
+        cross=("$architecture")
     fi
-
-    mkdir "$work/package"
-    (cd "$work/package" && cpack -G DEB --config "$package_build/CPackConfig.cmake" > cpack.log 2>&1) || {
-        cat "$work/package/cpack.log"
-        exit 1
-    }
-    deb=$(ls "$work"/package/plorgraf_*.deb)
+    DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}" "$top/packaging/build-deb.sh" "$work/package" \
+        "${cross[@]}" > /dev/null
+    deb=$(ls "$work"/package/plorgraf_*_"$architecture".deb)
 fi
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' | sort > "$work/contents"
 doc=/usr/share/doc/plorgraf
 for path in /usr/bin/plorgraf /usr/share/man/man1/plorgraf.1.gz \
-            $doc/README.md $doc/docs/scores-ans.png $doc/docs/scores-txt.png \
+            $doc/README.md.gz $doc/docs/scores-ans.png $doc/docs/scores-txt.png \
             $doc/copyright $doc/changelog.Debian.gz \
             $doc/examples/PLORGRAF.CFG $doc/examples/PLORIX.MB4 $doc/examples/PALLTIME.DAT \
             $doc/examples/PLORIX.SCR $doc/examples/WORDHIGH.DAT \
-            $doc/examples/plorgraf.service $doc/examples/plorgraf.timer; do
+            $doc/examples/plorgraf.service $doc/examples/plorgraf.timer $doc/examples/plorgraf.path; do
     grep -qx "$path" "$work/contents" || { echo "package lacks $path"; cat "$work/contents"; exit 1; }
 done
-architecture=$(dpkg-deb -f "$deb" Architecture)
-[ "$architecture" = "${PLORGRAF_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}" ] ||
-    { echo "package for $architecture"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$architecture" ] ||
+    { echo "package for $(dpkg-deb -f "$deb" Architecture), not $architecture"; exit 1; }
 dpkg-deb -x "$deb" "$work/root"
 
 # Depends comes from the binary: the C library, and nothing for the C++
 # runtime, which is linked in.
 depends=$(dpkg-deb -f "$deb" Depends)
-if [ -n "$cross" ]; then
-    [ -z "$depends" ] || { echo "a cross-built package depends on $depends"; exit 1; }
-else
-    [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || { echo "unexpected Depends: $depends"; exit 1; }
-fi
+[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || { echo "unexpected Depends: $depends"; exit 1; }
+
+# The README as Debian ships it, compressed, and the same text.
+gzip -dc "$work/root$doc/README.md.gz" | cmp - "$top/README.md"
 
 # The changelog's latest entry is this package's version.
 version=$(dpkg-deb -f "$deb" Version)
@@ -121,8 +108,9 @@ done
 
 not_checked=()
 
-# The sample units, with the packaged program where the installed one would be.
-if command -v systemd-analyze > /dev/null; then
+# The sample units, with the packaged program where the installed one
+# would be, and their Documentation= found in the packaged manual page.
+if command -v systemd-analyze > /dev/null && command -v man > /dev/null; then
     mkdir "$work/units"
     sed "s|^ExecStart=/usr/bin/plorgraf$|ExecStart=$work/root/usr/bin/plorgraf|" \
         "$work/root$doc/examples/plorgraf.service" > "$work/units/plorgraf.service"
@@ -130,11 +118,12 @@ if command -v systemd-analyze > /dev/null; then
         echo "plorgraf.service does not start /usr/bin/plorgraf"
         exit 1
     }
-    cp "$work/root$doc/examples/plorgraf.timer" "$work/units/"
-    verified=$(systemd-analyze verify "$work/units/plorgraf.service" "$work/units/plorgraf.timer" 2>&1) &&
+    cp "$work/root$doc/examples/plorgraf.timer" "$work/root$doc/examples/plorgraf.path" "$work/units/"
+    verified=$(cd "$work/units" && MANPATH="$work/root/usr/share/man" \
+               systemd-analyze verify plorgraf.service plorgraf.timer plorgraf.path 2>&1) &&
         [ -z "$verified" ] || { echo "systemd-analyze verify:"; echo "$verified"; exit 1; }
 else
-    not_checked+=("the systemd units (systemd-analyze; Debian: systemd)")
+    not_checked+=("the systemd units (systemd-analyze, man; Debian: systemd, man-db)")
 fi
 
 # Every tag lintian knows; an error or a warning fails.

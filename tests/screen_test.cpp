@@ -64,6 +64,7 @@ public:
 
     std::string row(int r) const { return text_[r - 1]; }
     int colourAt(int column, int r) const { return colour_[r - 1][column - 1]; }
+    int cursorRow() override { return row_ + 1; }
     int column() const { return col_ + 1; }
     int rowOfCursor() const { return row_ + 1; }
 
@@ -200,16 +201,23 @@ TEST(ConsoleScreen, OpenFailureIsCentredOnRowEight)
     }
 }
 
-TEST(ConsoleScreen, MessageWiderThanTheScreenGoesOnIntoRowNineWhichTheClosingLineClears)
+// A message wider than the screen goes on into row 9, over the progress
+// line: the rest of that line is cleared, and the closing line and the
+// reason go below the message, which stays whole.
+TEST(ConsoleScreen, MessageWiderThanTheScreenStaysWholeAboveTheClosingLine)
 {
     TempDir dir;
-    const std::string path = std::string(60, 'q') + "/";
+    const std::string path = std::string(37, 'q') + "/";
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", path, "NONE"));
     ScreenModel s;
     EXPECT_EQ(run(s, dir), 1);
     const std::string message = "Error Opening " + path + " file for Output ...... Aborting!";
+    ASSERT_EQ(message.size(), 85u);
     EXPECT_EQ(s.row(8), message.substr(0, 80));
-    EXPECT_EQ(s.row(9), kClosing);
+    EXPECT_EQ(s.row(9), at(1, message.substr(80)));
+    EXPECT_EQ(s.row(10), kClosing);
+    EXPECT_EQ(s.row(11), at(1, "(Is a directory)"));
+    EXPECT_EQ(s.reported, "plorgraf: " + message + " (Is a directory)\n");
 }
 
 }  // namespace

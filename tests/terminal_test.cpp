@@ -215,42 +215,79 @@ TEST(Terminal, WhatRunsNextGoesBelowTheLastRowEvenAtTheBottom)
     EXPECT_EQ(rows[8], "after-the-run");
 }
 
+// Standard error sent to a file gets the plain line as well as the screen
+// shows the message; standard error on the screen gets it once, there.
 TEST(Terminal, OpenFailureInATerminal)
 {
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
-    TempDir dir;
-    std::vector<std::string> rows =
-        paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + " 2>stderr" + kAfter, 80, 25);
-    EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!");
-    EXPECT_EQ(rows[8], " Closing All Files ");
-    EXPECT_EQ(rows[9], "(No such file or directory)");
-    EXPECT_EQ(rows[10], "after-the-run") << ::testing::PrintToString(rows);
-    EXPECT_EQ(dir.read("stderr"), "") << "on a terminal the screen says it";
+    for (const char* redirect : {" 2>stderr", ""}) {
+        TempDir dir;
+        std::vector<std::string> rows =
+            paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + redirect + kAfter, 80, 25);
+        EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!")
+            << redirect;
+        EXPECT_EQ(rows[8], " Closing All Files ") << redirect;
+        EXPECT_EQ(rows[9], "(No such file or directory)") << redirect;
+        EXPECT_EQ(rows[10], "after-the-run") << redirect;
+        EXPECT_EQ(rows[11], "") << redirect;
+        if (*redirect != '\0') {
+            EXPECT_EQ(dir.read("stderr"),
+                      "plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! "
+                      "(No such file or directory)\n");
+        }
+    }
 }
 
+// With standard error on the terminal too, the screen alone says it: no
+// plain line among the bytes that reach the terminal (script(1) records
+// them all, the screen's and standard error's, from its pseudo-terminal).
+TEST(Terminal, NoPlainLineWhereStandardErrorIsTheScreen)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "script is not installed (Debian: bsdutils)";
+    TempDir dir;
+    const std::string command = "cd '" + dir.path() + "' && TERM=xterm script -q -e -c '" +
+                                fixtures::underEmulator(PLORGRAF_BIN) + "' /dev/null > raw < /dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string raw = dir.read("raw");
+    EXPECT_NE(raw.find("Error Opening PLORGRAF.CFG file for Input ...... Aborting!"), std::string::npos) << raw;
+    EXPECT_EQ(raw.find("plorgraf: "), std::string::npos) << raw;
+}
+
+// A message that runs past row 8 stays whole, every row of it, and the
+// closing line and the reason go below it; what stood of the progress line
+// after the message's end is gone.
 TEST(Terminal, AFailureMessageWrappedOverRowsIsLeftWhole)
 {
     if (!haveTmux())
         GTEST_SKIP() << "tmux is not installed (Debian: tmux)";
-    TempDir dir;
-    // 241 characters: over four rows of 80 columns, over three of 100.
-    const std::string path = std::string(193, 'q') + "/";
-    const std::string message = "Error Opening " + path + " file for Output ...... Aborting!";
-    ASSERT_EQ(message.size(), 241u);
-    dir.write("PLORGRAF.CFG", fixtures::configFile(path, "NONE", "NONE"));
-    for (int width : {80, 100}) {
-        std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, width, 25);
-        std::size_t w = static_cast<std::size_t>(width);
-        std::vector<std::string> expected(25);
-        for (std::size_t at = 0, r = 7; at < message.size(); at += w, ++r)
-            expected[r] = message.substr(at, w);
-        expected[8] = " Closing All Files ";
-        const std::size_t last = 7 + (message.size() - 1) / w;
-        expected[last + 1] = "(Is a directory)";
-        expected[last + 2] = "after-the-run";
-        for (int r = 3; r < 25; ++r)
-            EXPECT_EQ(trimmed(rows[r]), trimmed(expected[r])) << "row " << r + 1 << " of " << width;
+    // Too long to be centred, each starts at column 1. 241 characters: over
+    // four rows of 80 columns, over three of 100; 85 characters: five of
+    // them on row 9 of 80 columns, over the progress line, and one row of
+    // 100; 160: row 9 of 80 columns filled to its last one.
+    for (std::size_t length : {241u, 85u, 160u}) {
+        TempDir dir;
+        const std::string path = std::string(length - 48, 'q') + "/";
+        const std::string message = "Error Opening " + path + " file for Output ...... Aborting!";
+        ASSERT_EQ(message.size(), length);
+        dir.write("PLORGRAF.CFG", fixtures::configFile(path, "NONE", "NONE"));
+        for (int width : {80, 100}) {
+            std::vector<std::string> rows =
+                paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + " 2>stderr" + kAfter, width, 25);
+            std::size_t w = static_cast<std::size_t>(width);
+            std::vector<std::string> expected(25);
+            for (std::size_t at = 0, r = 7; at < message.size(); at += w, ++r)
+                expected[r] = message.substr(at, w);
+            const std::size_t last = 7 + (message.size() - 1) / w;
+            expected[last == 7 ? 8 : last + 1] = " Closing All Files ";
+            expected[last == 7 ? 9 : last + 2] = "(Is a directory)";
+            expected[last == 7 ? 10 : last + 3] = "after-the-run";
+            for (int r = 3; r < 25; ++r)
+                EXPECT_EQ(trimmed(rows[r]), trimmed(expected[r]))
+                    << "row " << r + 1 << " of " << width << ", message of " << length;
+            EXPECT_EQ(dir.read("stderr"), "plorgraf: " + message + " (Is a directory)\n");
+        }
     }
 }
 

@@ -6,6 +6,13 @@
 
 namespace platform {
 
+void reportOnStandardError(const char* line)
+{
+    // One write: standard error has no buffer.
+    Text<Message::kCapacity + 1> out(line);
+    std::fputs(out.append('\n').c_str(), stderr);
+}
+
 namespace {
 
 class QuietConsole : public Console {
@@ -15,12 +22,7 @@ public:
     void goTo(int, int) override {}
     void clearToEndOfLine() override {}
     void write(const char*) override {}
-    void report(const char* line) override
-    {
-        // One write: standard error has no buffer.
-        Text<Message::kCapacity + 1> out(line);
-        std::fputs(out.append('\n').c_str(), stderr);
-    }
+    void report(const char* line) override { reportOnStandardError(line); }
     void finish() override { std::fflush(stdout); }
 };
 

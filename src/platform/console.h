@@ -22,8 +22,14 @@ public:
     // rings the bell and takes no cell.
     virtual void write(const char* text) = 0;
     // A fatal message as one plain line, for a run whose screen nobody
-    // sees. A console that shows it on screen ignores this.
-    virtual void report(const char* line) { (void)line; }  // written as given, with a line end
+    // sees, or for a standard error that is not the screen (a log file
+    // behind 2>): written there as given, with a line end. A console that
+    // shows the message on a screen that is also standard error ignores
+    // this.
+    virtual void report(const char* line) { (void)line; }
+    // The row the cursor is on, 1 at the top; 0 for a console that shows
+    // nothing.
+    virtual int cursorRow() { return 0; }
     // Text that went to standard output at the cursor without write():
     // the console follows the cursor and the rows the text took.
     virtual void followOutput(const char* text) { (void)text; }
@@ -46,6 +52,9 @@ protected:
 // Writes text to standard output, at the cursor when that is the screen:
 // the score-file messages. The console of this process follows it.
 void writeStandardOutput(const char* text);
+
+// Writes a fatal message's plain line, with a line end, to standard error.
+void reportOnStandardError(const char* line);
 
 // A console that shows nothing and reports fatal messages as lines on
 // standard error: what a run without a terminal has.

@@ -4,6 +4,8 @@
 // can hand the shell the row below the last one written. Without one (cron, a pipe, a log
 // file) nothing of the screen is written: no escape sequence or bell ends
 // up in captured output, and fatal messages go to standard error instead.
+// On a terminal whose standard error goes elsewhere (2>err.log) the screen
+// shows a fatal message and standard error gets its plain line too.
 #include "platform/console.h"
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -37,6 +40,18 @@ public:
             rows_ = size.ws_row;
         }
     }
+
+    // Whether standard error is a file of its own, which the screen's
+    // messages do not reach.
+    void setErrorsElsewhere(bool elsewhere) { errorsElsewhere_ = elsewhere; }
+
+    void report(const char* line) override
+    {
+        if (errorsElsewhere_)
+            reportOnStandardError(line);
+    }
+
+    int cursorRow() override { return row_; }
 
     void clear() override
     {
@@ -67,7 +82,13 @@ public:
         wrapPending_ = false;
     }
 
-    void clearToEndOfLine() override { std::fputs("\x1b[K", stdout); }
+    // After the last column the cursor is past the row, with nothing of it
+    // left to blank (the terminal would blank the last cell).
+    void clearToEndOfLine() override
+    {
+        if (!wrapPending_)
+            std::fputs("\x1b[K", stdout);
+    }
 
     void write(const char* text) override
     {
@@ -142,6 +163,7 @@ private:
     }
 
     bool coloured_ = false;
+    bool errorsElsewhere_ = false;
     int columns_ = kColumns;
     int rows_ = kRows;
     int column_ = 1;
@@ -150,6 +172,16 @@ private:
     // The lowest row holding text the program wrote; 0 for none.
     int lowestText_ = 0;
 };
+
+// Whether standard error is another file than standard output's terminal:
+// not the same device, or not to be looked at.
+bool errorsElsewhere()
+{
+    struct stat out, err;
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0)
+        return true;
+    return out.st_dev != err.st_dev || out.st_ino != err.st_ino || out.st_rdev != err.st_rdev;
+}
 
 // Standard output is a terminal when it answers for its size, as only a
 // terminal does; one that calls itself dumb is treated as none.
@@ -163,6 +195,7 @@ Console& chooseConsole()
     if (term != nullptr && std::string_view(term) == "dumb")
         return quietConsole();
     terminal.setSize(size);
+    terminal.setErrorsElsewhere(errorsElsewhere());
     return terminal;
 }
 

@@ -3,7 +3,9 @@
 // where each text left the cursor, so that it can hand the shell the row
 // below the last one written. When standard output
 // is redirected, nothing of the screen is written and fatal messages go to
-// standard error, as on POSIX.
+// standard error, as on POSIX; when only standard error is (2>err.log),
+// the screen shows a fatal message and standard error gets its plain line
+// too.
 #include "platform/console.h"
 
 #include <cstdio>
@@ -17,12 +19,30 @@ class WindowsConsole : public Console {
 public:
     explicit WindowsConsole(HANDLE out) : out_(out)
     {
+        HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+        DWORD mode;
+        errorsElsewhere_ = err == INVALID_HANDLE_VALUE || err == nullptr || !GetConsoleMode(err, &mode);
         CONSOLE_SCREEN_BUFFER_INFO info;
         // Without an answer the console keeps the PC's start-up colours.
         if (GetConsoleScreenBufferInfo(out_, &info)) {
             original_ = info.wAttributes;
             attributes_ = info.wAttributes;
         }
+    }
+
+    void report(const char* line) override
+    {
+        if (errorsElsewhere_)
+            reportOnStandardError(line);
+    }
+
+    int cursorRow() override
+    {
+        std::fflush(stdout);
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (!GetConsoleScreenBufferInfo(out_, &info))
+            return 0;
+        return info.dwCursorPosition.Y - info.srWindow.Top + 1;
     }
 
     void clear() override
@@ -133,6 +153,7 @@ private:
     }
 
     HANDLE out_;
+    bool errorsElsewhere_ = false;
     WORD original_ = 7;
     WORD attributes_ = 7;
     // The lowest row of the buffer holding text the program wrote.

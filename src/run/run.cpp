@@ -49,6 +49,7 @@ private:
     OpenedBulletin rip_;
     OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
     platform::Message reason_;  // why the run failed, shown below the closing line
+    bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
 };
 
 int Run::execute(int argc, char** argv)
@@ -150,7 +151,7 @@ bool Run::reportWriteFailure(const OpenedBulletin& b)
 // they were) and ends the run with status 1.
 int Run::endWithFailure(std::string_view message, std::string_view reason)
 {
-    showFatalMessage(console_, message, reason);
+    closingBelowMessage_ = showFatalMessage(console_, message, reason);
     reason_ = reason;
     return endRun(1);
 }
@@ -159,7 +160,7 @@ int Run::endRun(int status)
 {
     for (OpenedBulletin* b : order_)
         b->file.discard();
-    showClosingLine(console_);
+    showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);
     std::fflush(stdout);

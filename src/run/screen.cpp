@@ -37,16 +37,22 @@ void showOpeningBulletins(platform::Console& console)
     showProgress(console, "Opening Necassary Screens File To Write..........");
 }
 
-void showClosingLine(platform::Console& console)
+void showClosingLine(platform::Console& console, bool belowMessage)
 {
     console.setColour(kProgressColour);
+    if (belowMessage) {
+        console.goToNextFreeRow();
+        console.clearToEndOfLine();
+        console.write(" Closing All Files ");
+        return;
+    }
     console.goTo(1, kProgressRow);
     console.clearToEndOfLine();
     console.write(" Closing All Files ");
     console.goTo(1, kProgressRow);
 }
 
-void showFatalMessage(platform::Console& console, std::string_view message,
+bool showFatalMessage(platform::Console& console, std::string_view message,
                       std::string_view reason)
 {
     // The start column as a 16-bit unsigned sum: a message too wide to
@@ -58,6 +64,11 @@ void showFatalMessage(platform::Console& console, std::string_view message,
     console.clearToEndOfLine();
     console.goTo(column, kMessageRow);
     console.write(platform::Message("\a").append(message).append('\a').c_str());
+    // A message that ran onto the progress row: what is left of the
+    // progress line after it goes.
+    const bool wrapped = console.cursorRow() > kMessageRow;
+    if (wrapped)
+        console.clearToEndOfLine();
     // Cron mails what a run without a terminal says: the program's name, the
     // message and the system's reason, on one line.
     platform::Message line(kProgramName);
@@ -65,6 +76,7 @@ void showFatalMessage(platform::Console& console, std::string_view message,
     if (!reason.empty())
         line.append(" (").append(reason).append(')');
     console.report(line.c_str());
+    return wrapped;
 }
 
 void showReason(platform::Console& console, std::string_view reason)

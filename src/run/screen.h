@@ -26,13 +26,16 @@ void paintTitle(platform::Console& console);
 void showReadingConfiguration(platform::Console& console);
 void showOpeningBulletins(platform::Console& console);
 // Clears row 9, shows the closing line there and leaves the cursor at its
-// start.
-void showClosingLine(platform::Console& console);
+// start. After a fatal message that ran onto row 9 or further (a long
+// path, a narrow terminal), the closing line goes on the next free row
+// below it instead, so that the message stays whole.
+void showClosingLine(platform::Console& console, bool belowMessage = false);
 
 // A fatal message: centred on row 8 between two bells, and as one plain
 // line wherever the screen is not seen, with the system's reason (when
-// there is one) in brackets after it.
-void showFatalMessage(platform::Console& console, std::string_view message,
+// there is one) in brackets after it. Returns whether the message ran
+// past row 8, where the closing line would cover it.
+bool showFatalMessage(platform::Console& console, std::string_view message,
                       std::string_view reason);
 // The system's reason for a failure, in brackets on the next free row
 // below the closing line, where the screen is seen.
