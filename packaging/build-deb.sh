@@ -34,7 +34,7 @@ else
 fi
 options=(-us -uc -b)
 # plorgraf-preview is built for the build machine only (debian/rules).
-[ -z "$architecture" ] || options+=(-a "$architecture" -P pkg.plorgraf.nopreview)
+[ -z "$architecture" ] || options+=(-a "$architecture" --build-profiles=pkg.plorgraf.nopreview)
 if ! (cd "$source_dir" && dpkg-buildpackage "${options[@]}" "$@") > "$out/build.log" 2>&1; then
     tail -n 60 "$out/build.log"
     echo "packaging/build-deb.sh: dpkg-buildpackage ${options[*]} $* failed; the whole log is $out/build.log" >&2
