@@ -23,7 +23,7 @@ public:
         if (n == 0)
             return *this;
         // Two branches, so that a copy whose length is known when the
-        // program is built is made in place of a call: 15,000 instructions
+        // program is built is made in place of a call: 5,700 instructions
         // a run.
         if (n <= kCapacity - size_) {
             std::memcpy(bytes_ + size_, s, n);
