@@ -11,6 +11,8 @@
 #include "platform/text.h"
 #include "platform/text_stream.h"
 
+#include <string_view>
+
 namespace bulletins {
 
 class AnsiWriter {
@@ -29,7 +31,7 @@ public:
     struct TextLine {
         config::ColourRole colour;
         int lead;
-        const char* text;
+        std::string_view text;
         int trail;
     };
 

@@ -2,6 +2,8 @@
 
 #include "bulletins/line_text.h"
 
+#include <string_view>
+
 namespace bulletins {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr char kWordHeading2[] = "          User Name                Word       
 // The three text lines of each title box, by Box; each as wide as the
 // border.
 struct TitleBox {
-    const char* lines[3];
+    std::string_view lines[3];
 };
 constexpr TitleBox kTitleBoxes[4] = {
     {{kAllTimeTitle, kScoreHeading1, kScoreHeading2}},
@@ -64,7 +66,7 @@ void PlainWriter::headerLine()
 void PlainWriter::titleBox(Box box)
 {
     border(out_, kTopLeft, kTopRight);
-    for (const char* text : kTitleBoxes[static_cast<int>(box)].lines)
+    for (std::string_view text : kTitleBoxes[static_cast<int>(box)].lines)
         framed(out_, text);
     border(out_, kBottomLeft, kBottomRight);
 }
