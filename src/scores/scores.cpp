@@ -98,7 +98,8 @@ std::size_t readZeroFilled(ScoreInput& input, ScoreFile which, OpenScoreFile& fi
             break;
         got += static_cast<std::size_t>(r);
     }
-    std::memset(bytes + got, 0, n - got);
+    if (got < n)
+        std::memset(bytes + got, 0, n - got);
     return got;
 }
 
