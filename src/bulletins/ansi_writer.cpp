@@ -52,6 +52,13 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
         s.append("\x1b[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
         s.append(';').appendNumber(config.backgroundColour).append('m');
     }
+    const Frame title = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
+    const Frame credit = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
+    titleTop_ = topBorder(title);
+    titleBottom_ = bottomBorder(title);
+    creditTop_ = topBorder(credit);
+    creditBottom_ = bottomBorder(credit);
+    creditLine_ = textLine(credit, kCreditLine);
 }
 
 LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
@@ -59,26 +66,29 @@ LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
     return line.text(switches_[static_cast<int>(role)].view());
 }
 
-void AnsiWriter::topBorder(const Frame& frame)
+LineText AnsiWriter::topBorder(const Frame& frame) const
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xDA").repeated('\xC4', kBorderWidth);
-    colour(line, frame.bottomRight).text("\xBF ").text(kReset).writeTo(out_);
+    colour(line, frame.bottomRight).text("\xBF ").text(kReset);
+    return line;
 }
 
-void AnsiWriter::textLine(const Frame& frame, const TextLine& t)
+LineText AnsiWriter::textLine(const Frame& frame, const TextLine& t) const
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xB3").spaces(t.lead);
     colour(line, t.colour).text(t.text);
-    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset).writeTo(out_);
+    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset);
+    return line;
 }
 
-void AnsiWriter::bottomBorder(const Frame& frame)
+LineText AnsiWriter::bottomBorder(const Frame& frame) const
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xC0");
-    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset).writeTo(out_);
+    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset);
+    return line;
 }
 
 void AnsiWriter::headerLine()
@@ -89,10 +99,10 @@ void AnsiWriter::headerLine()
 void AnsiWriter::titleBox(Box box)
 {
     const Frame frame = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
-    topBorder(frame);
+    titleTop_.writeTo(out_);
     for (const TextLine& t : kTitleLines[static_cast<int>(box)])
-        textLine(frame, t);
-    bottomBorder(frame);
+        textLine(frame, t).writeTo(out_);
+    titleBottom_.writeTo(out_);
 }
 
 // The whole row in the row colour, with the space after its last column.
@@ -114,10 +124,9 @@ void AnsiWriter::wordRow(const Row& r)
 
 void AnsiWriter::creditBox()
 {
-    const Frame frame = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
-    topBorder(frame);
-    textLine(frame, kCreditLine);
-    bottomBorder(frame);
+    creditTop_.writeTo(out_);
+    creditLine_.writeTo(out_);
+    creditBottom_.writeTo(out_);
 }
 
 void AnsiWriter::footerLine()
