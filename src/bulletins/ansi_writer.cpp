@@ -52,6 +52,13 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
         s.append("\x1b[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
         s.append(';').appendNumber(config.backgroundColour).append('m');
     }
+    const Frame title = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
+    const Frame credit = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
+    topBorder(titleTop_, title);
+    bottomBorder(titleBottom_, title);
+    topBorder(creditTop_, credit);
+    bottomBorder(creditBottom_, credit);
+    textLine(creditLine_, credit, kCreditLine);
 }
 
 LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
@@ -59,26 +66,23 @@ LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
     return line.text(switches_[static_cast<int>(role)].view());
 }
 
-void AnsiWriter::topBorder(const Frame& frame)
+LineText& AnsiWriter::topBorder(LineText& line, const Frame& frame) const
 {
-    LineText line;
     colour(line, frame.topLeft).text(" \xDA").repeated('\xC4', kBorderWidth);
-    colour(line, frame.bottomRight).text("\xBF ").text(kReset).writeTo(out_);
+    return colour(line, frame.bottomRight).text("\xBF ").text(kReset);
 }
 
-void AnsiWriter::textLine(const Frame& frame, const TextLine& t)
+LineText& AnsiWriter::textLine(LineText& line, const Frame& frame, const TextLine& t) const
 {
-    LineText line;
     colour(line, frame.topLeft).text(" \xB3").spaces(t.lead);
     colour(line, t.colour).text(t.text);
-    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset).writeTo(out_);
+    return colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset);
 }
 
-void AnsiWriter::bottomBorder(const Frame& frame)
+LineText& AnsiWriter::bottomBorder(LineText& line, const Frame& frame) const
 {
-    LineText line;
     colour(line, frame.topLeft).text(" \xC0");
-    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset).writeTo(out_);
+    return colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset);
 }
 
 void AnsiWriter::headerLine()
@@ -89,10 +93,12 @@ void AnsiWriter::headerLine()
 void AnsiWriter::titleBox(Box box)
 {
     const Frame frame = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
-    topBorder(frame);
-    for (const TextLine& t : kTitleLines[static_cast<int>(box)])
-        textLine(frame, t);
-    bottomBorder(frame);
+    titleTop_.writeTo(out_);
+    for (const TextLine& t : kTitleLines[static_cast<int>(box)]) {
+        LineText line;
+        textLine(line, frame, t).writeTo(out_);
+    }
+    titleBottom_.writeTo(out_);
 }
 
 // The whole row in the row colour, with the space after its last column.
@@ -114,10 +120,9 @@ void AnsiWriter::wordRow(const Row& r)
 
 void AnsiWriter::creditBox()
 {
-    const Frame frame = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
-    topBorder(frame);
-    textLine(frame, kCreditLine);
-    bottomBorder(frame);
+    creditTop_.writeTo(out_);
+    creditLine_.writeTo(out_);
+    creditBottom_.writeTo(out_);
 }
 
 void AnsiWriter::footerLine()

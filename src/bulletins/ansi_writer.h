@@ -11,6 +11,8 @@
 #include "platform/text.h"
 #include "platform/text_stream.h"
 
+#include <string_view>
+
 namespace bulletins {
 
 class AnsiWriter {
@@ -29,7 +31,7 @@ public:
     struct TextLine {
         config::ColourRole colour;
         int lead;
-        const char* text;
+        std::string_view text;
         int trail;
     };
 
@@ -40,15 +42,18 @@ private:
         config::ColourRole bottomRight;
     };
     LineText& colour(LineText& line, config::ColourRole role) const;
-    void topBorder(const Frame& frame);
-    void textLine(const Frame& frame, const TextLine& text);
-    void bottomBorder(const Frame& frame);
+    LineText& topBorder(LineText& line, const Frame& frame) const;
+    LineText& textLine(LineText& line, const Frame& frame, const TextLine& text) const;
+    LineText& bottomBorder(LineText& line, const Frame& frame) const;
     void row(const Row& row);
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
     // The colour switch of each role, made once: the colours do not change.
     platform::Text<32> switches_[config::kColourRoles];
+    // For the same reason the lines every screen repeats are made once: the
+    // title boxes' and the credit box's borders, and the credit line.
+    LineText titleTop_, titleBottom_, creditTop_, creditBottom_, creditLine_;
 };
 
 }  // namespace bulletins

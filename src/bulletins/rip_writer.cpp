@@ -44,7 +44,7 @@ struct EscapedLabelBytes {
 constexpr EscapedLabelBytes kEscapedLabelBytes;
 
 // A button and its label: "<>", the text, "<>".
-LineText& label(LineText& line, const char* button, std::string_view text)
+LineText& label(LineText& line, std::string_view button, std::string_view text)
 {
     return line.text(button).text("<>").text(text).text("<>");
 }
@@ -176,13 +176,13 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 namespace {
 
 // The title labels, by Screen.
-constexpr const char* kTitles[3] = {
+constexpr std::string_view kTitles[3] = {
     "Alltime High Score for Plorix v1.10",
     "Top Ten Scores for Plorix v1.10",
     "Plorix v1.10 Top Tens Scores for a Single Word",
 };
 // The two heading labels, by Screen.
-constexpr const char* kHeadings[3][2] = {
+constexpr std::string_view kHeadings[3][2] = {
     {kScoreHeading1, kScoreHeading2},
     {kScoreHeading1, kScoreHeading2},
     {kWordHeading1, kWordHeading2},
@@ -223,7 +223,7 @@ void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
     char bottomNumber[3];
     megaNum2(top, topNumber);
     megaNum2(top + kListRowHeight, bottomNumber);
-    line.text("|1U0K").text(topNumber).text("H8").text(bottomNumber).text("0000");
+    line.text("|1U0K").text(topNumber, 2).text("H8").text(bottomNumber, 2).text("0000");
     if (screen.list == scores::ListKind::Words)
         wordLabel(line, row);
     else

@@ -1,19 +1,20 @@
 #include "bulletins/rows.h"
 
-#include <cstring>
+#include "platform/text.h"
+
+#include <string_view>
 
 namespace bulletins {
 
 namespace {
 
-// Replaces the control bytes of a text, up to its NUL.
-void replaceControlBytes(char* text)
+// A caller's text with each of its control bytes replaced.
+void appendShown(LineText& line, std::string_view text)
 {
-    for (; *text != '\0'; ++text) {
-        const unsigned char c = static_cast<unsigned char>(*text);
-        if (c < 0x20 || c == 0x7F)
-            *text = kControlPlaceholder;
-    }
+    line.mapped(text, [](char c) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F ? kControlPlaceholder : c;
+    });
 }
 
 // The columns after the name cell (and the word), by how wide the games
@@ -28,11 +29,10 @@ constexpr ColumnLayout kWordColumns = {5, 2, 2};
 
 void appendCell(Row& row, const scores::ScoreRecord& r)
 {
-    scores::CentredName cell = scores::centreName(r);
-    replaceControlBytes(cell.playerName);
+    const scores::CentredName cell = scores::centreName(r);
     row.text.text(cell.leftPad);
     row.nameStart = row.text.size();
-    row.text.text(cell.playerName);
+    appendShown(row.text, cell.playerName);
     row.nameLength = row.text.size() - row.nameStart;
     row.text.text(cell.rightPad);
 }
@@ -60,13 +60,10 @@ Row prepareWordRow(const scores::ScoreRecord& record, const char (&word)[scores:
 {
     Row row;
     appendCell(row, record);
-    char shown[scores::kMaxWordLength + 1] = {};
-    std::memcpy(shown, word, platform::boundedLength(word, scores::kMaxWordLength));
-    replaceControlBytes(shown);
-    row.wordLength = std::strlen(shown);
+    row.wordLength = platform::boundedLength(word, scores::kMaxWordLength);
     row.text.text("  ").spaces(wordPadding(row));
     row.wordStart = row.text.size();
-    row.text.text(shown);
+    appendShown(row.text, std::string_view(word, row.wordLength));
     appendColumns(row, record, kWordColumns);
     return row;
 }

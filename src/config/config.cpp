@@ -33,9 +33,13 @@ public:
                 lineEnd = true;
             }
             pos_ += take;
-            for (const char* end = from + take; from != end; ++from) {
-                if (*from != '\r')
-                    piece[n++] = *from;
+            // The bytes between the carriage returns, copied span by span.
+            for (const char* end = from + take; from != end;) {
+                const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
+                const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
+                std::memcpy(piece + n, from, static_cast<std::size_t>(stop - from));
+                n += static_cast<std::size_t>(stop - from);
+                from = stop == end ? end : stop + 1;
             }
         }
         if (lineEnd)
@@ -84,11 +88,11 @@ private:
 
 // The text a piece stands for: without its line feed, and ending at a NUL
 // as any C string of the line would.
-Line textOf(const char* piece, std::size_t length)
+std::string_view textOf(const char* piece, std::size_t length)
 {
     if (length > 0 && piece[length - 1] == '\n')
         --length;
-    return Line(std::string_view(piece, platform::boundedLength(piece, length)));
+    return std::string_view(piece, platform::boundedLength(piece, length));
 }
 
 bool isBlank(char c)
@@ -158,7 +162,9 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         if (piece[0] == ';')
             continue;
         SettingLine& setting = result.settings[result.linesFound];
-        setting = {reader.pieceLine(), reader.pieceOffset(), textOf(piece, length)};
+        setting.line = reader.pieceLine();
+        setting.offset = reader.pieceOffset();
+        setting.text = textOf(piece, length);
         store(result.config, ++result.linesFound, setting.text);
     }
     result.status = ConfigStatus::Loaded;
@@ -174,9 +180,7 @@ ConfigResult loadBulletinConfig(const char* path)
 
 ConfigResult loadBulletinConfig(platform::InputFile& file)
 {
-    ConfigResult result;
-    if (file.isOpen())
-        result = readBulletinConfig(file);
+    ConfigResult result = file.isOpen() ? readBulletinConfig(file) : ConfigResult();
     if (!file.error().empty()) {
         // A file that fails while it is read could not be read at all.
         result = ConfigResult();

@@ -98,7 +98,8 @@ std::size_t readZeroFilled(ScoreInput& input, ScoreFile which, OpenScoreFile& fi
             break;
         got += static_cast<std::size_t>(r);
     }
-    std::memset(bytes + got, 0, n - got);
+    if (got < n)
+        std::memset(bytes + got, 0, n - got);
     return got;
 }
 
@@ -185,17 +186,14 @@ void closeScoreList(ScoreInput& input, ScoreListFile& list)
 
 CentredName centreName(const ScoreRecord& record)
 {
-    CentredName cell;
+    // Room for the widest pad: the right one of an empty name.
+    static constexpr std::string_view kSpaces = "                  ";
+    static_assert(kSpaces.size() == kCellWidth - kCellWidth / 2, "the widest pad");
     const std::size_t n = platform::boundedLength(record.playerName, kMaxNameLength);
-    std::memcpy(cell.playerName, record.playerName, n);
-    std::memset(cell.playerName + n, 0, sizeof cell.playerName - n);
     // The spare room split, its odd space on the right.
     const std::size_t spare = kCellWidth - n;
-    std::memset(cell.leftPad, ' ', spare / 2);
-    cell.leftPad[spare / 2] = '\0';
-    std::memset(cell.rightPad, ' ', spare - spare / 2);
-    cell.rightPad[spare - spare / 2] = '\0';
-    return cell;
+    return {kSpaces.substr(0, spare / 2), std::string_view(record.playerName, n),
+            kSpaces.substr(0, spare - spare / 2)};
 }
 
 }  // namespace scores

@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/text.h"
 
@@ -156,13 +157,14 @@ bool readEntry(ScoreInput& input, ScoreListFile& list, WordScoreEntry& entry);
 void rewindScoreList(ScoreListFile& list);
 void closeScoreList(ScoreInput& input, ScoreListFile& list);
 
-// A player name ready for its 35-character cell: the spare room is split
-// between the pads, the extra space of an odd split on the right.
-// Each pad ends with a NUL; the name is filled up with NULs.
+// A player name ready for its 35-character cell, as three texts shown one
+// after the other: the spare room is split between the pads of spaces, the
+// extra space of an odd split on the right. The name is the record's own
+// text, so the record must outlive it.
 struct CentredName {
-    char leftPad[kCellWidth / 2 + 2];
-    char playerName[kMaxNameLength + 1];
-    char rightPad[kCellWidth / 2 + 2];
+    std::string_view leftPad;
+    std::string_view playerName;
+    std::string_view rightPad;
 };
 CentredName centreName(const ScoreRecord& record);
 
