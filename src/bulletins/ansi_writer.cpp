@@ -54,11 +54,11 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
     }
     const Frame title = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
     const Frame credit = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
-    topBorder(titleTop_, title);
-    bottomBorder(titleBottom_, title);
-    topBorder(creditTop_, credit);
-    bottomBorder(creditBottom_, credit);
-    textLine(creditLine_, credit, kCreditLine);
+    titleTop_ = topBorder(title);
+    titleBottom_ = bottomBorder(title);
+    creditTop_ = topBorder(credit);
+    creditBottom_ = bottomBorder(credit);
+    creditLine_ = textLine(credit, kCreditLine);
 }
 
 LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
@@ -66,23 +66,29 @@ LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
     return line.text(switches_[static_cast<int>(role)].view());
 }
 
-LineText& AnsiWriter::topBorder(LineText& line, const Frame& frame) const
+LineText AnsiWriter::topBorder(const Frame& frame) const
 {
+    LineText line;
     colour(line, frame.topLeft).text(" \xDA").repeated('\xC4', kBorderWidth);
-    return colour(line, frame.bottomRight).text("\xBF ").text(kReset);
+    colour(line, frame.bottomRight).text("\xBF ").text(kReset);
+    return line;
 }
 
-LineText& AnsiWriter::textLine(LineText& line, const Frame& frame, const TextLine& t) const
+LineText AnsiWriter::textLine(const Frame& frame, const TextLine& t) const
 {
+    LineText line;
     colour(line, frame.topLeft).text(" \xB3").spaces(t.lead);
     colour(line, t.colour).text(t.text);
-    return colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset);
+    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset);
+    return line;
 }
 
-LineText& AnsiWriter::bottomBorder(LineText& line, const Frame& frame) const
+LineText AnsiWriter::bottomBorder(const Frame& frame) const
 {
+    LineText line;
     colour(line, frame.topLeft).text(" \xC0");
-    return colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset);
+    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset);
+    return line;
 }
 
 void AnsiWriter::headerLine()
@@ -94,10 +100,8 @@ void AnsiWriter::titleBox(Box box)
 {
     const Frame frame = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
     titleTop_.writeTo(out_);
-    for (const TextLine& t : kTitleLines[static_cast<int>(box)]) {
-        LineText line;
-        textLine(line, frame, t).writeTo(out_);
-    }
+    for (const TextLine& t : kTitleLines[static_cast<int>(box)])
+        textLine(frame, t).writeTo(out_);
     titleBottom_.writeTo(out_);
 }
 

@@ -42,9 +42,9 @@ private:
         config::ColourRole bottomRight;
     };
     LineText& colour(LineText& line, config::ColourRole role) const;
-    LineText& topBorder(LineText& line, const Frame& frame) const;
-    LineText& textLine(LineText& line, const Frame& frame, const TextLine& text) const;
-    LineText& bottomBorder(LineText& line, const Frame& frame) const;
+    LineText topBorder(const Frame& frame) const;
+    LineText textLine(const Frame& frame, const TextLine& text) const;
+    LineText bottomBorder(const Frame& frame) const;
     void row(const Row& row);
 
     platform::TextStream& out_;
