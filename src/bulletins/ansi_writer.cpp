@@ -52,13 +52,6 @@ AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& 
         s.append("\x1b[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
         s.append(';').appendNumber(config.backgroundColour).append('m');
     }
-    const Frame title = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
-    const Frame credit = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
-    titleTop_ = topBorder(title);
-    titleBottom_ = bottomBorder(title);
-    creditTop_ = topBorder(credit);
-    creditBottom_ = bottomBorder(credit);
-    creditLine_ = textLine(credit, kCreditLine);
 }
 
 LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
@@ -66,29 +59,26 @@ LineText& AnsiWriter::colour(LineText& line, ColourRole role) const
     return line.text(switches_[static_cast<int>(role)].view());
 }
 
-LineText AnsiWriter::topBorder(const Frame& frame) const
+void AnsiWriter::topBorder(const Frame& frame)
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xDA").repeated('\xC4', kBorderWidth);
-    colour(line, frame.bottomRight).text("\xBF ").text(kReset);
-    return line;
+    colour(line, frame.bottomRight).text("\xBF ").text(kReset).writeTo(out_);
 }
 
-LineText AnsiWriter::textLine(const Frame& frame, const TextLine& t) const
+void AnsiWriter::textLine(const Frame& frame, const TextLine& t)
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xB3").spaces(t.lead);
     colour(line, t.colour).text(t.text);
-    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset);
-    return line;
+    colour(line, frame.bottomRight).spaces(t.trail).text("\xB3 ").text(kReset).writeTo(out_);
 }
 
-LineText AnsiWriter::bottomBorder(const Frame& frame) const
+void AnsiWriter::bottomBorder(const Frame& frame)
 {
     LineText line;
     colour(line, frame.topLeft).text(" \xC0");
-    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset);
-    return line;
+    colour(line, frame.bottomRight).repeated('\xC4', kBorderWidth).text("\xD9 ").text(kReset).writeTo(out_);
 }
 
 void AnsiWriter::headerLine()
@@ -99,10 +89,10 @@ void AnsiWriter::headerLine()
 void AnsiWriter::titleBox(Box box)
 {
     const Frame frame = {ColourRole::FrameTopLeft, ColourRole::FrameBottomRight};
-    titleTop_.writeTo(out_);
+    topBorder(frame);
     for (const TextLine& t : kTitleLines[static_cast<int>(box)])
-        textLine(frame, t).writeTo(out_);
-    titleBottom_.writeTo(out_);
+        textLine(frame, t);
+    bottomBorder(frame);
 }
 
 // The whole row in the row colour, with the space after its last column.
@@ -124,9 +114,10 @@ void AnsiWriter::wordRow(const Row& r)
 
 void AnsiWriter::creditBox()
 {
-    creditTop_.writeTo(out_);
-    creditLine_.writeTo(out_);
-    creditBottom_.writeTo(out_);
+    const Frame frame = {ColourRole::CreditFrameTopLeft, ColourRole::CreditFrameBottomRight};
+    topBorder(frame);
+    textLine(frame, kCreditLine);
+    bottomBorder(frame);
 }
 
 void AnsiWriter::footerLine()

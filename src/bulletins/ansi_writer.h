@@ -42,18 +42,15 @@ private:
         config::ColourRole bottomRight;
     };
     LineText& colour(LineText& line, config::ColourRole role) const;
-    LineText topBorder(const Frame& frame) const;
-    LineText textLine(const Frame& frame, const TextLine& text) const;
-    LineText bottomBorder(const Frame& frame) const;
+    void topBorder(const Frame& frame);
+    void textLine(const Frame& frame, const TextLine& text);
+    void bottomBorder(const Frame& frame);
     void row(const Row& row);
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
     // The colour switch of each role, made once: the colours do not change.
     platform::Text<32> switches_[config::kColourRoles];
-    // For the same reason the lines every screen repeats are made once: the
-    // title boxes' and the credit box's borders, and the credit line.
-    LineText titleTop_, titleBottom_, creditTop_, creditBottom_, creditLine_;
 };
 
 }  // namespace bulletins
