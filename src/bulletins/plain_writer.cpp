@@ -17,6 +17,17 @@ constexpr char kScoreHeading2[] = "          User Name                   Played 
 constexpr char kWordHeading1[] = "                                               Games        Total          ";
 constexpr char kWordHeading2[] = "          User Name                Word       Played       Points   Date   ";
 
+// The three text lines of each title box, by Box; each as wide as the
+// border.
+struct TitleBox {
+    std::string_view lines[3];
+};
+constexpr TitleBox kTitleBoxes[4] = {
+    {{kAllTimeTitle, kScoreHeading1, kScoreHeading2}},
+    {{kLastMonthTitle, kScoreHeading1, kScoreHeading2}},
+    {{kTopTenTitle, kScoreHeading1, kScoreHeading2}},
+    {{kWordTitle, kWordHeading1, kWordHeading2}},
+};
 static_assert(sizeof kAllTimeTitle == kBorderWidth + 1 && sizeof kLastMonthTitle == kBorderWidth + 1 &&
                   sizeof kTopTenTitle == kBorderWidth + 1 && sizeof kWordTitle == kBorderWidth + 1 &&
                   sizeof kScoreHeading1 == kBorderWidth + 1 && sizeof kScoreHeading2 == kBorderWidth + 1 &&
@@ -31,53 +42,19 @@ constexpr char kBottomRight = '\xD9';
 constexpr char kHorizontal = '\xC4';
 constexpr char kVertical = '\xB3';
 
-// One line of a box, made when the program is built: a space, the left
-// character, what is between, the right character.
-struct BoxLine {
-    char bytes[kBorderWidth + 3] = {};
-    void writeTo(platform::TextStream& out) const
-    {
-        out.write(bytes, sizeof bytes);
-        out.endLine();
-    }
-};
-
 // " ┌───┐" or " └───┘"
-constexpr BoxLine border(char left, char right)
+void border(platform::TextStream& out, char left, char right)
 {
-    BoxLine line;
-    line.bytes[0] = ' ';
-    line.bytes[1] = left;
-    for (int i = 0; i < kBorderWidth; ++i)
-        line.bytes[2 + i] = kHorizontal;
-    line.bytes[2 + kBorderWidth] = right;
-    return line;
+    LineText line;
+    line.text(' ').text(left).repeated(kHorizontal, kBorderWidth).text(right).writeTo(out);
 }
 
-// " │text│", the text after lead spaces and spaces after it.
-constexpr BoxLine framed(std::string_view text, int lead = 0)
+// " │text│"
+void framed(platform::TextStream& out, std::string_view text)
 {
-    BoxLine line;
-    line.bytes[0] = ' ';
-    line.bytes[1] = kVertical;
-    for (int i = 0; i < kBorderWidth; ++i)
-        line.bytes[2 + i] = ' ';
-    for (std::size_t i = 0; i < text.size(); ++i)
-        line.bytes[2 + lead + i] = text[i];
-    line.bytes[2 + kBorderWidth] = kVertical;
-    return line;
+    LineText line;
+    line.text(' ').text(kVertical).text(text).text(kVertical).writeTo(out);
 }
-
-constexpr BoxLine kTopBorder = border(kTopLeft, kTopRight);
-constexpr BoxLine kBottomBorder = border(kBottomLeft, kBottomRight);
-// The three text lines of each title box, by Box.
-constexpr BoxLine kTitleLines[4][3] = {
-    {framed(kAllTimeTitle), framed(kScoreHeading1), framed(kScoreHeading2)},
-    {framed(kLastMonthTitle), framed(kScoreHeading1), framed(kScoreHeading2)},
-    {framed(kTopTenTitle), framed(kScoreHeading1), framed(kScoreHeading2)},
-    {framed(kWordTitle), framed(kWordHeading1), framed(kWordHeading2)},
-};
-constexpr BoxLine kCreditLine = framed(kCreditText, 2);
 
 }  // namespace
 
@@ -88,10 +65,10 @@ void PlainWriter::headerLine()
 
 void PlainWriter::titleBox(Box box)
 {
-    kTopBorder.writeTo(out_);
-    for (const BoxLine& line : kTitleLines[static_cast<int>(box)])
-        line.writeTo(out_);
-    kBottomBorder.writeTo(out_);
+    border(out_, kTopLeft, kTopRight);
+    for (std::string_view text : kTitleBoxes[static_cast<int>(box)].lines)
+        framed(out_, text);
+    border(out_, kBottomLeft, kBottomRight);
 }
 
 // A score row ends with a space after its date, a word row does not.
@@ -109,9 +86,10 @@ void PlainWriter::wordRow(const Row& r)
 
 void PlainWriter::creditBox()
 {
-    kTopBorder.writeTo(out_);
-    kCreditLine.writeTo(out_);
-    kBottomBorder.writeTo(out_);
+    border(out_, kTopLeft, kTopRight);
+    LineText line;
+    line.text(' ').text(kVertical).text("  ").text(kCreditText).text("   ").text(kVertical).writeTo(out_);
+    border(out_, kBottomLeft, kBottomRight);
 }
 
 void PlainWriter::footerLine(bool endOfFile)

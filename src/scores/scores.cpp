@@ -98,8 +98,7 @@ std::size_t readZeroFilled(ScoreInput& input, ScoreFile which, OpenScoreFile& fi
             break;
         got += static_cast<std::size_t>(r);
     }
-    if (got < n)
-        std::memset(bytes + got, 0, n - got);
+    std::memset(bytes + got, 0, n - got);
     return got;
 }
 
