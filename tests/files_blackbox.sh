@@ -29,7 +29,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
 mounts=()
+# Only this shell cleans up: a background run's shell that a SIGTERM meets
+# before it starts the program runs the same trap.
+main_shell=$BASHPID
 cleanup() {
+    [ "$BASHPID" = "$main_shell" ] || return
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
     rm -rf "$work"
 }

@@ -9,6 +9,7 @@
 // the walk here looks each one up itself and expands every symbolic link
 // itself: each directory of a link's target is judged as well.
 #include "platform/ownership.h"
+#include "platform/root_rules.h"
 
 #include <cerrno>
 #include <cstring>
@@ -106,31 +107,24 @@ bool enterRoot(Directory& dir)
     return dir.enter(rootDirectory, ".");
 }
 
-// Who besides root may change something.
-struct Changer {
-    enum Kind { Nobody, User, Group, Anyone } kind = Nobody;
-    unsigned long id = 0;
-    bool any() const { return kind != Nobody; }
-};
-
-// A sticky directory of root's that others may write: only the owner of
-// a name in it can replace that name.
-bool guardedShared(const struct stat& dir)
+Owned ownedOf(const struct stat& st)
 {
-    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return {static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned long>(st.st_uid),
+            static_cast<unsigned long>(st.st_gid)};
 }
 
-// Who may change a file's bytes, or the names in a directory (other than
-// in a guarded shared one): its owner, and whoever its mode lets write.
-Changer changerOf(const struct stat& st)
+// Who besides root may replace a name in dir that owner owns: the sticky
+// rule of root_rules.h.
+Changer replacerIn(const struct stat& dir, uid_t owner)
 {
-    if (st.st_uid != 0)
-        return {Changer::User, static_cast<unsigned long>(st.st_uid)};
-    if (st.st_mode & S_IWOTH)
-        return {Changer::Anyone, 0};
-    if (st.st_mode & S_IWGRP)
-        return {Changer::Group, static_cast<unsigned long>(st.st_gid)};
-    return {};
+    return replacerOf(ownedOf(dir), static_cast<unsigned long>(owner));
+}
+
+// Whether that is the name's owner, whom the sticky rule leaves it to,
+// rather than whoever may write the directory.
+bool leftToTheOwner(const struct stat& dir, const Changer& by)
+{
+    return by.any() && by.kind != changerOf(ownedOf(dir)).kind;
 }
 
 // The name of a user or group from the system's own list, or its number.
@@ -316,18 +310,12 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (!named)
             return false;
         const bool link = S_ISLNK(entry.st_mode);
-        Changer by = changerOf(dir.status);
-        if (guardedShared(dir.status)) {
-            // Only the name's owner; what is not a link is judged as the
-            // directory or the file it is.
-            by = {};
-            if (link && entry.st_uid != 0)
-                by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
-        }
+        // What is not a link is judged as the directory or the file it is.
+        const Changer by = replacerIn(dir.status, link ? entry.st_uid : 0);
         if (by.any() && name != "..") {
             steered.yes = true;
             steered.by = by;
-            if (guardedShared(dir.status)) {
+            if (leftToTheOwner(dir.status, by)) {
                 steered.where = Steered::ThroughLink;
                 steered.place = joined(here, name);
             } else {
@@ -376,15 +364,9 @@ bool walkUp(const LongPath& start, Steered& steered)
             above = v.substr(0, slash == 0 ? 1 : slash);
         else
             above.append("/..");
-        Changer by = changerOf(parent.status);
-        LongPath place = above;
-        if (guardedShared(parent.status)) {
-            by = {};
-            if (child.status.st_uid != 0) {
-                by = {Changer::User, static_cast<unsigned long>(child.status.st_uid)};
-                place = here;  // the child is the one that user owns
-            }
-        }
+        const Changer by = replacerIn(parent.status, child.status.st_uid);
+        // The child is the one its owner owns.
+        const LongPath place = leftToTheOwner(parent.status, by) ? here : above;
         if (by.any()) {
             steered.yes = true;
             steered.by = by;
@@ -539,7 +521,7 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
         return Message(path).append(" changed while it was looked at; a run as root reads only a "
                                     "configuration only root can change");
     }
-    const Changer by = changerOf(opened);
+    const Changer by = changerOf(ownedOf(opened));
     if (by.any()) {
         file.close();
         Message why;
@@ -570,28 +552,19 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
         const int taken = takeName(rest, name, last);
         if (taken == 0)
             return dir.release();
-        Changer by = changerOf(dir.status);
-        if (taken > 0 && guardedShared(dir.status)) {
-            // Only a name's owner replaces it: root's names are followed.
-            struct stat entry;
-            by = {};
-            if (fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != 0)
-                by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
-        }
+        // Root's names are followed, in a sticky directory too.
+        struct stat entry;
+        const bool named = taken > 0 && fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        const Changer by = replacerIn(dir.status, named ? entry.st_uid : 0);
         if (by.any())
             return openWithoutLinks(dir, here, remaining, by, why);
         if (taken > 0 && dir.enter(dir.fd, name.c_str())) {
             here = joined(here, name);
             continue;
         }
-        const int e = errno;
-        struct stat entry;
-        if (taken > 0 && fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(entry.st_mode)) {
+        if (named && S_ISLNK(entry.st_mode)) {
             if (expandLink(dir, here, name, rest, links))
                 continue;
-        } else {
-            errno = e;
         }
         why = std::strerror(errno);
         return -1;

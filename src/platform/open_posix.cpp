@@ -1,0 +1,435 @@
+// Opening files on POSIX: the process's standard descriptors, the places
+// of paths, the game's files for reading, and a run's bulletins, each
+// opened in a few named steps that gather what decision.h decides from.
+//
+// Each bulletin directory is held with flock on its own descriptor, so
+// that two runs never interleave their renames, even of bulletins that do
+// not exist yet; the run that holds it first sweeps what killed runs left.
+#include "platform/commit.h"
+#include "platform/decision.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/ownership.h"
+#include "platform/posix_io.h"
+
+#include <csignal>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+using namespace posix;
+
+// A bulletin's directory, opened to hold it and to make and rename files
+// in it. A root run follows no link another user may have planted on the
+// way.
+int openDirectory(const Path& directory, Message& why)
+{
+    if (runsAsRoot())
+        return static_cast<int>(openBulletinDirectory(directory.c_str(), why));
+    const int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        why = reason();
+    return fd;
+}
+
+// The place of name in dir, from the directory's status and the file's
+// (when there is one).
+FilePlace placeFrom(const struct stat& dir, const Path& name, const struct stat* file)
+{
+    FilePlace place;
+    place.valid = true;
+    place.device = static_cast<std::uint64_t>(dir.st_dev);
+    place.inode = static_cast<std::uint64_t>(dir.st_ino);
+    place.name = name;
+    if (file != nullptr) {
+        place.exists = true;
+        place.fileDevice = static_cast<std::uint64_t>(file->st_dev);
+        place.fileInode = static_cast<std::uint64_t>(file->st_ino);
+    }
+    return place;
+}
+
+// Whether the file is a mount point of its own (a bind-mounted file),
+// which no rename can replace.
+bool isMountPoint(int fd, const struct stat& dir, const struct stat& file)
+{
+    if (file.st_dev != dir.st_dev)
+        return true;
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+    struct statx x;
+    if (statx(fd, "", AT_EMPTY_PATH, 0, &x) == 0 && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+#else
+    (void)fd;
+#endif
+    return false;
+}
+
+// Whether the directory's file system takes names that differ only in
+// case for one name.
+bool foldsCase(int dir)
+{
+#ifdef __linux__
+    struct statfs fs;
+    if (fstatfs(dir, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:      // FAT (msdos, vfat)
+    case 0x2011bab0:  // exFAT
+        return true;
+    case 0xef53:      // ext4 and f2fs: a directory may fold case
+    case 0xf2f52010: {
+        int flags = 0;
+        return ioctl(dir, FS_IOC_GETFLAGS, &flags) == 0 && (flags & 0x40000000) != 0;  // FS_CASEFOLD_FL
+    }
+    default:
+        return false;
+    }
+#else
+    (void)dir;
+    return false;
+#endif
+}
+
+// The failures of an open that are the file's own (not there, refused,
+// held): a score file's message and default. Any other is the machine's.
+bool theFilesOwnFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+    case ENAMETOOLONG:
+    case EWOULDBLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
+RunAs thisRun()
+{
+    return {runsAsRoot(), static_cast<unsigned long>(geteuid())};
+}
+
+FileType typeOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return FileType::SymbolicLink;
+    if (S_ISDIR(st.st_mode))
+        return FileType::Directory;
+    if (S_ISREG(st.st_mode))
+        return FileType::Regular;
+    if (S_ISCHR(st.st_mode))
+        return FileType::CharDevice;
+    return FileType::Other;
+}
+
+// What decideOutput() is told about a file and its directory.
+ObservedOutput observed(const struct stat& dir, const struct stat* file)
+{
+    ObservedOutput seen;
+    seen.run = thisRun();
+    seen.directory = {static_cast<unsigned>(dir.st_mode & 07777), static_cast<unsigned long>(dir.st_uid),
+                      static_cast<unsigned long>(dir.st_gid)};
+    if (file != nullptr) {
+        seen.type = typeOf(*file);
+        seen.links = static_cast<unsigned long>(file->st_nlink);
+        seen.owner = static_cast<unsigned long>(file->st_uid);
+    }
+    return seen;
+}
+
+// Why an output is refused, in the words a run shows.
+Message refusal(const Decision& d, const char* path, const ObservedOutput& seen, std::string_view systemReason,
+                const Path& directory)
+{
+    switch (d.why) {
+    case Why::SymbolicLink:
+        return Message(path).append(" is a symbolic link; name the file itself");
+    case Why::IsDirectory:
+        return Message(std::strerror(EISDIR));
+    case Why::Special:
+        return Message(path).append(" is neither a regular file nor a device");
+    case Why::RootRule:
+        return otherNamesReason(path, seen.links, "writes");
+    case Why::DirectoryRefuses:
+        return Message("the directory ").append(directory).append(" refuses new files: ").append(systemReason);
+    default:
+        return Message("refused");
+    }
+}
+
+}  // namespace
+
+bool prepareProcess()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            // The lowest free descriptor is the one that was closed.
+            if (::openat(AT_FDCWD, "/dev/null", O_RDWR) < 0)
+                return false;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+}
+
+FilePlace placeOf(const char* path)
+{
+    FilePlace place;
+    placesOf(&path, 1, &place);
+    return place;
+}
+
+void placesOf(const char* const* paths, int n, FilePlace* places)
+{
+    Path lastDirectory;
+    struct stat dir;
+    bool dirKnown = false;
+    for (int i = 0; i < n; ++i) {
+        places[i] = FilePlace();
+        SplitPath p;
+        if (!split(paths[i], p))
+            continue;
+        if (!dirKnown || p.directory != lastDirectory)
+            dirKnown = fstatat(AT_FDCWD, p.directory.c_str(), &dir, 0) == 0;
+        lastDirectory = p.directory;
+        if (!dirKnown)
+            continue;
+        struct stat file;
+        places[i] = placeFrom(dir, p.name, fstatat(AT_FDCWD, paths[i], &file, 0) == 0 ? &file : nullptr);
+    }
+}
+
+bool InputFile::open(const char* path, Sharing sharing, Accept accept)
+{
+    close();
+    error_.clear();
+    machineFailure_ = false;
+    const bool regularOnly = accept == Accept::RegularFileOnly;
+    int fd = openAt(AT_FDCWD, path, O_RDONLY | (regularOnly ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        machineFailure_ = !theFilesOwnFailure(errno);
+        error_ = errno == ELOOP && regularOnly ? "A symbolic link" : reason();
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        machineFailure_ = true;
+        error_ = reason();
+    } else if (S_ISDIR(st.st_mode)) {
+        error_ = std::strerror(EISDIR);
+    } else if (regularOnly && !S_ISREG(st.st_mode)) {
+        error_ = "Not a regular file";
+    } else if (regularOnly && rootRefusal(thisRun(), static_cast<unsigned long>(st.st_nlink)) != RootRefusal::None) {
+        error_ = otherNamesReason(path, static_cast<unsigned long>(st.st_nlink), "reads");
+    } else if (sharing == Sharing::DenyReadWrite && !lockExclusive(fd)) {
+        machineFailure_ = !theFilesOwnFailure(errno);
+        error_ = errno == EWOULDBLOCK ? "Held by another program" : reason();
+    } else {
+        if (!S_ISREG(st.st_mode))
+            makeBlocking(fd);
+        handle_ = fd;
+        return true;
+    }
+    ::close(fd);
+    return false;
+}
+
+long InputFile::read(char* buf, std::size_t n)
+{
+    if (handle_ == kClosed)
+        return -1;
+    std::size_t got = 0;
+    while (got < n) {
+        ssize_t r = ::read(fdOf(handle_), buf + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            error_ = reason();
+            return -1;
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<long>(got);
+}
+
+void InputFile::rewind()
+{
+    if (handle_ != kClosed)
+        ::lseek(fdOf(handle_), 0, SEEK_SET);
+}
+
+void InputFile::close()
+{
+    closeHandle(handle_);  // closing also drops the lock
+}
+
+bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount)
+{
+    discard();
+    r_.error.clear();
+    // 1. The directory and the name in it.
+    SplitPath p;
+    if (!split(path, p))
+        return fail(reason());
+    if (p.name.empty() || p.name == "." || p.name == "..") {
+        errno = *path == '\0' ? ENOENT : EISDIR;
+        return fail(reason());
+    }
+    Message why;
+    const int dir = openDirectory(p.directory, why);
+    if (dir < 0)
+        return fail(why);
+    r_.directory = dir;
+    r_.target = p.name;
+    struct stat dirStatus;
+    if (fstat(dir, &dirStatus) != 0)
+        return fail(reason());
+    r_.directoryDevice = static_cast<std::uint64_t>(dirStatus.st_dev);
+    r_.directoryInode = static_cast<std::uint64_t>(dirStatus.st_ino);
+
+    // 2. What is there now, looked at without following a link.
+    struct stat st;
+    const bool exists = fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!exists && errno != ENOENT)
+        return fail(reason());
+    place_ = placeFrom(dirStatus, p.name, exists ? &st : nullptr);
+    ObservedOutput seen = observed(dirStatus, exists ? &st : nullptr);
+    Decision decision = decideOutput(seen);
+    if (decision.outcome == Outcome::Refuse)
+        return fail(refusal(decision, path, seen, "", p.directory));
+
+    // 3. One run at a time in a directory of files.
+    if (decision.outcome != Outcome::Device && !holdDirectory(earlier, earlierCount))
+        return false;
+
+    // 4. A free name: a new file takes it.
+    if (!exists) {
+        r_.kind = Replacement::Kind::New;
+        return startNewFile(path, seen, p.directory);
+    }
+
+    // 5. The file itself, held: opened for writing, though only a device or
+    // a file written in place is written through it, so that a file that
+    // may not be written is refused, as it always was.
+    const int fd = openAt(fdOf(r_.directory), p.name.c_str(), O_WRONLY | O_NOFOLLOW);
+    if (fd < 0)
+        return fail(errno == ELOOP ? refusal({Outcome::Refuse, Why::SymbolicLink}, path, seen, "", p.directory)
+                                   : Message(reason()));
+    r_.old = fd;
+    struct stat held;
+    if (fstat(fd, &held) != 0)
+        return fail(reason());
+    if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+        return fail("another program put a new file in its place at this moment; run again");
+    seen = observed(dirStatus, &held);
+    seen.ownMount = S_ISREG(held.st_mode) && isMountPoint(fd, dirStatus, held);
+    decision = decideOutput(seen);
+    if (decision.outcome == Outcome::Refuse)
+        return fail(refusal(decision, path, seen, "", p.directory));
+    open_ = true;
+    if (decision.outcome == Outcome::Device) {
+        // A device is not a file that callers read back, so it is not
+        // locked: two runs may both write to /dev/null.
+        r_.kind = Replacement::Kind::Device;
+        makeBlocking(fd);
+        return true;
+    }
+    switch (hostFileSystem().lock(r_.old, why)) {
+    case LockResult::Locked:
+        break;
+    case LockResult::Held:
+        return fail("Held by another program");
+    case LockResult::Unsupported:
+    case LockResult::Failed:
+        return fail(why.empty() ? Message(reason()) : why);
+    }
+    if (decision.outcome == Outcome::InPlace) {
+        r_.kind = Replacement::Kind::InPlace;
+        return true;
+    }
+    // 6. A new file to take the old one's name, looking as it does.
+    r_.kind = Replacement::Kind::Replaced;
+    r_.oldMode = held.st_mode & 07777;
+    r_.oldOwner = static_cast<long>(held.st_uid);
+    r_.oldGroup = static_cast<long>(held.st_gid);
+    return startNewFile(path, seen, p.directory);
+}
+
+// The directory is held exclusively; one the run already holds for an
+// earlier bulletin is held through that one's descriptor, since a second
+// descriptor's flock would conflict. A network file system may refuse to
+// lock a directory at all: the run goes on, held off only by the locks on
+// the bulletins.
+bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount)
+{
+    const BulletinFile* holder = nullptr;
+    for (int i = 0; i < earlierCount && holder == nullptr; ++i) {
+        const BulletinFile* e = earlier[i];
+        if (e->isOpen() && !e->isCharDevice() && e->r_.directory != kClosed &&
+            e->place_.device == place_.device && e->place_.inode == place_.inode)
+            holder = e;
+    }
+    if (holder != nullptr) {
+        const int shared = fcntl(fdOf(holder->r_.directory), F_DUPFD_CLOEXEC, 3);
+        if (shared < 0)
+            return fail(reason());
+        closeHandle(r_.directory);
+        r_.directory = shared;
+        place_.foldsCase = holder->place_.foldsCase;
+        return true;
+    }
+    Message why;
+    switch (hostFileSystem().lock(r_.directory, why)) {
+    case LockResult::Locked:
+        hostFileSystem().sweep(r_.directory);
+        break;
+    case LockResult::Held:
+        return fail("Held by another program");
+    case LockResult::Unsupported:
+        break;
+    case LockResult::Failed:
+        return fail(why);
+    }
+    place_.foldsCase = foldsCase(fdOf(r_.directory));
+    return true;
+}
+
+// The new file beside the old one. Where the directory refuses one, an old
+// file that may be written is written in place; a new bulletin is refused.
+bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Path& directory)
+{
+    bool refused = false;
+    if (makeNewFile(r_, hostFileSystem(), refused)) {
+        open_ = true;
+        return true;
+    }
+    if (!refused)
+        return fail(Message(r_.error));
+    seen.directoryRefusesNewFiles = true;
+    const Decision decision = decideOutput(seen);
+    if (decision.outcome != Outcome::InPlace)
+        return fail(refusal(decision, path, seen, Message(r_.error), directory));
+    r_.error.clear();
+    r_.kind = Replacement::Kind::InPlace;
+    open_ = true;
+    return true;
+}
+
+}  // namespace platform
