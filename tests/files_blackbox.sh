@@ -150,10 +150,12 @@ names)
     done
     config out/S.ANS out/S.TXT out/S.RIP
     month x && "$bin" >/dev/null
-    touch out/.plorgraf-abcdefgh out/.S.ANS.plorgraf-qwerty out/.plorgraf-abc out/.plorgraf-ABCDEFGH out/keep.plorgraf-abcdef
+    touch out/.plorgraf-abcdefgh out/.S.ANS.plorgraf-qwerty out/.plorgraf-abc out/.plorgraf-ABCDEFGH \
+        out/keep.plorgraf-abcdef out/.plorgraf-abcdefghi out/.plorgraf-abcdefgh.bak
     "$bin" >/dev/null || fail "run with stale files"
     left=$(leftovers | tr '\n' ' ')
-    [ "$left" = ".plorgraf-ABCDEFGH .plorgraf-abc keep.plorgraf-abcdef " ] || fail "stale new files: left $left"
+    [ "$left" = ".plorgraf-ABCDEFGH .plorgraf-abc .plorgraf-abcdefgh.bak .plorgraf-abcdefghi keep.plorgraf-abcdef " ] ||
+        fail "stale new files: left $left"
     finish
     ;;
 
