@@ -361,6 +361,20 @@ concurrent)
     done
     echo "$rounds rounds of 8 runs at once, $mixed mixed"
     [ "$mixed" -eq 0 ] || fail "$mixed of $rounds rounds ended with a mixed set"
+    # Another holder of the directory's lock, every time: the run stops
+    # before it writes, with new bulletins and with old ones.
+    need flock util-linux
+    for state in new old; do
+        [ "$state" = new ] && rm -f out/*
+        before=$(ls -A out | tr '\n' ' ')
+        (cd run1 && flock -n -x "$work/out" "$bin" >/dev/null 2>err)
+        status=$?
+        [ "$status" -eq 1 ] || fail "a held directory, $state bulletins: exit $status"
+        grep -q "Error Opening $work/out/S.ANS file for Output .* (Held by another program)" run1/err ||
+            fail "a held directory, $state bulletins: $(cat run1/err)"
+        [ "$(ls -A out | tr '\n' ' ')" = "$before" ] || fail "a held directory, $state bulletins: out changed"
+        (cd run1 && "$bin" >/dev/null)
+    done
     finish
     ;;
 
