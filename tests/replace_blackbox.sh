@@ -117,9 +117,9 @@ else
         for call in openat fchmod linkat; do
             for ((k = 1; k <= 3; k++)); do inject "$call" error=EIO "$k"; done
         done
-        # Once the first bulletin took its name the others follow it: only a
-        # failure of the first rename can still leave everything as it was.
-        inject rename,renameat,renameat2 error=EIO 1
+        # A failed rename puts back the bulletins renamed before it, where
+        # the file system swaps names (the test directory's does).
+        for ((k = 1; k <= 3; k++)); do inject rename,renameat,renameat2 error=EIO "$k"; done
     } 2>/dev/null
     echo "faults: $writes writes, $closes closes and $reads reads a run, each failed and killed in turn"
     # The directory is synced after the bulletins took their names: a failure
