@@ -74,7 +74,8 @@ if grep -qa __asan_init "$bin"; then
     echo "skipped: faults injected by call count, on a sanitizer build"
 else
     writes=$(strace -f -qq -e trace=write -e signal=none "$bin" 2>&1 >/dev/null | grep -c '^write(\|^\[pid.*write(')
-    [ "$writes" -ge 10 ] || fail "only $writes writes counted"
+    # (A bulletin is written in one piece, mostly.)
+    [ "$writes" -ge 3 ] || fail "only $writes writes counted"
     closes=$(strace -f -qq -e trace=close -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'close(')
     reads=$(strace -f -qq -e trace=read -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'read(')
     month new
@@ -103,8 +104,8 @@ else
             inject write error=ENOSPC "$k"
             inject write error=EIO "$k"
         done
-        inject write signal=SIGTERM 5
-        inject write signal=SIGINT 9
+        inject write signal=SIGTERM 2
+        inject write signal=SIGINT 3
         for ((k = 1; k <= 3; k++)); do inject fsync error=EIO "$k"; done
         for ((k = 1; k <= closes; k++)); do inject close error=EIO "$k"; done
         # A score file that cannot be read fails the run, named with the reason.

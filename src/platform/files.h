@@ -174,6 +174,13 @@ private:
     bool open_ = false;
     FilePlace place_;
     Replacement r_;
+#ifndef _WIN32
+    // The directory as it was named and looked at, and whether this run
+    // holds it (an earlier bulletin named the same way shares it).
+    Path directoryPath_;
+    Owned directoryOwned_;
+    bool directoryHeld_ = false;
+#endif
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/posix_io.h"
 
 #include <csignal>
+#include <sys/sysmacros.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -38,14 +39,14 @@ int openDirectory(const Path& directory, Message& why)
     return fd;
 }
 
-// The place of name in dir, from the directory's status and the file's
+// The place of name in the directory with that identity, with the file's
 // (when there is one).
-FilePlace placeFrom(const struct stat& dir, const Path& name, const struct stat* file)
+FilePlace placeFrom(std::uint64_t device, std::uint64_t inode, const Path& name, const struct stat* file)
 {
     FilePlace place;
     place.valid = true;
-    place.device = static_cast<std::uint64_t>(dir.st_dev);
-    place.inode = static_cast<std::uint64_t>(dir.st_ino);
+    place.device = device;
+    place.inode = inode;
     place.name = name;
     if (file != nullptr) {
         place.exists = true;
@@ -55,20 +56,34 @@ FilePlace placeFrom(const struct stat& dir, const Path& name, const struct stat*
     return place;
 }
 
-// Whether the file is a mount point of its own (a bind-mounted file),
-// which no rename can replace.
-bool isMountPoint(int fd, const struct stat& dir, const struct stat& file)
+Owned ownedOf(const struct stat& st)
 {
-    if (file.st_dev != dir.st_dev)
-        return true;
+    return {static_cast<unsigned>(st.st_mode & 07777), static_cast<unsigned long>(st.st_uid),
+            static_cast<unsigned long>(st.st_gid)};
+}
+
+// The status of an open file, and whether it is a mount point of its own
+// (a bind-mounted file), which no rename can replace: one call where the
+// kernel tells both.
+bool statusOf(int fd, struct stat& st, bool& mountRoot)
+{
+    mountRoot = false;
 #if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
     struct statx x;
-    if (statx(fd, "", AT_EMPTY_PATH, 0, &x) == 0 && (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
-        return (x.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-#else
-    (void)fd;
+    const unsigned wanted = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_GID | STATX_INO;
+    if (statx(fd, "", AT_EMPTY_PATH, wanted, &x) == 0 && (x.stx_mask & wanted) == wanted) {
+        st = {};
+        st.st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+        st.st_ino = static_cast<ino_t>(x.stx_ino);
+        st.st_mode = x.stx_mode;
+        st.st_nlink = static_cast<nlink_t>(x.stx_nlink);
+        st.st_uid = x.stx_uid;
+        st.st_gid = x.stx_gid;
+        mountRoot = (x.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (x.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+        return true;
+    }
 #endif
-    return false;
+    return fstat(fd, &st) == 0;
 }
 
 // Whether the directory's file system takes names that differ only in
@@ -118,9 +133,11 @@ bool theFilesOwnFailure(int error)
     }
 }
 
+// Who the run is does not change while it lasts: asked once.
 RunAs thisRun()
 {
-    return {runsAsRoot(), static_cast<unsigned long>(geteuid())};
+    static const RunAs run = {runsAsRoot(), static_cast<unsigned long>(geteuid())};
+    return run;
 }
 
 FileType typeOf(const struct stat& st)
@@ -137,12 +154,11 @@ FileType typeOf(const struct stat& st)
 }
 
 // What decideOutput() is told about a file and its directory.
-ObservedOutput observed(const struct stat& dir, const struct stat* file)
+ObservedOutput observed(const Owned& directory, const struct stat* file)
 {
     ObservedOutput seen;
     seen.run = thisRun();
-    seen.directory = {static_cast<unsigned>(dir.st_mode & 07777), static_cast<unsigned long>(dir.st_uid),
-                      static_cast<unsigned long>(dir.st_gid)};
+    seen.directory = directory;
     if (file != nullptr) {
         seen.type = typeOf(*file);
         seen.links = static_cast<unsigned long>(file->st_nlink);
@@ -210,7 +226,8 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
         if (!dirKnown)
             continue;
         struct stat file;
-        places[i] = placeFrom(dir, p.name, fstatat(AT_FDCWD, paths[i], &file, 0) == 0 ? &file : nullptr);
+        places[i] = placeFrom(static_cast<std::uint64_t>(dir.st_dev), static_cast<std::uint64_t>(dir.st_ino), p.name,
+                              fstatat(AT_FDCWD, paths[i], &file, 0) == 0 ? &file : nullptr);
     }
 }
 
@@ -292,32 +309,57 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         errno = *path == '\0' ? ENOENT : EISDIR;
         return fail(reason());
     }
-    Message why;
-    const int dir = openDirectory(p.directory, why);
-    if (dir < 0)
-        return fail(why);
-    r_.directory = dir;
+    // An earlier bulletin's directory named the same way is the one held
+    // already: it is neither walked to nor locked again.
+    const BulletinFile* sharer = nullptr;
+    for (int i = 0; i < earlierCount && sharer == nullptr; ++i) {
+        const BulletinFile* e = earlier[i];
+        if (e->isOpen() && e->r_.directory != kClosed && e->directoryHeld_ && e->directoryPath_ == p.directory)
+            sharer = e;
+    }
+    if (sharer != nullptr) {
+        const int shared = fcntl(fdOf(sharer->r_.directory), F_DUPFD_CLOEXEC, 3);
+        if (shared < 0)
+            return fail(reason());
+        r_.directory = shared;
+        directoryOwned_ = sharer->directoryOwned_;
+        r_.directoryDevice = sharer->r_.directoryDevice;
+        r_.directoryInode = sharer->r_.directoryInode;
+    } else {
+        Message why;
+        const int opened = openDirectory(p.directory, why);
+        if (opened < 0)
+            return fail(why);
+        r_.directory = opened;
+        struct stat dirStatus;
+        if (fstat(opened, &dirStatus) != 0)
+            return fail(reason());
+        directoryOwned_ = ownedOf(dirStatus);
+        r_.directoryDevice = static_cast<std::uint64_t>(dirStatus.st_dev);
+        r_.directoryInode = static_cast<std::uint64_t>(dirStatus.st_ino);
+    }
+    const int dir = fdOf(r_.directory);
+    directoryPath_ = p.directory;
     r_.target = p.name;
-    struct stat dirStatus;
-    if (fstat(dir, &dirStatus) != 0)
-        return fail(reason());
-    r_.directoryDevice = static_cast<std::uint64_t>(dirStatus.st_dev);
-    r_.directoryInode = static_cast<std::uint64_t>(dirStatus.st_ino);
 
     // 2. What is there now, looked at without following a link.
     struct stat st;
     const bool exists = fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
         return fail(reason());
-    place_ = placeFrom(dirStatus, p.name, exists ? &st : nullptr);
-    ObservedOutput seen = observed(dirStatus, exists ? &st : nullptr);
+    place_ = placeFrom(r_.directoryDevice, r_.directoryInode, p.name, exists ? &st : nullptr);
+    ObservedOutput seen = observed(directoryOwned_, exists ? &st : nullptr);
     Decision decision = decideOutput(seen);
     if (decision.outcome == Outcome::Refuse)
         return fail(refusal(decision, path, seen, "", p.directory));
 
     // 3. One run at a time in a directory of files.
-    if (decision.outcome != Outcome::Device && !holdDirectory(earlier, earlierCount))
+    if (sharer != nullptr) {
+        place_.foldsCase = sharer->place_.foldsCase;
+        directoryHeld_ = true;
+    } else if (decision.outcome != Outcome::Device && !holdDirectory(earlier, earlierCount)) {
         return false;
+    }
 
     // 4. A free name: a new file takes it.
     if (!exists) {
@@ -334,12 +376,13 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
                                    : Message(reason()));
     r_.old = fd;
     struct stat held;
-    if (fstat(fd, &held) != 0)
+    bool mountRoot = false;
+    if (!statusOf(fd, held, mountRoot))
         return fail(reason());
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return fail("another program put a new file in its place at this moment; run again");
-    seen = observed(dirStatus, &held);
-    seen.ownMount = S_ISREG(held.st_mode) && isMountPoint(fd, dirStatus, held);
+    seen = observed(directoryOwned_, &held);
+    seen.ownMount = S_ISREG(held.st_mode) && (mountRoot || static_cast<std::uint64_t>(held.st_dev) != r_.directoryDevice);
     decision = decideOutput(seen);
     if (decision.outcome == Outcome::Refuse)
         return fail(refusal(decision, path, seen, "", p.directory));
@@ -351,6 +394,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         makeBlocking(fd);
         return true;
     }
+    Message why;
     switch (hostFileSystem().lock(r_.old, why)) {
     case LockResult::Locked:
         break;
@@ -393,6 +437,7 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
         closeHandle(r_.directory);
         r_.directory = shared;
         place_.foldsCase = holder->place_.foldsCase;
+        directoryHeld_ = true;
         return true;
     }
     Message why;
@@ -408,6 +453,7 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
         return fail(why);
     }
     place_.foldsCase = foldsCase(fdOf(r_.directory));
+    directoryHeld_ = true;
     return true;
 }
 

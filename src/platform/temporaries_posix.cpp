@@ -51,15 +51,17 @@ void watchForStopSignals()
     if (watching)
         return;
     watching = true;
+    // Set while the signals are held (the list is changed only then), so
+    // that an ignored one (nohup) can be put back before it comes.
+    StopSignalHold hold;
+    struct sigaction act = {};
+    act.sa_handler = removeListedAndStop;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESETHAND | SA_NODEFER;
     for (int sig : kStopSignals) {
         struct sigaction old = {};
-        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
-            continue;  // an ignored signal (nohup) stays ignored
-        struct sigaction act = {};
-        act.sa_handler = removeListedAndStop;
-        sigemptyset(&act.sa_mask);
-        act.sa_flags = SA_RESETHAND | SA_NODEFER;
-        sigaction(sig, &act, nullptr);
+        if (sigaction(sig, &act, &old) == 0 && old.sa_handler == SIG_IGN)
+            sigaction(sig, &old, nullptr);  // an ignored signal stays ignored
     }
 }
 
@@ -88,9 +90,10 @@ namespace posix {
 Text<32> newTempName()
 {
     static unsigned long long counter = 0;
+    static const pid_t pid = getpid();
     struct timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long v = static_cast<unsigned long long>(getpid()) * 2654435761ull ^
+    unsigned long long v = static_cast<unsigned long long>(pid) * 2654435761ull ^
                            static_cast<unsigned long long>(now.tv_nsec) * 40503ull ^
                            static_cast<unsigned long long>(now.tv_sec) ^
                            ++counter * 0x9E3779B97F4A7C15ull;
