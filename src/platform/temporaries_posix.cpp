@@ -7,6 +7,9 @@
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 namespace platform {
 
@@ -117,9 +120,28 @@ bool isOurTemporaryName(const char* name)
 }
 
 // Removes what killed runs left in a directory this run holds: no other
-// run can be using those files now.
+// run can be using those files now. On Linux the held descriptor's entries
+// are read as they are (no second descriptor, no heap); nothing else reads
+// them through it.
 void removeStaleTemporaries(int dir)
 {
+#if defined(__linux__) && defined(SYS_getdents64)
+    alignas(8) char entries[8192];
+    for (;;) {
+        const long n = syscall(SYS_getdents64, dir, entries, sizeof entries);
+        if (n <= 0)
+            break;
+        for (long at = 0; at < n;) {
+            // struct linux_dirent64: inode (8), offset (8), length (2), type (1), name
+            unsigned short length;
+            std::memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            if (isOurTemporaryName(name))
+                unlinkat(dir, name, 0);
+            at += length;
+        }
+    }
+#else
     int fd = openAt(dir, ".", O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return;
@@ -133,6 +155,7 @@ void removeStaleTemporaries(int dir)
             unlinkat(dir, entry->d_name, 0);
     }
     closedir(d);
+#endif
 }
 
 }  // namespace posix
