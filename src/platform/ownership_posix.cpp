@@ -8,12 +8,20 @@
 // end, leaves the name to root alone. The kernel looks names up unseen, so
 // the walk here looks each one up itself and expands every symbolic link
 // itself: each directory of a link's target is judged as well.
+//
+// A file system a user mounted (FUSE lets a user mount one, and bindfs
+// can show every file on it as root's, mode 0644) is that user's: whatever
+// its owners and modes say, that user decides what its names lead to and
+// what its files hold. The kernel notes who mounted a FUSE file system
+// ("user_id=" among its options in /proc/self/mountinfo).
 #include "platform/ownership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #if defined(__linux__) && __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
@@ -113,17 +121,136 @@ struct Changer {
     bool any() const { return kind != Nobody; }
 };
 
+// The file systems that users other than root mounted: each one's device
+// and who mounted it. Read once, the first time a root run judges a file.
+struct UserMount {
+    dev_t device;
+    unsigned long user;
+};
+UserMount userMounts[64];
+int userMountCount = -1;  // not read yet
+
+// One line of /proc/self/mountinfo: "id parent major:minor root point
+// options [optional fields] - type source super-options". A FUSE file
+// system ("fuse", "fuseblk", "fuse.bindfs") mounted by a user other than
+// root is noted.
+void noteUserMount(std::string_view line)
+{
+    const auto field = [](std::string_view& rest) {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        const std::string_view f = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(f.size());
+        return f;
+    };
+    std::string_view rest = line;
+    field(rest);
+    field(rest);
+    const std::string_view numbers = field(rest);
+    const std::size_t dash = rest.find(" - ");
+    if (dash == rest.npos)
+        return;
+    rest.remove_prefix(dash + 3);
+    const std::string_view type = field(rest);
+    field(rest);
+    const std::string_view options = field(rest);
+    if (type.substr(0, 4) != "fuse" || (type.size() > 4 && type[4] != '.' && type != "fuseblk"))
+        return;
+    unsigned long major = 0, minor = 0, user = 0;
+    const std::size_t colon = numbers.find(':');
+    if (colon == numbers.npos)
+        return;
+    const auto number = [](std::string_view digits, unsigned long& n) {
+        n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9' || n > 0xFFFFFFFFul)
+                return false;
+            n = n * 10 + static_cast<unsigned long>(c - '0');
+        }
+        return !digits.empty();
+    };
+    if (!number(numbers.substr(0, colon), major) || !number(numbers.substr(colon + 1), minor))
+        return;
+    // The options are separated by commas: "rw,user_id=1000,group_id=1000".
+    constexpr std::string_view kUser = "user_id=";
+    bool found = false;
+    for (std::string_view o = options; !o.empty() && !found;) {
+        const std::string_view option = o.substr(0, o.find(','));
+        o.remove_prefix(std::min(o.size(), option.size() + 1));
+        found = option.substr(0, kUser.size()) == kUser && number(option.substr(kUser.size()), user);
+    }
+    constexpr int kMax = static_cast<int>(sizeof userMounts / sizeof userMounts[0]);
+    if (found && user != 0 && userMountCount < kMax)
+        userMounts[userMountCount++] = {makedev(major, minor), user};
+}
+
+void readUserMounts()
+{
+    userMountCount = 0;
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Read a buffer at a time; a line too long to keep (a mount point of
+    // thousands of characters) is passed over.
+    char buf[8192];
+    std::size_t kept = 0;
+    bool skipping = false;
+    for (;;) {
+        const ssize_t r = ::read(fd, buf + kept, sizeof buf - kept);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        kept += static_cast<std::size_t>(r);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (buf[i] != '\n')
+                continue;
+            if (!skipping)
+                noteUserMount(std::string_view(buf + start, i - start));
+            skipping = false;
+            start = i + 1;
+        }
+        if (start == 0 && kept == sizeof buf) {
+            skipping = true;
+            kept = 0;
+        } else {
+            std::memmove(buf, buf + start, kept - start);
+            kept -= start;
+        }
+    }
+    ::close(fd);
+}
+
+// Who mounted the file system of device, when a user other than root did;
+// 0 otherwise.
+unsigned long mountedBy(dev_t device)
+{
+    if (userMountCount < 0)
+        readUserMounts();
+    for (int i = 0; i < userMountCount; ++i) {
+        if (userMounts[i].device == device)
+            return userMounts[i].user;
+    }
+    return 0;
+}
+
 // A sticky directory of root's that others may write: only the owner of
-// a name in it can replace that name.
+// a name in it can replace that name. (Not on a file system a user
+// mounted, whatever it shows.)
 bool guardedShared(const struct stat& dir)
 {
-    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+           mountedBy(dir.st_dev) == 0;
 }
 
 // Who may change a file's bytes, or the names in a directory (other than
-// in a guarded shared one): its owner, and whoever its mode lets write.
+// in a guarded shared one): whoever mounted its file system, its owner,
+// and whoever its mode lets write.
 Changer changerOf(const struct stat& st)
 {
+    if (const unsigned long user = mountedBy(st.st_dev))
+        return {Changer::User, user};
     if (st.st_uid != 0)
         return {Changer::User, static_cast<unsigned long>(st.st_uid)};
     if (st.st_mode & S_IWOTH)
@@ -451,7 +578,7 @@ int sysOpenat2NoLinks(int dir, const char* path)
 
 // The rest of a bulletin's directory, below a directory by may write,
 // opened without following any link. -1 with why set on a failure.
-int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer& by, Message& why)
+int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer& by, Message& why, int& error)
 {
     // One call where the kernel has it. Where it has not (ENOSYS), or it
     // met a link (ELOOP), which is to be named, or anything else failed,
@@ -477,8 +604,10 @@ int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer
                 why = joined(here, name).view();
                 why.append(" is a symbolic link ").append(in).append(" a directory ");
                 why.append(named(by).who).append(" may write; a run as root follows no such link");
+                error = 0;
             } else {
                 why = std::strerror(e);
+                error = e;
             }
             return -1;
         }
@@ -552,14 +681,15 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
     return {};
 }
 
-std::intptr_t openBulletinDirectory(const char* directory, Message& why)
+std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& error)
 {
     Directory dir;
     const bool absolute = directory[0] == '/';
     LongPath rest(directory);
     LongPath here = absolute ? LongPath("/") : LongPath();
     if (!(absolute ? enterRoot(dir) : dir.enter(AT_FDCWD, "."))) {
-        why = std::strerror(errno);
+        error = errno;
+        why = std::strerror(error);
         return -1;
     }
     int links = 0;
@@ -579,7 +709,7 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
                 by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
         }
         if (by.any())
-            return openWithoutLinks(dir, here, remaining, by, why);
+            return openWithoutLinks(dir, here, remaining, by, why, error);
         if (taken > 0 && dir.enter(dir.fd, name.c_str())) {
             here = joined(here, name);
             continue;
@@ -593,7 +723,8 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
         } else {
             errno = e;
         }
-        why = std::strerror(errno);
+        error = errno;
+        why = std::strerror(error);
         return -1;
     }
 }
