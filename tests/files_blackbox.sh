@@ -546,36 +546,41 @@ check)
     "$bin" --check >"$work/log/out" 2>&1
     grep -q 'out/S.TXT: Held by another program' "$work/log/out" || fail "a held bulletin: $(cat "$work/log/out")"
     exec 7>&-
-    # The check stopped right after each of its opens in turn.
-    strace -qq -o "$work/log/calls" -e trace=openat "$bin" --check >/dev/null
-    opens=$(grep -c '^openat(' "$work/log/calls")
-    runs=0 next=new
-    for ((n = 1; n <= opens; n++)); do
-        : >"$work/log/trace"
-        strace -qq -o "$work/log/trace" -e trace=openat -e inject=openat:signal=SIGSTOP:when=$n \
-            "$bin" --check >"$work/log/out" 2>&1 &
-        tracer=$!
-        for ((t = 0; t < 1000; t++)); do
-            grep -q 'stopped by SIGSTOP' "$work/log/trace" && break
-            kill -0 "$tracer" 2>/dev/null || break
-            sleep 0.01
-        done
-        checker=$(pgrep -P "$tracer")
-        if [ -z "$checker" ] || ! grep -q 'stopped by SIGSTOP' "$work/log/trace"; then
-            fail "open $n: the check did not stop: $(tail -3 "$work/log/trace")"
-            kill "$tracer" 2>/dev/null
+    # The check stopped right after each of its opens and reads in turn: a
+    # run meanwhile finds every bulletin, directory and score file free.
+    runs=0 stops=0 next=new
+    for call in openat read; do
+        strace -qq -o "$work/log/calls" -e trace=$call "$bin" --check >/dev/null
+        calls=$(grep -c "^$call(" "$work/log/calls")
+        stops=$((stops + calls))
+        for ((n = 1; n <= calls; n++)); do
+            : >"$work/log/trace"
+            strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
+                "$bin" --check >"$work/log/out" 2>&1 &
+            tracer=$!
+            for ((t = 0; t < 3000; t++)); do
+                grep -q 'stopped by SIGSTOP' "$work/log/trace" && break
+                kill -0 "$tracer" 2>/dev/null || break
+                sleep 0.01
+            done
+            checker=$(pgrep -P "$tracer")
+            if [ -z "$checker" ] || ! grep -q 'stopped by SIGSTOP' "$work/log/trace"; then
+                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
+                kill "$tracer" 2>/dev/null
+                wait "$tracer"
+                continue
+            fi
+            month "$next"
+            [ "$next" = new ] && next=old || next=new
+            "$bin" >"$work/log/run" 2>&1 && [ ! -s "$work/log/run" ] ||
+                fail "a run while the check stood at $call $n: $(cat "$work/log/run")"
+            runs=$((runs + 1))
+            kill -CONT "$checker"
             wait "$tracer"
-            continue
-        fi
-        month "$next"
-        [ "$next" = new ] && next=old || next=new
-        "$bin" >/dev/null 2>"$work/log/err" || fail "a run while the check stood at open $n: $(cat "$work/log/err")"
-        runs=$((runs + 1))
-        kill -CONT "$checker"
-        wait "$tracer"
-        grep -q 'problems\? found' "$work/log/out" || fail "the check stopped at open $n did not end: $(cat "$work/log/out")"
+            grep -q 'problems\? found' "$work/log/out" || fail "the check stopped at $call $n did not end: $(cat "$work/log/out")"
+        done
     done
-    echo "$runs runs while the check stood at one of its $opens opens"
+    echo "$runs runs while the check stood at one of its $stops opens and reads"
     [ "$runs" -ge 8 ] || fail "only $runs runs"
     finish
     ;;

@@ -63,7 +63,9 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         file.discard();
 }
 
-// Opens and reads every score file as a run does.
+// Opens and reads every score file as a run does, but for the lock a run
+// takes on the all-time file: it is only tested, and the file is read
+// without it, so that a run at that moment finds it free.
 void checkScoreFiles(config::CheckReport& report)
 {
     constexpr const char* kWithout[scores::kScoreFileCount] = {
@@ -74,7 +76,12 @@ void checkScoreFiles(config::CheckReport& report)
         const char* name = scores::fileName(which);
         platform::InputFile file;
         Problem p;
-        if (!scores::openGameFile(file, which)) {
+        bool opened = scores::openGameFile(file, which);
+        if (opened && which == scores::ScoreFile::AllTime) {
+            file.close();
+            opened = file.open(name, platform::Sharing::DenyNone, platform::Accept::RegularFileOnly);
+        }
+        if (!opened) {
             p.append("cannot be opened (").append(file.error());
             p.append("): the run says \"Error Opening Score Data File ");
             report.problem(name, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
