@@ -21,6 +21,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/statfs.h>
+#endif
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #if defined(__linux__) && __has_include(<linux/openat2.h>)
@@ -45,10 +48,13 @@ int openDir(int at, const char* name)
     return fd;
 }
 
+bool onFuse(int fd);
+
 // An open directory and its status.
 struct Directory {
     int fd = -1;
     struct stat status;
+    bool fuse = false;  // on a FUSE file system
 
     Directory() = default;
     Directory(const Directory&) = delete;
@@ -76,6 +82,7 @@ struct Directory {
         close();
         fd = next;
         status = st;
+        fuse = onFuse(next);
         return true;
     }
     int release()
@@ -109,6 +116,7 @@ bool enterRoot(Directory& dir)
             here.close();
             here.fd = up.release();
             here.status = up.status;
+            here.fuse = up.fuse;
         }
     }
     return dir.enter(rootDirectory, ".");
@@ -130,16 +138,34 @@ struct UserMount {
 UserMount userMounts[64];
 int userMountCount = -1;  // not read yet
 
+// The part of s from pos on (empty past its end), without the bounds
+// check of substr(), which would bring the C++ runtime's exceptions.
+std::string_view from(std::string_view s, std::size_t pos)
+{
+    return pos < s.size() ? std::string_view(s.data() + pos, s.size() - pos) : std::string_view();
+}
+
+bool decimal(std::string_view digits, unsigned long& n)
+{
+    n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || n > 0xFFFFFFFFul)
+            return false;
+        n = n * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return !digits.empty();
+}
+
 // One line of /proc/self/mountinfo: "id parent major:minor root point
 // options [optional fields] - type source super-options". A FUSE file
-// system ("fuse", "fuseblk", "fuse.bindfs") mounted by a user other than
-// root is noted.
+// system mounted by a user other than root, "user_id=1000" among its
+// super-options, is noted.
 void noteUserMount(std::string_view line)
 {
     const auto field = [](std::string_view& rest) {
         while (!rest.empty() && rest.front() == ' ')
             rest.remove_prefix(1);
-        const std::string_view f = rest.substr(0, rest.find(' '));
+        const std::string_view f(rest.data(), std::min(rest.size(), rest.find(' ')));
         rest.remove_prefix(f.size());
         return f;
     };
@@ -150,34 +176,22 @@ void noteUserMount(std::string_view line)
     const std::size_t dash = rest.find(" - ");
     if (dash == rest.npos)
         return;
-    rest.remove_prefix(dash + 3);
-    const std::string_view type = field(rest);
+    rest = from(rest, dash + 3);
+    field(rest);  // the type: the caller knows the file system is FUSE's
     field(rest);
     const std::string_view options = field(rest);
-    if (type.substr(0, 4) != "fuse" || (type.size() > 4 && type[4] != '.' && type != "fuseblk"))
-        return;
-    unsigned long major = 0, minor = 0, user = 0;
     const std::size_t colon = numbers.find(':');
-    if (colon == numbers.npos)
+    unsigned long major = 0, minor = 0, user = 0;
+    if (colon == numbers.npos || !decimal(std::string_view(numbers.data(), colon), major) ||
+        !decimal(from(numbers, colon + 1), minor))
         return;
-    const auto number = [](std::string_view digits, unsigned long& n) {
-        n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9' || n > 0xFFFFFFFFul)
-                return false;
-            n = n * 10 + static_cast<unsigned long>(c - '0');
-        }
-        return !digits.empty();
-    };
-    if (!number(numbers.substr(0, colon), major) || !number(numbers.substr(colon + 1), minor))
-        return;
-    // The options are separated by commas: "rw,user_id=1000,group_id=1000".
     constexpr std::string_view kUser = "user_id=";
     bool found = false;
     for (std::string_view o = options; !o.empty() && !found;) {
-        const std::string_view option = o.substr(0, o.find(','));
-        o.remove_prefix(std::min(o.size(), option.size() + 1));
-        found = option.substr(0, kUser.size()) == kUser && number(option.substr(kUser.size()), user);
+        const std::string_view option(o.data(), std::min(o.size(), o.find(',')));
+        o = from(o, option.size() + 1);
+        found = option.size() > kUser.size() && std::string_view(option.data(), kUser.size()) == kUser &&
+                decimal(from(option, kUser.size()), user);
     }
     constexpr int kMax = static_cast<int>(sizeof userMounts / sizeof userMounts[0]);
     if (found && user != 0 && userMountCount < kMax)
@@ -222,8 +236,23 @@ void readUserMounts()
     ::close(fd);
 }
 
-// Who mounted the file system of device, when a user other than root did;
-// 0 otherwise.
+// Whether the open file fd is on a FUSE file system (which any user may
+// mount where /etc/fuse.conf lets them).
+bool onFuse(int fd)
+{
+#ifdef __linux__
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == 0x65735546ul;  // FUSE_SUPER_MAGIC
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+// Who mounted the FUSE file system of device, when a user other than
+// root did; 0 otherwise. /proc/self/mountinfo is read the first time a
+// FUSE file system is met: where it cannot be read, the file system is
+// judged by what it shows.
 unsigned long mountedBy(dev_t device)
 {
     if (userMountCount < 0)
@@ -237,19 +266,19 @@ unsigned long mountedBy(dev_t device)
 
 // A sticky directory of root's that others may write: only the owner of
 // a name in it can replace that name. (Not on a file system a user
-// mounted, whatever it shows.)
-bool guardedShared(const struct stat& dir)
+// mounted, whatever it shows: fuse says whether it is on FUSE's.)
+bool guardedShared(const struct stat& dir, bool fuse)
 {
     return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
-           mountedBy(dir.st_dev) == 0;
+           !(fuse && mountedBy(dir.st_dev) != 0);
 }
 
 // Who may change a file's bytes, or the names in a directory (other than
-// in a guarded shared one): whoever mounted its file system, its owner,
-// and whoever its mode lets write.
-Changer changerOf(const struct stat& st)
+// in a guarded shared one): whoever mounted its file system (fuse: it is
+// on FUSE's), its owner, and whoever its mode lets write.
+Changer changerOf(const struct stat& st, bool fuse)
 {
-    if (const unsigned long user = mountedBy(st.st_dev))
+    if (const unsigned long user = fuse ? mountedBy(st.st_dev) : 0)
         return {Changer::User, user};
     if (st.st_uid != 0)
         return {Changer::User, static_cast<unsigned long>(st.st_uid)};
@@ -443,8 +472,8 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (!named)
             return false;
         const bool link = S_ISLNK(entry.st_mode);
-        Changer by = changerOf(dir.status);
-        if (guardedShared(dir.status)) {
+        Changer by = changerOf(dir.status, dir.fuse);
+        if (guardedShared(dir.status, dir.fuse)) {
             // Only the name's owner; what is not a link is judged as the
             // directory or the file it is.
             by = {};
@@ -454,7 +483,7 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (by.any() && name != "..") {
             steered.yes = true;
             steered.by = by;
-            if (guardedShared(dir.status)) {
+            if (guardedShared(dir.status, dir.fuse)) {
                 steered.where = Steered::ThroughLink;
                 steered.place = joined(here, name);
             } else {
@@ -503,9 +532,9 @@ bool walkUp(const LongPath& start, Steered& steered)
             above = v.substr(0, slash == 0 ? 1 : slash);
         else
             above.append("/..");
-        Changer by = changerOf(parent.status);
+        Changer by = changerOf(parent.status, parent.fuse);
         LongPath place = above;
-        if (guardedShared(parent.status)) {
+        if (guardedShared(parent.status, parent.fuse)) {
             by = {};
             if (child.status.st_uid != 0) {
                 by = {Changer::User, static_cast<unsigned long>(child.status.st_uid)};
@@ -522,6 +551,7 @@ bool walkUp(const LongPath& start, Steered& steered)
         child.close();
         child.fd = parent.release();
         child.status = parent.status;
+        child.fuse = parent.fuse;
         here = above;
     }
 }
@@ -668,7 +698,7 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
         return Message(path).append(" changed while it was looked at; a run as root reads only a "
                                     "configuration only root can change");
     }
-    const Changer by = changerOf(opened);
+    const Changer by = changerOf(opened, onFuse(static_cast<int>(file.handle())));
     if (by.any()) {
         file.close();
         Message why;
@@ -700,8 +730,8 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& er
         const int taken = takeName(rest, name, last);
         if (taken == 0)
             return dir.release();
-        Changer by = changerOf(dir.status);
-        if (taken > 0 && guardedShared(dir.status)) {
+        Changer by = changerOf(dir.status, dir.fuse);
+        if (taken > 0 && guardedShared(dir.status, dir.fuse)) {
             // Only a name's owner replaces it: root's names are followed.
             struct stat entry;
             by = {};
