@@ -30,6 +30,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
 mounts=()
 cleanup() {
+    # Only the script itself cleans up: a background run's shell that a
+    # signal stops before it becomes the program would run this trap too.
+    [ "$BASHPID" = "$$" ] || return
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
     rm -rf "$work"
 }
