@@ -3,7 +3,8 @@
 # hard: directories it may not write, other users, long names, stopping
 # signals and kills, file systems without unnamed files, ACLs and extended
 # attributes, runs at the same moment, score files the machine cannot open,
-# full disks and size limits.
+# full disks and size limits, a configuration check beside runs, and a
+# directory that may be written but not listed.
 #
 #   tests/files_blackbox.sh PLORGRAF SOURCE-DIR CASE
 #

@@ -3,7 +3,10 @@
 # root and as the game's user (nobody here) on the set-ups a user who runs
 # the BBS could make: a configuration of their own or in their directory, a
 # group's, one reached through a link, a bulletin or a score file with a
-# second name, a bulletin directory swapped for a link. Every refusal is
+# second name, a bulletin directory swapped for a link, a FUSE file system
+# the game's user mounted to show their files as root's (bindfs, with
+# user_allow_other put in /etc/fuse.conf for the case and taken out again;
+# skipped with the reason where FUSE is missing). Every refusal is
 # one line, exit 1, and leaves every file as it was; the game's user's runs
 # go on as they always did.
 #
