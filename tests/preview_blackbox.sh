@@ -119,7 +119,9 @@ cmp -s "$work/good.png" "$work/good.before" || bad "tall file: the old picture c
 # more than the bulletin's (a limit, under ulimit -v, the bulletin's as
 # found in steps of 2 MiB).
 least=
-for kb in $(seq 16384 2048 262144); do
+# (A sanitizer's build reserves terabytes of address space: not there.)
+grep -qa __asan_init "$preview" && sizes= || sizes=$(seq 16384 2048 262144)
+for kb in $sizes; do
     if (ulimit -v "$kb" && "$preview" "$game/SCORES.ANS" "$work/out/m.png") 2> /dev/null; then
         least=$kb
         break
@@ -151,7 +153,7 @@ if [ -n "$least" ]; then
         [ "$(ls -A "$work" | grep -c plorgraf-)" = 0 ] || bad "the library failing left $(ls -A "$work")"
     done
 else
-    echo "skipped: the memory of the tallest picture (the preview does not run within 256 MiB of address space, as a sanitizer's build does not)"
+    echo "skipped: the memory of the tallest picture (the preview does not run within 256 MiB of address space: a sanitizer's build?)"
 fi
 
 # A full disk: the write fails and nothing is left.
@@ -175,7 +177,9 @@ fi
 # libansilove is given the bytes the preview read and checked: the bulletin
 # is opened once, so a file put in its place meanwhile is not drawn.
 if command -v strace > /dev/null; then
-    strace -f -o "$work/trace" -e trace=open,openat "$preview" "$work/lower.ans" "$work/out/once.png" ||
+    # (The leak checker cannot work in a process that strace traces.)
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -o "$work/trace" -e trace=open,openat "$preview" "$work/lower.ans" "$work/out/once.png" ||
         bad "traced ANSI picture"
     opens=$(grep -c "\"$work/lower.ans\"" "$work/trace" || true)
     [ "$opens" = 1 ] || bad "the bulletin was opened $opens times: $(grep lower.ans "$work/trace")"
