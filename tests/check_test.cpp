@@ -363,9 +363,9 @@ TEST(Check, MakesAndRemovesNoFile)
         std::istringstream calls(traces.read("calls"));
         int opens = 0;
         for (std::string line; std::getline(calls, line);) {
-            // "PID name(arguments) = result"
-            const std::size_t space = line.find(' ');
-            const std::string name = line.substr(space + 1, line.find('(') - space - 1);
+            // "PID name(arguments) = result", the PID padded with blanks.
+            const std::size_t start = line.find_first_not_of("0123456789 ");
+            const std::string name = line.substr(start, line.find('(') - start);
             opens += name == "openat";
             for (const char* change : {"unlink", "unlinkat", "rename", "renameat", "renameat2", "link", "linkat",
                                        "mkdir", "mkdirat"})
