@@ -66,18 +66,8 @@ hashes() { for f in "$@"; do md5sum <"$f" | cut -c1-32; done | paste -s -d ' '; 
 set_of() { hashes out/S.ANS out/S.TXT out/S.RIP; }
 # The files of the program's own in a directory: its new files' names.
 leftovers() { ls -A "${1:-out}" | grep 'plorgraf' || true; }
-# The name the program gives a new file drawn as these six characters:
-# ".plorgraf-", the six, and two that check them (FNV-1a of the six, mod
-# 1296, as two characters of a-z0-9).
-temp_name() {
-    local s=$1 h=2166136261 i c a=abcdefghijklmnopqrstuvwxyz0123456789
-    for ((i = 0; i < 6; i++)); do
-        printf -v c '%d' "'${s:i:1}"
-        h=$(( ((h ^ c) * 16777619) & 0xffffffff ))
-    done
-    h=$((h % 1296))
-    echo ".plorgraf-$s${a:h/36:1}${a:h%36:1}"
-}
+# temp_name SIX: the name the program gives a new file drawn as SIX.
+. "$src/tests/temp_name.sh"
 # The bulletins a run makes from month $1, made in a directory of their own.
 reference() {
     local dir=$work/ref-$1
