@@ -114,7 +114,7 @@ bool MemoryFileSystem::write(std::intptr_t file, const char* data, std::size_t n
     return true;
 }
 
-bool MemoryFileSystem::copyAccess(Replacement&, Message& why)
+bool MemoryFileSystem::finishAccess(Replacement&, Message& why)
 {
     return step("access", why);
 }
@@ -213,7 +213,5 @@ platform::LockResult MemoryFileSystem::lock(std::intptr_t, Message& why)
 {
     return step("lock", why) ? platform::LockResult::Locked : platform::LockResult::Failed;
 }
-
-void MemoryFileSystem::sweep(std::intptr_t) {}
 
 }  // namespace testing_fs

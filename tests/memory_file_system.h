@@ -42,7 +42,8 @@ public:
     Made makeUnnamed(platform::Replacement& r, platform::Message& why) override;
     Made makeNamed(platform::Replacement& r, platform::Message& why) override;
     bool write(std::intptr_t file, const char* data, std::size_t n, platform::Message& why) override;
-    bool copyAccess(platform::Replacement& r, platform::Message& why) override;
+    Access giveAccess(platform::Replacement&, platform::Message&) override { return Access::Given; }
+    bool finishAccess(platform::Replacement& r, platform::Message& why) override;
     bool checkFits(platform::Replacement& r, platform::Message& why) override;
     void startSync(std::intptr_t) override {}
     bool sync(std::intptr_t file, platform::Message& why) override;
@@ -55,7 +56,7 @@ public:
     void remove(std::intptr_t directory, const char* name) override;
     void release(std::intptr_t& handle) override;
     platform::LockResult lock(std::intptr_t handle, platform::Message& why) override;
-    void sweep(std::intptr_t directory) override;
+    void sweep(std::intptr_t, std::string_view, bool) override {}
 
 private:
     bool step(const char* what, platform::Message& why);

@@ -12,8 +12,6 @@
 namespace platform {
 namespace posix {
 
-namespace {
-
 // A permission change that a file system may refuse (EPERM, ENOSYS,
 // EOPNOTSUPP: FAT through FUSE) is no failure when the file already has
 // those permissions.
@@ -29,6 +27,8 @@ bool setMode(int fd, mode_t mode)
     errno = error;
     return false;
 }
+
+namespace {
 
 #ifdef __linux__
 constexpr char kAccessAcl[] = "system.posix_acl_access";
@@ -123,25 +123,49 @@ mode_t newFileMode(int dir)
 
 }  // namespace
 
-bool copyAccess(int from, int to, mode_t mode, long owner, long group)
+// The errors by which a file system says that a file cannot be given an
+// owner, a mode, an ACL or an attribute (it has no such thing, the process
+// may not, it is too big, there is no room for it), not that the machine
+// failed.
+static bool accessRefused(int error)
 {
-    // The owner and group (where the process may give them away), the ACL,
-    // the attributes and the permission bits, in that order: a change of
-    // owner clears the set-ID bits.
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case E2BIG:
+    case ERANGE:
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return true;
+    default:
+        return false;
+    }
+}
+
+Access giveOldAccess(int from, int to, mode_t mode, uid_t owner, gid_t group)
+{
+    // The owner and group, the ACL, the attributes and the permission bits,
+    // in that order: a change of owner clears the set-ID bits.
     struct stat st;
     if (fstat(to, &st) != 0)
-        return false;
-    const uid_t u = static_cast<uid_t>(owner);
-    const gid_t g = static_cast<gid_t>(group);
-    if ((st.st_uid != u || st.st_gid != g) && fchown(to, u, g) != 0)
-        (void)!fchown(to, static_cast<uid_t>(-1), g);
+        return Access::Failed;
+    bool given = (st.st_uid == owner && st.st_gid == group) || fchown(to, owner, group) == 0;
 #ifdef __linux__
-    if (!copyAccessAcl(from, to) || !copyUserAttributes(from, to))
-        return false;
+    given = given && copyAccessAcl(from, to) && copyUserAttributes(from, to);
 #else
     (void)from;
 #endif
-    return setMode(to, mode);
+    given = given && setMode(to, mode);
+    if (given)
+        return Access::Given;
+    return accessRefused(errno) ? Access::Refused : Access::Failed;
 }
 
 bool giveNewFileMode(int fd, int dir)

@@ -30,7 +30,7 @@ bool prepare(Replacement& r, FileSystem& fs)
         return fs.checkFits(r, r.error);
     case Kind::New:
     case Kind::Replaced:
-        if (!fs.copyAccess(r, r.error))
+        if (!fs.finishAccess(r, r.error))
             return false;
         fs.startSync(r.file);
         return true;
@@ -173,11 +173,11 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
     // share its sync.
     for (int i = 0; i < n; ++i) {
         Replacement& r = *outputs[i];
-        if (!replaceable(r))
+        if (!replaceable(r) || !r.syncsDirectory)
             continue;
         bool synced = false;
         for (int j = 0; j < i && !synced; ++j)
-            synced = replaceable(*outputs[j]) && sameDirectory(r, *outputs[j]);
+            synced = replaceable(*outputs[j]) && outputs[j]->syncsDirectory && sameDirectory(r, *outputs[j]);
         if (!synced && !fs.syncDirectory(r.directory, r.error) && failed < 0)
             failed = i;
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/replacement.h"
 #include "platform/text.h"
@@ -34,9 +35,14 @@ public:
     virtual Made makeUnnamed(Replacement& r, Message& why) = 0;
     virtual Made makeNamed(Replacement& r, Message& why) = 0;
     virtual bool write(std::intptr_t file, const char* data, std::size_t n, Message& why) = 0;
-    // The new file gets the old one's access (Replaced), or what a new file
-    // gets in that directory (a named New one, private until now).
-    virtual bool copyAccess(Replacement& r, Message& why) = 0;
+    // A Replaced file's new file gets the old one's owner, group, ACL,
+    // attributes and mode, before anything is written: Refused where the
+    // file system or the process's rights do not let it have them all.
+    enum class Access { Given, Refused, Failed };
+    virtual Access giveAccess(Replacement& r, Message& why) = 0;
+    // The access a write may have taken away given back (set-ID bits), or
+    // a named New file given what a new file gets in its directory.
+    virtual bool finishAccess(Replacement& r, Message& why) = 0;
     // A file written in place will fit (size limit, room reserved).
     virtual bool checkFits(Replacement& r, Message& why) = 0;
     // Starts the new file on its way to the disk; sync() waits for it.
@@ -62,8 +68,10 @@ public:
     virtual void release(std::intptr_t& handle) = 0;
     // An exclusive lock that does not wait, on a file or a directory.
     virtual LockResult lock(std::intptr_t handle, Message& why) = 0;
-    // Removes what killed runs left in a directory this run holds.
-    virtual void sweep(std::intptr_t directory) = 0;
+    // Removes what killed runs left in a directory this run holds: the
+    // program's temporaries (ours: this run took the directory's lock
+    // itself) and earlier versions' for the output named bulletin.
+    virtual void sweep(std::intptr_t directory, std::string_view bulletin, bool ours) = 0;
 };
 
 // The host's implementation.

@@ -92,12 +92,25 @@ public:
     {
         return writeWhole(fdOf(file), data, n) || failed(why);
     }
-    bool copyAccess(Replacement& r, Message& why) override
+    Access giveAccess(Replacement& r, Message& why) override
     {
+        switch (giveOldAccess(fdOf(r.old), fdOf(r.file), static_cast<mode_t>(r.oldMode),
+                              static_cast<uid_t>(r.oldOwner), static_cast<gid_t>(r.oldGroup))) {
+        case posix::Access::Given:
+            return Access::Given;
+        case posix::Access::Refused:
+            return Access::Refused;
+        case posix::Access::Failed:
+            break;
+        }
+        failed(why);
+        return Access::Failed;
+    }
+    bool finishAccess(Replacement& r, Message& why) override
+    {
+        // The set-ID bits, which a write clears, given again.
         if (r.kind == Replacement::Kind::Replaced)
-            return posix::copyAccess(fdOf(r.old), fdOf(r.file), static_cast<mode_t>(r.oldMode), r.oldOwner,
-                                     r.oldGroup) ||
-                   failed(why);
+            return (r.oldMode & 06000) == 0 || setMode(fdOf(r.file), static_cast<mode_t>(r.oldMode)) || failed(why);
         // A named new file was private until now.
         return r.unnamed || giveNewFileMode(fdOf(r.file), fdOf(r.directory)) || failed(why);
     }
@@ -131,7 +144,10 @@ public:
         why = reason();
         return LockResult::Failed;
     }
-    void sweep(std::intptr_t directory) override { removeStaleTemporaries(fdOf(directory)); }
+    void sweep(std::intptr_t directory, std::string_view bulletin, bool ours) override
+    {
+        removeStaleTemporaries(fdOf(directory), bulletin, ours);
+    }
 
 private:
     static bool failed(Message& why)

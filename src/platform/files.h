@@ -104,6 +104,9 @@ struct FilePlace {
     // The directory's file system takes names that differ only in case for
     // one name (FAT, exFAT, a case-folding ext4 directory, Windows).
     bool foldsCase = false;
+    // The names given to the file system lose their trailing blanks and
+    // dots: Windows opens "S.ANS", "S.ANS." and "S.ANS  " as one file.
+    bool dropsTrailingBlanksAndDots = false;
     // The file there when there is one.
     bool exists = false;
     std::uint64_t fileDevice = 0;
@@ -116,9 +119,17 @@ FilePlace placeOf(const char* path);
 // before them cost one look at the file each.
 void placesOf(const char* const* paths, int n, FilePlace* places);
 // True when both name one file: the same directory and name (spelt in
-// another case, where the directory folds case), or the same existing file
-// under two names.
+// another case, where the directory folds case, and with trailing blanks
+// and dots, where the names lose them), or the same existing file under
+// two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
+
+// What a bulletin is opened for. Checking opens it as a run would and
+// tells the same failures, but changes nothing and stands in no run's way:
+// no new file is made (whether the directory takes one is asked of the
+// system instead), nothing is removed, and every lock is taken and at once
+// released, only to tell whether another program holds it.
+enum class OpenFor { Writing, Checking };
 
 // A bulletin of the run. It is opened, and an existing file and its
 // directory held exclusively, before anything is written. Where the
@@ -146,7 +157,8 @@ public:
     // new bulletin whose directory refuses new files; error() then says
     // why. earlier are the run's bulletins opened before it: one in the
     // same directory shares its hold on it.
-    bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0);
+    bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
+              OpenFor purpose = OpenFor::Writing);
     bool isOpen() const { return open_; }
     const FilePlace& place() const { return place_; }
     bool isCharDevice() const { return r_.kind == Replacement::Kind::Device; }
@@ -164,16 +176,24 @@ public:
     void discard();
     // The system's reason for the last failure; empty if none.
     const Message& error() const { return r_.error; }
+    // The system's error number behind error() (POSIX errno values: ENOENT
+    // when the bulletin's directory is not there, EACCES when it may not be
+    // written), 0 when error() is none of the system's own.
+    int errorCode() const { return errorCode_; }
 
 private:
-    bool fail(std::string_view why);
+    bool fail(std::string_view why, int code = 0);
     // The steps of open(), in the host's file.
-    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount);
+    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name);
     bool startNewFile(const char* path, ObservedOutput seen, const Path& directory);
 
     bool open_ = false;
     FilePlace place_;
     Replacement r_;
+    int errorCode_ = 0;
+    bool checking_ = false;         // opened for OpenFor::Checking
+    bool directoryLocked_ = false;  // this run holds the directory's lock
+    bool unlisted_ = false;         // a directory the run may enter and write but not list
 #ifndef _WIN32
     // The directory as it was named and looked at, and whether this run
     // holds it (an earlier bulletin named the same way shares it).

@@ -21,6 +21,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -171,6 +172,7 @@ FilePlace placeIn(const SplitPath& p)
     place.valid = true;
     place.name = p.name;
     place.foldsCase = true;
+    place.dropsTrailingBlanksAndDots = true;
     HANDLE file = openForQuery(p.prefix + p.name);
     if (file != INVALID_HANDLE_VALUE) {
         place.exists = identityOf(file, place.fileDevice, place.fileInode);
@@ -426,7 +428,8 @@ public:
         return writeWhole(handleOf(file), data, n) || failed(why);
     }
     // The attributes were given when the file was made.
-    bool copyAccess(Replacement&, Message&) override { return true; }
+    Access giveAccess(Replacement&, Message&) override { return Access::Given; }
+    bool finishAccess(Replacement&, Message&) override { return true; }
     bool checkFits(Replacement&, Message&) override { return true; }
     void startSync(std::intptr_t) override {}
     bool sync(std::intptr_t file, Message& why) override { return FlushFileBuffers(handleOf(file)) || failed(why); }
@@ -468,7 +471,7 @@ public:
     void remove(std::intptr_t, const char* name) override { DeleteFileW(widen(name).c_str()); }
     void release(std::intptr_t& handle) override { closeHandle(handle); }
     LockResult lock(std::intptr_t, Message&) override { return LockResult::Unsupported; }
-    void sweep(std::intptr_t) override {}
+    void sweep(std::intptr_t, std::string_view, bool) override {}
 
 private:
     static bool failed(Message& why)
@@ -492,10 +495,14 @@ StopSignalHold::StopSignalHold() {}
 StopSignalHold::~StopSignalHold() {}
 void watchForStopSignals() {}
 
-bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
+// A check (OpenFor::Checking) makes no new file, and lets the old one go
+// at once: nobody is kept from opening it while the check goes on.
+bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenFor purpose)
 {
     discard();
     r_.error.clear();
+    errorCode_ = 0;
+    checking_ = purpose == OpenFor::Checking;
     const SplitPath p = split(path);
     if (p.name.empty() || p.name == "." || p.name == "..")
         return fail(*path == '\0' ? reasonFor(ERROR_FILE_NOT_FOUND) : kIsDirectory);
@@ -523,7 +530,11 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
         const Refused refused = whyRefused(path);
         if (refused == Refused::Directory)
             return fail(kIsDirectory);
-        return fail(refused == Refused::Link ? symbolicLink : reasonFor(code));
+        if (refused == Refused::Link)
+            return fail(symbolicLink);
+        // The error numbers the configuration check explains.
+        const int number = code == ERROR_PATH_NOT_FOUND ? ENOENT : code == ERROR_ACCESS_DENIED ? EACCES : 0;
+        return fail(reasonFor(code), number);
     }
     r_.old = valueOf(h);
     if (linked)
@@ -547,6 +558,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
     place_.exists = true;
     place_.fileDevice = info.dwVolumeSerialNumber;
     place_.fileInode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    if (checking_)
+        closeHandle(r_.old);
     ObservedOutput seen;
     seen.type = FileType::Regular;
     seen.links = info.nNumberOfLinks;
@@ -567,6 +580,10 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
 bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Path& directory)
 {
     bool refused = false;
+    if (checking_) {
+        open_ = true;
+        return true;
+    }
     if (makeNewFile(r_, hostFileSystem(), refused)) {
         open_ = true;
         return true;

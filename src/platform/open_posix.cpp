@@ -13,6 +13,7 @@
 #include "platform/posix_io.h"
 
 #include <csignal>
+#include <sys/file.h>
 #include <sys/sysmacros.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -28,14 +29,29 @@ using namespace posix;
 
 // A bulletin's directory, opened to hold it and to make and rename files
 // in it. A root run follows no link another user may have planted on the
-// way.
-int openDirectory(const Path& directory, Message& why)
+// way. One the run may enter but not read (mode 0300) is opened as a path
+// only (unlisted): names can be looked up, made and renamed in it, but it
+// cannot be locked, listed or synced. -1 with why and error (the errno, 0
+// for a refusal) on a failure.
+int openDirectory(const Path& directory, Message& why, int& error, bool& unlisted)
 {
+    unlisted = false;
     if (runsAsRoot())
-        return static_cast<int>(openBulletinDirectory(directory.c_str(), why));
-    const int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
+        return static_cast<int>(openBulletinDirectory(directory.c_str(), why, error));
+    int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+#ifdef O_PATH
+    if (fd < 0 && errno == EACCES) {
+        fd = openAt(AT_FDCWD, directory.c_str(), O_PATH | O_DIRECTORY);
+        if (fd >= 0)
+            unlisted = true;
+        else
+            errno = EACCES;
+    }
+#endif
+    if (fd < 0) {
+        error = errno;
         why = reason();
+    }
     return fd;
 }
 
@@ -297,22 +313,29 @@ void InputFile::close()
     closeHandle(handle_);  // closing also drops the lock
 }
 
-bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount)
+bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount,
+                        OpenFor purpose)
 {
     discard();
     r_.error.clear();
-    // 1. The directory and the name in it.
+    errorCode_ = 0;
+    checking_ = purpose == OpenFor::Checking;
+    const auto failErrno = [this] {
+        const int e = errno;
+        return fail(std::strerror(e), e);
+    };
+    // 1. The directory and the name in it. An earlier bulletin's directory
+    // named the same way is the one held already: it is neither walked to
+    // nor locked again (a check holds nothing, so shares nothing).
     SplitPath p;
     if (!split(path, p))
-        return fail(reason());
+        return failErrno();
     if (p.name.empty() || p.name == "." || p.name == "..") {
         errno = *path == '\0' ? ENOENT : EISDIR;
-        return fail(reason());
+        return failErrno();
     }
-    // An earlier bulletin's directory named the same way is the one held
-    // already: it is neither walked to nor locked again.
     const BulletinFile* sharer = nullptr;
-    for (int i = 0; i < earlierCount && sharer == nullptr; ++i) {
+    for (int i = 0; i < earlierCount && sharer == nullptr && !checking_; ++i) {
         const BulletinFile* e = earlier[i];
         if (e->isOpen() && e->r_.directory != kClosed && e->directoryHeld_ && e->directoryPath_ == p.directory)
             sharer = e;
@@ -320,20 +343,23 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     if (sharer != nullptr) {
         const int shared = fcntl(fdOf(sharer->r_.directory), F_DUPFD_CLOEXEC, 3);
         if (shared < 0)
-            return fail(reason());
+            return failErrno();
         r_.directory = shared;
         directoryOwned_ = sharer->directoryOwned_;
         r_.directoryDevice = sharer->r_.directoryDevice;
         r_.directoryInode = sharer->r_.directoryInode;
     } else {
         Message why;
-        const int opened = openDirectory(p.directory, why);
+        int whyCode = 0;
+        bool unlisted = false;
+        const int opened = openDirectory(p.directory, why, whyCode, unlisted);
         if (opened < 0)
-            return fail(why);
+            return fail(why, whyCode);
         r_.directory = opened;
+        unlisted_ = unlisted;
         struct stat dirStatus;
         if (fstat(opened, &dirStatus) != 0)
-            return fail(reason());
+            return failErrno();
         directoryOwned_ = ownedOf(dirStatus);
         r_.directoryDevice = static_cast<std::uint64_t>(dirStatus.st_dev);
         r_.directoryInode = static_cast<std::uint64_t>(dirStatus.st_ino);
@@ -346,20 +372,27 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     struct stat st;
     const bool exists = fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
-        return fail(reason());
+        return failErrno();
     place_ = placeFrom(r_.directoryDevice, r_.directoryInode, p.name, exists ? &st : nullptr);
     ObservedOutput seen = observed(directoryOwned_, exists ? &st : nullptr);
     Decision decision = decideOutput(seen);
     if (decision.outcome == Outcome::Refuse)
-        return fail(refusal(decision, path, seen, "", p.directory));
+        return fail(refusal(decision, path, seen, "", p.directory), decision.why == Why::IsDirectory ? EISDIR : 0);
 
     // 3. One run at a time in a directory of files.
     if (sharer != nullptr) {
         place_.foldsCase = sharer->place_.foldsCase;
+        unlisted_ = sharer->unlisted_;
+        directoryLocked_ = sharer->directoryLocked_;
         directoryHeld_ = true;
-    } else if (decision.outcome != Outcome::Device && !holdDirectory(earlier, earlierCount)) {
+        // The sharer swept the new files of killed runs; what earlier
+        // versions left for this bulletin goes now.
+        if (directoryLocked_)
+            hostFileSystem().sweep(r_.directory, p.name, false);
+    } else if (decision.outcome != Outcome::Device && !holdDirectory(earlier, earlierCount, p.name)) {
         return false;
     }
+    r_.syncsDirectory = !unlisted_;
 
     // 4. A free name: a new file takes it.
     if (!exists) {
@@ -370,15 +403,15 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     // 5. The file itself, held: opened for writing, though only a device or
     // a file written in place is written through it, so that a file that
     // may not be written is refused, as it always was.
-    const int fd = openAt(fdOf(r_.directory), p.name.c_str(), O_WRONLY | O_NOFOLLOW);
+    const int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
     if (fd < 0)
-        return fail(errno == ELOOP ? refusal({Outcome::Refuse, Why::SymbolicLink}, path, seen, "", p.directory)
-                                   : Message(reason()));
+        return errno == ELOOP ? fail(refusal({Outcome::Refuse, Why::SymbolicLink}, path, seen, "", p.directory))
+                              : failErrno();
     r_.old = fd;
     struct stat held;
     bool mountRoot = false;
     if (!statusOf(fd, held, mountRoot))
-        return fail(reason());
+        return failErrno();
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return fail("another program put a new file in its place at this moment; run again");
     seen = observed(directoryOwned_, &held);
@@ -386,26 +419,30 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     decision = decideOutput(seen);
     if (decision.outcome == Outcome::Refuse)
         return fail(refusal(decision, path, seen, "", p.directory));
-    open_ = true;
     if (decision.outcome == Outcome::Device) {
         // A device is not a file that callers read back, so it is not
         // locked: two runs may both write to /dev/null.
         r_.kind = Replacement::Kind::Device;
         makeBlocking(fd);
+        open_ = true;
         return true;
     }
+    // A check only tells whether another program holds it.
     Message why;
     switch (hostFileSystem().lock(r_.old, why)) {
     case LockResult::Locked:
+        if (checking_)
+            flock(fd, LOCK_UN);
         break;
     case LockResult::Held:
         return fail("Held by another program");
     case LockResult::Unsupported:
     case LockResult::Failed:
-        return fail(why.empty() ? Message(reason()) : why);
+        return failErrno();
     }
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
+        open_ = true;
         return true;
     }
     // 6. A new file to take the old one's name, looking as it does.
@@ -418,13 +455,15 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 
 // The directory is held exclusively; one the run already holds for an
 // earlier bulletin is held through that one's descriptor, since a second
-// descriptor's flock would conflict. A network file system may refuse to
-// lock a directory at all: the run goes on, held off only by the locks on
-// the bulletins.
-bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount)
+// descriptor's flock would conflict. The run that takes the lock sweeps
+// what killed runs left. A network file system may refuse to lock a
+// directory at all: the run goes on, held off only by the locks on the
+// bulletins. A check takes the lock and lets it go at once, and sweeps
+// nothing; a directory opened as a path only is neither locked nor swept.
+bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name)
 {
     const BulletinFile* holder = nullptr;
-    for (int i = 0; i < earlierCount && holder == nullptr; ++i) {
+    for (int i = 0; i < earlierCount && holder == nullptr && !checking_; ++i) {
         const BulletinFile* e = earlier[i];
         if (e->isOpen() && !e->isCharDevice() && e->r_.directory != kClosed &&
             e->place_.device == place_.device && e->place_.inode == place_.inode)
@@ -432,43 +471,92 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
     }
     if (holder != nullptr) {
         const int shared = fcntl(fdOf(holder->r_.directory), F_DUPFD_CLOEXEC, 3);
-        if (shared < 0)
-            return fail(reason());
+        if (shared < 0) {
+            const int e = errno;
+            return fail(std::strerror(e), e);
+        }
         closeHandle(r_.directory);
         r_.directory = shared;
         place_.foldsCase = holder->place_.foldsCase;
+        unlisted_ = holder->unlisted_;
+        directoryLocked_ = holder->directoryLocked_;
         directoryHeld_ = true;
+        if (directoryLocked_)
+            hostFileSystem().sweep(r_.directory, name, false);
         return true;
     }
-    Message why;
-    switch (hostFileSystem().lock(r_.directory, why)) {
-    case LockResult::Locked:
-        hostFileSystem().sweep(r_.directory);
-        break;
-    case LockResult::Held:
-        return fail("Held by another program");
-    case LockResult::Unsupported:
-        break;
-    case LockResult::Failed:
-        return fail(why);
+    if (!unlisted_) {
+        Message why;
+        switch (hostFileSystem().lock(r_.directory, why)) {
+        case LockResult::Locked:
+            if (checking_) {
+                flock(fdOf(r_.directory), LOCK_UN);
+            } else {
+                directoryLocked_ = true;
+                hostFileSystem().sweep(r_.directory, name, true);
+            }
+            break;
+        case LockResult::Held:
+            return fail("Held by another program");
+        case LockResult::Unsupported:
+            break;
+        case LockResult::Failed:
+            return fail(why, errno);
+        }
     }
     place_.foldsCase = foldsCase(fdOf(r_.directory));
     directoryHeld_ = true;
     return true;
 }
 
-// The new file beside the old one. Where the directory refuses one, an old
-// file that may be written is written in place; a new bulletin is refused.
+// The new file beside the old one, and, for a Replaced one, the old one's
+// access on it before anything is written. Where the directory refuses a
+// new file, or the new file cannot have that access, an old file that may
+// be written is written in place; a new bulletin is refused. A check makes
+// no file: whether the directory takes one is asked.
 bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Path& directory)
 {
     bool refused = false;
-    if (makeNewFile(r_, hostFileSystem(), refused)) {
+    bool made = false;
+    if (checking_) {
+        made = faccessat(fdOf(r_.directory), ".", W_OK, AT_EACCESS) == 0;
+        if (!made) {
+            refused = errno == EACCES || errno == EPERM || errno == EROFS;
+            r_.error = reason();
+        }
+    } else {
+        made = makeNewFile(r_, hostFileSystem(), refused);
+    }
+    const int error = errno;
+    if (made && r_.kind == Replacement::Kind::Replaced && !checking_) {
+        switch (hostFileSystem().giveAccess(r_, r_.error)) {
+        case FileSystem::Access::Given:
+            break;
+        case FileSystem::Access::Refused:
+            seen.accessNotCopied = true;
+            made = false;
+            break;
+        case FileSystem::Access::Failed:
+            return fail(Message(r_.error), error);
+        }
+        if (!made) {
+            // The new file goes at once; the old one is written in place.
+            hostFileSystem().release(r_.file);
+            if (r_.temporary.listed) {
+                hostFileSystem().remove(r_.directory, r_.temporary.name.c_str());
+                unlistTemporary(r_.temporary);
+            }
+            r_.temporary.name.clear();
+            r_.unnamed = false;
+        }
+    }
+    if (made) {
         open_ = true;
         return true;
     }
-    if (!refused)
-        return fail(Message(r_.error));
-    seen.directoryRefusesNewFiles = true;
+    if (!refused && !seen.accessNotCopied)
+        return fail(Message(r_.error), error);
+    seen.directoryRefusesNewFiles = refused;
     const Decision decision = decideOutput(seen);
     if (decision.outcome != Outcome::InPlace)
         return fail(refusal(decision, path, seen, Message(r_.error), directory));

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,14 +63,23 @@ bool locksNothing(int error);
 bool syncFile(int fd);
 void startSyncing(int fd);
 
-// temporaries_posix.cpp: a fresh ".plorgraf-" name, and the sweep.
+// temporaries_posix.cpp: a fresh ".plorgraf-" name; whether a name is one
+// newTempName() gives, or one earlier versions gave the new file of the
+// output named bulletin (a dot, its name, ".plorgraf-" and six lower-case
+// letters); the sweep (file_system.h).
 Text<32> newTempName();
-bool isOurTemporaryName(const char* name);
-void removeStaleTemporaries(int dir);
+bool isTempName(const char* name);
+bool isEarlierTempName(const char* name, std::string_view bulletin);
+void removeStaleTemporaries(int dir, std::string_view bulletin, bool ours);
 
 // access_posix.cpp: the old file's owner, group, ACL, attributes and mode
-// on the new one; a named new file's mode from its directory.
-bool copyAccess(int from, int to, mode_t mode, long owner, long group);
+// on the new one (Refused: the file system or the process's rights do not
+// let it have all of them; Failed, with errno: the machine failed); the
+// mode again (a write clears set-ID bits); a named new file's mode from its
+// directory.
+enum class Access { Given, Refused, Failed };
+Access giveOldAccess(int from, int to, mode_t mode, uid_t owner, gid_t group);
+bool setMode(int fd, mode_t mode);
 bool giveNewFileMode(int fd, int dir);
 
 }  // namespace posix

@@ -47,6 +47,9 @@ struct Replacement {
     std::uint64_t directoryInode = 0;
     ByteBuffer inPlace;     // what a file written in place gets
     bool writeFailed = false;
+    // Its directory is synced once its names changed (not one the run may
+    // enter and write but not read, which cannot be).
+    bool syncsDirectory = true;
     Message error;          // why the last step failed
 };
 

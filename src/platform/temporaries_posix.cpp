@@ -17,16 +17,36 @@ namespace {
 
 constexpr char kTempPrefix[] = ".plorgraf-";
 constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
-constexpr std::size_t kTempLetters = 8;
+// Six characters drawn at random, then two that check them.
+constexpr std::size_t kTempDrawn = 6;
+constexpr std::size_t kTempLength = kTempDrawn + 2;
+constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr unsigned kTempBase = sizeof kTempAlphabet - 1;
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-bool lettersOnly(const char* s, std::size_t n)
+// The two characters that check the six drawn ones (FNV-1a, 1,296 values):
+// a name a person chose, such as ".plorgraf-settings", passes one time in
+// 1,296 at most, and the checks of the sweep come on top.
+void appendTempCheck(const char* drawn, Text<32>& name)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] < 'a' || s[i] > 'z')
-            return false;
-    }
-    return true;
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < kTempDrawn; ++i)
+        h = (h ^ static_cast<unsigned char>(drawn[i])) * 16777619u;
+    h %= kTempBase * kTempBase;
+    name += kTempAlphabet[h / kTempBase];
+    name += kTempAlphabet[h % kTempBase];
+}
+
+// Whether the file at name in dir is one the sweep may remove: a regular
+// file (never a link, which unlinkat would remove, not follow) of the
+// process's own user, with no other name. Another user's file, in a sticky
+// directory or any other, stays, even for a run as root.
+bool ourOwnFile(int dir, const char* name)
+{
+    static const uid_t me = geteuid();
+    struct stat st;
+    return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+           st.st_nlink == 1;
 }
 
 void unlinkInHandler(std::intptr_t directory, const char* name, void*)
@@ -88,8 +108,9 @@ StopSignalHold::~StopSignalHold()
 
 namespace posix {
 
-// ".plorgraf-" and eight letters, different on every call. It has the same
-// length whatever the output's name, so it fits wherever the output's does.
+// ".plorgraf-" and eight characters, different on every call. It has the
+// same length whatever the output's name, so it fits wherever the output's
+// does.
 Text<32> newTempName()
 {
     static unsigned long long counter = 0;
@@ -101,32 +122,58 @@ Text<32> newTempName()
                            static_cast<unsigned long long>(now.tv_sec) ^
                            ++counter * 0x9E3779B97F4A7C15ull;
     Text<32> name(kTempPrefix);
-    for (std::size_t i = 0; i < kTempLetters; ++i, v /= 26)
-        name += static_cast<char>('a' + v % 26);
+    for (std::size_t i = 0; i < kTempDrawn; ++i, v /= kTempBase)
+        name += kTempAlphabet[v % kTempBase];
+    appendTempCheck(name.c_str() + kTempPrefixLength, name);
     return name;
 }
 
-// One of the program's new files that a killed run left: ".plorgraf-" and
-// eight letters, or, from earlier versions, a dot, the output's name,
-// ".plorgraf-" and six letters.
-bool isOurTemporaryName(const char* name)
+bool isTempName(const char* name)
 {
-    const std::size_t n = std::strlen(name);
-    if (n == kTempPrefixLength + kTempLetters && std::memcmp(name, kTempPrefix, kTempPrefixLength) == 0)
-        return lettersOnly(name + kTempPrefixLength, kTempLetters);
-    return n > kTempPrefixLength + 7 && name[0] == '.' &&
-           std::memcmp(name + n - 6 - kTempPrefixLength, kTempPrefix, kTempPrefixLength) == 0 &&
-           lettersOnly(name + n - 6, 6);
+    if (std::strlen(name) != kTempPrefixLength + kTempLength ||
+        std::memcmp(name, kTempPrefix, kTempPrefixLength) != 0)
+        return false;
+    const char* drawn = name + kTempPrefixLength;
+    for (std::size_t i = 0; i < kTempLength; ++i) {
+        if (std::strchr(kTempAlphabet, drawn[i]) == nullptr)
+            return false;
+    }
+    Text<32> expected;
+    appendTempCheck(drawn, expected);
+    return std::memcmp(drawn + kTempDrawn, expected.c_str(), 2) == 0;
 }
 
-// Removes what killed runs left in a directory this run holds: no other
-// run can be using those files now. On Linux the held descriptor's entries
-// are read as they are (no second descriptor, no heap); nothing else reads
-// them through it.
-void removeStaleTemporaries(int dir)
+bool isEarlierTempName(const char* name, std::string_view bulletin)
 {
+    const std::size_t n = std::strlen(name);
+    if (n != 1 + bulletin.size() + kTempPrefixLength + 6 || name[0] != '.' ||
+        std::memcmp(name + 1, bulletin.data(), bulletin.size()) != 0 ||
+        std::memcmp(name + 1 + bulletin.size(), kTempPrefix, kTempPrefixLength) != 0)
+        return false;
+    for (const char* c = name + n - 6; *c != '\0'; ++c) {
+        if (*c < 'a' || *c > 'z')
+            return false;
+    }
+    return true;
+}
+
+// Removes what killed runs left in a directory this run holds, where no
+// other run can be using those files now: the names newTempName() gives
+// (with ours, when this run holds the directory's lock itself) and the
+// earlier versions' names for the output named bulletin, each only when it
+// is ourOwnFile(). On Linux the held descriptor's entries are read as they
+// are (no second descriptor, no heap); nothing else reads them through it.
+void removeStaleTemporaries(int dir, std::string_view bulletin, bool ours)
+{
+    const auto stale = [&](const char* name) {
+        return ((ours && isTempName(name)) || isEarlierTempName(name, bulletin)) && ourOwnFile(dir, name);
+    };
 #if defined(__linux__) && defined(SYS_getdents64)
     alignas(8) char entries[8192];
+    // From the first entry: the descriptor may be shared with an earlier
+    // output's sweep, which left it at the end.
+    if (lseek(dir, 0, SEEK_SET) != 0)
+        return;
     for (;;) {
         const long n = syscall(SYS_getdents64, dir, entries, sizeof entries);
         if (n <= 0)
@@ -136,7 +183,7 @@ void removeStaleTemporaries(int dir)
             unsigned short length;
             std::memcpy(&length, entries + at + 16, sizeof length);
             const char* name = entries + at + 19;
-            if (isOurTemporaryName(name))
+            if (stale(name))
                 unlinkat(dir, name, 0);
             at += length;
         }
@@ -151,7 +198,7 @@ void removeStaleTemporaries(int dir)
         return;
     }
     while (const dirent* entry = readdir(d)) {
-        if (isOurTemporaryName(entry->d_name))
+        if (stale(entry->d_name))
             unlinkat(dir, entry->d_name, 0);
     }
     closedir(d);
