@@ -80,10 +80,14 @@ struct Directory {
             errno = e;
             return false;
         }
+        // A directory on the same device as the one before is on the same
+        // file system: it is asked only where a walk crosses a mount.
+        const bool sameFileSystem = fd >= 0 && st.st_dev == status.st_dev;
         close();
         fd = next;
         status = st;
-        fuse = onFuse(next);
+        if (!sameFileSystem)
+            fuse = onFuse(next);
         return true;
     }
     int release()
