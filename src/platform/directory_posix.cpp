@@ -21,7 +21,8 @@ Message directoryProblem(const char* path)
     // bulletins only into one.
     if (runsAsRoot()) {
         Message why;
-        const std::intptr_t fd = openBulletinDirectory(path, why);
+        int error = 0;
+        const std::intptr_t fd = openBulletinDirectory(path, why, error);
         if (fd < 0)
             return why;
         ::close(static_cast<int>(fd));
