@@ -1,5 +1,7 @@
 #include "config/config.h"
 
+#include "config/section.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -161,13 +163,19 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         }
         if (piece[0] == ';')
             continue;
-        SettingLine& setting = result.settings[result.linesFound];
+        SettingLine& setting = result.lines[result.linesFound];
         setting.line = reader.pieceLine();
         setting.offset = reader.pieceOffset();
         setting.text = textOf(piece, length);
         store(result.config, ++result.linesFound, setting.text);
     }
     result.status = ConfigStatus::Loaded;
+    SectionReader section(result);
+    for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
+        if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
+            break;
+    }
+    section.finish();
     return result;
 }
 

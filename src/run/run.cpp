@@ -2,6 +2,7 @@
 
 #include "bulletins/pass.h"
 #include "config/config.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
@@ -35,7 +36,8 @@ public:
     int execute(int argc, char** argv);
 
 private:
-    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath);
+    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
+                             std::string_view gameDirectory);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const OpenedBulletin& b);
     int endWithFailure(std::string_view message, std::string_view reason);
@@ -75,9 +77,20 @@ int Run::execute(int argc, char** argv)
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
         return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
     }
+    if (loaded.status == config::ConfigStatus::BadSection)
+        return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    // A game directory that is not there would give bulletins without a
+    // score: the last good ones stay instead.
+    const config::Line& gameDirectory = loaded.settings.gameDirectory;
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty())
+            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
+    }
     showOpeningBulletins(console_);
-    if (!openBulletinOutputs(loaded.config, configPath))
+    if (!openBulletinOutputs(loaded.config, configPath, loaded.settings.gameDirectory))
         return 1;
+    scoreFiles_.readFrom(loaded.settings.gameDirectory);
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_);
@@ -94,9 +107,10 @@ int Run::execute(int argc, char** argv)
 // Every enabled bulletin is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
 // now or not) or a bulletin named before it.
-bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
+bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
+                              std::string_view gameDirectory)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory);
     platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
     for (int i = 0; i < kBulletinCount; ++i) {
         const config::Line& path = config.*kBulletinPaths[i];
