@@ -22,8 +22,9 @@ bool makeNewFile(Replacement& r, FileSystem& fs, bool& refused);
 bool writeOutput(Replacement& r, const char* data, std::size_t n, FileSystem& fs);
 
 // Puts every output of outputs in place:
-//   1. each new file gets its access and starts for the disk; each output
-//      written in place is checked to fit;
+//   1. each new file gets the access a write may have taken (set-ID bits;
+//      a named new file, private until now, what its directory gives) and
+//      starts for the disk; each output written in place is checked to fit;
 //   2. each new file reaches the disk;
 //   3. with the stopping signals held to the end: each new file gets its
 //      temporary name and is closed; each takes its output's name; each

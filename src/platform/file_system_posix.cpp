@@ -156,7 +156,7 @@ private:
         return false;
     }
     // A failed make: a directory that refuses new files, or another failure.
-    static Made made(bool, Message& why)
+    static Made madeNot(Message& why)
     {
         const Made m = directoryRefuses(errno) ? Made::Refused : Made::Failed;
         why = reason();
@@ -175,7 +175,7 @@ FileSystem::Made PosixFileSystem::makeUnnamed(Replacement& r, Message& why)
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return Made::NotHere;
-        return made(false, why);
+        return madeNot(why);
     }
     r.linkMethod = linkMethodFor(fd, dir);
     if (r.linkMethod == kNamedFromTheStart) {
@@ -207,7 +207,7 @@ FileSystem::Made PosixFileSystem::makeNamed(Replacement& r, Message& why)
         if (errno != EEXIST)
             break;
     }
-    return made(false, why);
+    return madeNot(why);
 }
 
 bool PosixFileSystem::checkFits(Replacement& r, Message& why)
