@@ -96,6 +96,12 @@ std::size_t extensionAt(std::string_view path)
     return dot != std::string_view::npos && dot > nameAt ? dot : path.size();
 }
 
+// The bytes of s from at to end (string_view::substr would throw).
+std::string_view part(std::string_view s, std::size_t at, std::size_t end)
+{
+    return {s.data() + at, end - at};
+}
+
 bool hasLowerCase(std::string_view s)
 {
     for (char c : s)
@@ -115,7 +121,7 @@ std::string_view screenOf(const KeptBulletin& b, int screen)
 {
     const std::size_t start = b.bounds.start[screen];
     const std::size_t end = screen + 1 < kScreenCount ? b.bounds.start[screen + 1] : b.bytes.size();
-    return b.bytes.substr(start, end - start);
+    return part(b.bytes, start, end);
 }
 
 const BoardCodes& boardCodes(config::Board board)
@@ -158,15 +164,15 @@ bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, p
 bool screenFileName(std::string_view path, int screen, platform::Path& out)
 {
     const std::size_t dot = extensionAt(path);
-    out = path.substr(0, dot);
-    out.append(static_cast<char>('1' + screen)).append(path.substr(dot));
+    out = part(path, 0, dot);
+    out.append(static_cast<char>('1' + screen)).append(part(path, dot, path.size()));
     return fits(out, path.size() + 1);
 }
 
 bool utf8TwinName(std::string_view path, config::Board board, platform::Path& out)
 {
     const std::size_t dot = extensionAt(path);
-    const std::string_view extension = path.substr(dot < path.size() ? dot + 1 : dot);
+    const std::string_view extension = part(path, dot < path.size() ? dot + 1 : dot, path.size());
     const bool lower = hasLowerCase(extension) || (extension.empty() && hasLowerCase(path));
     const std::string_view utf8 = lower ? "utf8" : "UTF8";
     if (board == config::Board::Synchronet || extension.empty()) {
@@ -174,7 +180,7 @@ bool utf8TwinName(std::string_view path, config::Board board, platform::Path& ou
         out.append('.').append(utf8);
         return fits(out, path.size() + 5);
     }
-    out = path.substr(0, dot + 1);
+    out = part(path, 0, dot + 1);
     out.append(utf8).append(extension);
     return fits(out, path.size() + 4);
 }

@@ -20,7 +20,6 @@ struct Writers {
     std::optional<RipWriter> rip;
     const BulletinOutput* plainOutput;
     const BulletinOutput* ansiOutput;
-    const BulletinOutput* ripOutput;
 };
 
 // Notes where screen starts in a bulletin, before its header line.
@@ -146,7 +145,6 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     Writers w;
     w.plainOutput = &plainOutput;
     w.ansiOutput = &ansiOutput;
-    w.ripOutput = &ripOutput;
     if (plainOutput.enabled())
         w.plain.emplace(*plainOutput.stream, config);
     if (ansiOutput.enabled())
