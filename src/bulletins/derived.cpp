@@ -79,10 +79,10 @@ SauceType sauceType(Format format)
     return SauceType::Ascii;
 }
 
-// Where the name's extension starts (its dot), or the name's end.
-std::size_t extensionAt(std::string_view path)
+// Where the file's name starts, after its directory.
+std::size_t nameAt(std::string_view path)
 {
-    std::size_t nameAt = 0;
+    std::size_t at = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
 #ifdef _WIN32
         const bool separator = path[i] == '/' || path[i] == '\\' || path[i] == ':';
@@ -90,10 +90,16 @@ std::size_t extensionAt(std::string_view path)
         const bool separator = path[i] == '/';
 #endif
         if (separator)
-            nameAt = i + 1;
+            at = i + 1;
     }
+    return at;
+}
+
+// Where the name's extension starts (its dot), or the name's end.
+std::size_t extensionAt(std::string_view path)
+{
     const std::size_t dot = path.rfind('.');
-    return dot != std::string_view::npos && dot > nameAt ? dot : path.size();
+    return dot != std::string_view::npos && dot > nameAt(path) ? dot : path.size();
 }
 
 // The bytes of s from at to end (string_view::substr would throw).
@@ -173,7 +179,7 @@ bool utf8TwinName(std::string_view path, config::Board board, platform::Path& ou
 {
     const std::size_t dot = extensionAt(path);
     const std::string_view extension = part(path, dot < path.size() ? dot + 1 : dot, path.size());
-    const bool lower = hasLowerCase(extension) || (extension.empty() && hasLowerCase(path));
+    const bool lower = hasLowerCase(extension) || (extension.empty() && hasLowerCase(part(path, nameAt(path), path.size())));
     const std::string_view utf8 = lower ? "utf8" : "UTF8";
     if (board == config::Board::Synchronet || extension.empty()) {
         out = path;
