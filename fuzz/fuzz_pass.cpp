@@ -5,7 +5,9 @@
 // whole reads, and with line-buffered streams (as for a device) and the
 // score files handed over in short reads whose sizes the input's first
 // bytes choose; both must write the same bytes.
+#include "bulletins/derived.h"
 #include "bulletins/pass.h"
+#include "bulletins/utf8.h"
 #include "scores/memory_scores.h"
 #include "config/config.h"
 #include "harness.h"
@@ -13,6 +15,7 @@
 #include "platform/text_stream.h"
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -218,6 +221,116 @@ std::vector<std::string> split(const std::string& input)
 
 }  // namespace
 
+
+// A UTF-8 decoder of its own: the characters of text, or false when it is
+// not well-formed UTF-8 of at most three bytes a character.
+bool decodeUtf8(const std::string& text, std::vector<std::uint32_t>& chars)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
+        if (n == 0 || i + n > text.size())
+            return false;
+        std::uint32_t u = n == 1 ? b : n == 2 ? (b & 0x1F) : (b & 0x0F);
+        for (int k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            u = u << 6 | (c & 0x3F);
+        }
+        if ((n == 2 && u < 0x80) || (n == 3 && u < 0x800))
+            return false;
+        chars.push_back(u);
+        i += n;
+    }
+    return true;
+}
+
+std::string made(const bulletins::KeptBulletin& b, bulletins::Format format, const bulletins::FileForm& form)
+{
+    platform::StringSink sink;
+    check(bulletins::writeFileForm(b, format, form, sink), "a file made in memory failed");
+    return sink.bytes;
+}
+
+// The files made from one bulletin, with every board setting: each screen
+// file is a slice of the bulletin and the slices make it up whole, in
+// order; the whole bulletin with a board's codes holds the same slices,
+// nothing but the board's codes between them; a UTF-8 twin decodes to one
+// character a byte and maps back to the bulletin; a SAUCE record follows
+// the content and tells its size.
+void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bounds, bulletins::Format format,
+                    const config::BulletinConfig& c)
+{
+    using namespace bulletins;
+    const KeptBulletin kept{bytes, bounds};
+    check(bounds.start[0] == 0 && bounds.start[0] <= bounds.start[1] && bounds.start[1] <= bounds.start[2] &&
+              bounds.start[2] <= bytes.size(),
+          "screens out of order");
+    std::string screens[kScreenCount];
+    std::string joined;
+    for (int s = 0; s < kScreenCount; ++s) {
+        FileForm form;
+        form.screen = s;
+        screens[s] = made(kept, format, form);
+        check(screens[s] == bytes.substr(bounds.start[s], screens[s].size()), "a screen file is not its slice");
+        if (s > 0)
+            check(bytes.compare(bounds.start[s] - 2, 2, "\r\n") == 0, "a screen starts inside a line");
+        if (!config::isNone(c.headerLine))
+            check(screens[s].compare(0, c.headerLine.size() + 2, std::string(c.headerLine.view()) + "\r\n") == 0,
+                  "a screen does not start with the header line");
+        joined += screens[s];
+    }
+    check(joined == bytes, "the screens do not make up the bulletin");
+    for (int b = 0; b <= static_cast<int>(config::Board::Renegade); ++b) {
+        const auto board = static_cast<config::Board>(b);
+        const BoardCodes& codes = boardCodes(board);
+        FileForm form;
+        form.board = board;
+        const std::string whole = made(kept, format, form);
+        std::size_t at = 0;
+        for (int s = 0; s < kScreenCount; ++s) {
+            const std::string codesBefore = std::string(s == 0 ? codes.fileStart : codes.between) +
+                                            std::string(codes.screenStart);
+            check(whole.compare(at, codesBefore.size(), codesBefore) == 0, "a board's codes are not between screens");
+            at += codesBefore.size();
+            check(whole.compare(at, screens[s].size(), screens[s]) == 0, "a screen changed in the whole bulletin");
+            at += screens[s].size();
+        }
+        check(at == whole.size(), "more after the last screen");
+        bulletins::SauceFields fields;
+        fields.date = "20260101";
+        form.sauce = &fields;
+        const std::string sauced = made(kept, format, form);
+        check(sauced.size() == whole.size() + kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
+                  sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
+              "the SAUCE record is not after the content");
+        const std::size_t r = whole.size() + 1;
+        std::uint32_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = size << 8 | static_cast<unsigned char>(sauced[r + 90 + i]);
+        check(size == whole.size(), "the SAUCE record's file size");
+    }
+    if (format == Format::Rip)
+        return;
+    // Back through the table's inverse: one byte for every character.
+    std::map<std::uint32_t, char> back;
+    for (int i = 0; i < 256; ++i)
+        back[cp437ToUnicode(static_cast<unsigned char>(i))] = static_cast<char>(i);
+    check(back.size() == 256, "two bytes share a character");
+    for (int s = -1; s < kScreenCount; ++s) {
+        FileForm form;
+        form.screen = s;
+        form.utf8 = true;
+        std::vector<std::uint32_t> chars;
+        check(decodeUtf8(made(kept, format, form), chars), "a UTF-8 twin is not UTF-8");
+        std::string mapped;
+        for (std::uint32_t u : chars)
+            mapped += back.at(u);
+        check(mapped == (s < 0 ? bytes : screens[s]), "a UTF-8 twin does not map back to its bulletin");
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data), size));
@@ -232,9 +345,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scores::MemoryMessages messages;
     platform::StringSink ansiSink, plainSink, ripSink;
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
-    bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi};
-    bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain};
-    bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip};
+    bulletins::ScreenBounds ansiBounds, plainBounds, ripBounds;
+    bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
+    bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain, &plainBounds};
+    bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip, &ripBounds};
     bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
@@ -259,6 +373,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t top = entriesIn(parts[3], 132);
     const std::size_t words = entriesIn(parts[4], 149);
     const std::vector<Kind> text = textShape(header, footer, top, words);
+    if (plainOut.enabled())
+        checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, c);
+    if (ansiOut.enabled())
+        checkMadeFiles(ansiSink.bytes, ansiBounds, bulletins::Format::Ansi, c);
+    if (ripOut.enabled())
+        checkMadeFiles(ripSink.bytes, ripBounds, bulletins::Format::Rip, c);
     if (plainOut.enabled())
         checkPlain(plainSink.bytes, text, c);
     else
