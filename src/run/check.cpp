@@ -1,5 +1,6 @@
 #include "run/check.h"
 
+#include "config/section.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
@@ -120,6 +121,7 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
         return;
     }
     config::checkSettings(loaded, configPath, report);
+    config::checkSection(loaded, configPath, report);
     checkBulletins(loaded, configPath, report);
 }
 

@@ -91,6 +91,8 @@ int Run::execute(int argc, char** argv)
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
         return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
     }
+    if (loaded.status == config::ConfigStatus::BadSection)
+        return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;

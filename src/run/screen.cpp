@@ -92,4 +92,11 @@ platform::Message openFailureMessage(std::string_view path, const char* directio
     return message;
 }
 
+platform::Message sectionFailureMessage(std::string_view path, int line, std::string_view problem)
+{
+    platform::Message message("Configuration file ");
+    message.append(path).append(" line ").appendNumber(line).append(": ").append(problem);
+    return message.append(" ...... Aborting!");
+}
+
 }  // namespace run
