@@ -284,7 +284,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     check(joined == bytes, "the screens do not make up the bulletin");
     for (int b = 0; b <= static_cast<int>(config::Board::Renegade); ++b) {
         const auto board = static_cast<config::Board>(b);
-        const BoardCodes& codes = boardCodes(board);
+        const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : board);
         FileForm form;
         form.board = board;
         const std::string whole = made(kept, format, form);

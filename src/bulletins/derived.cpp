@@ -147,7 +147,7 @@ bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, p
     if (form.screen >= 0) {
         ok = put(out, screenOf(b, form.screen), form.utf8);
     } else {
-        const BoardCodes& codes = boardCodes(form.board);
+        const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : form.board);
         ok = put(out, codes.fileStart, false);
         for (int s = 0; s < kScreenCount && ok; ++s) {
             if (s > 0)

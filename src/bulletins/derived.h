@@ -55,8 +55,9 @@ struct FileForm {
 };
 
 // Writes the file form makes of bulletin. A screen file is the screen's
-// bytes alone; the board's codes go only into the whole bulletin, around
-// its screens, whose bytes stay as they are. A UTF-8 twin carries no SAUCE
+// bytes alone; the board's codes go only into the whole ANSI or plain
+// bulletin, around its screens, whose bytes stay as they are (a board
+// sends a RIPscrip file to the terminal as it is, unpaged). A UTF-8 twin carries no SAUCE
 // record (its fields are code page 437, and the boards that read one read
 // it in the code page 437 file). False when the sink failed.
 bool writeFileForm(const KeptBulletin& bulletin, Format format, const FileForm& form,
