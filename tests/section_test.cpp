@@ -7,6 +7,10 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 using config::Board;
@@ -183,3 +187,62 @@ TEST(Section, TheRunRefusesASectionItCannotReadAndTheCheckTellsIt)
 #endif
 
 }  // namespace
+
+#ifndef _WIN32
+namespace {
+
+// game-directory: the score files are read there (a relative one from the
+// current directory, wherever the configuration is), a bulletin may not be
+// one of them there, and a directory that is not there stops the run.
+TEST(GameDirectory, ScoreFilesAreReadThereAndGuardedThere)
+{
+    fixtures::TempDir here;
+    fixtures::writeSampleScores(here);
+    here.write("PLORGRAF.CFG", kLines);
+    ASSERT_EQ(fixtures::runPlorgraf(here).status, 0);
+
+    fixtures::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("data").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.file("conf").c_str(), 0755), 0);
+    for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
+        dir.write(std::string("data/") + f.name, f.bytes);
+    const std::string section = "[plorgraf]\ngame-directory = data\n";
+    dir.write("conf/P.CFG", kLines + section);
+    fixtures::RunResult r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* name : {"S.ANS", "S.TXT", "S.RIP"})
+        EXPECT_TRUE(fixtures::sameBytes(here.read(name), dir.read(name))) << name;
+    fixtures::RunResult check = fixtures::runPlorgraf(dir, {"--check", "conf/P.CFG"});
+    EXPECT_EQ(check.out, "no problems found\n");
+
+    // A trailing '/' and an absolute path name the same files.
+    dir.write("conf/P.CFG", kLines + "[plorgraf]\ngame-directory = " + dir.file("data/") + "\n");
+    EXPECT_EQ(fixtures::runPlorgraf(dir, {"conf/P.CFG"}).status, 0);
+    EXPECT_TRUE(fixtures::sameBytes(here.read("S.TXT"), dir.read("S.TXT")));
+
+    // A bulletin may not be a score file of the game's directory.
+    dir.write("conf/P.CFG", fixtures::configFile("NONE", "data/PLORIX.SCR", "NONE") + section);
+    const std::string before = dir.read("data/PLORIX.SCR");
+    r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening data/PLORIX.SCR file for Output",
+                                         "data/PLORIX.SCR is one of the game's files"));
+    EXPECT_EQ(dir.read("data/PLORIX.SCR"), before);
+
+    // A game directory that is not there: the bulletins of the last run stay.
+    dir.write("conf/P.CFG", kLines + "[plorgraf]\ngame-directory = gone\n");
+    const std::string lastGood = dir.read("S.TXT");
+    r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening Game Directory gone", "No such file or directory"));
+    EXPECT_EQ(dir.read("S.TXT"), lastGood);
+    check = fixtures::runPlorgraf(dir, {"--check", "conf/P.CFG"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, "gone: the game directory (game-directory) cannot be opened (No such file or directory): "
+                         "the run stops with \"Error Opening Game Directory gone ...... Aborting!\"\n"
+                         "1 problem found\n");
+}
+
+}  // namespace
+#endif

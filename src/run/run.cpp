@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "platform/buffer_sink.h"
 #include "platform/calendar.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
@@ -93,9 +94,18 @@ int Run::execute(int argc, char** argv)
     }
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    // A game directory that is not there would give bulletins without a
+    // score: the last good ones stay instead.
+    const config::Line& gameDirectory = loaded.settings.gameDirectory;
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty())
+            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
+    }
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
+    scoreFiles_.readFrom(loaded.settings.gameDirectory);
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
                                    bulletins_[2].output, scoreFiles_, messages_);
@@ -122,7 +132,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
     }
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
