@@ -6,8 +6,8 @@
 // picture a screen: OUT-1.png, OUT-2.png, ...), an ANSI or plain-text one
 // as an 80-column terminal does. A file's SAUCE record (after its 0x1A)
 // is not drawn, and a UTF-8 twin (NAME.utf8ans, NAME.ans.utf8) is drawn
-// as the code page 437 bulletin it stands for. Exits 0 when every picture is written, 1
-// otherwise, and then leaves no picture behind.
+// as the code page 437 bulletin it stands for. Exits 0 when every picture
+// is written, 1 otherwise, and then leaves no picture behind.
 #include "platform/files.h"
 #include "preview/ansi_picture.h"
 #include "preview/bulletin_check.h"
@@ -132,7 +132,10 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
 
 int main(int argc, char** argv)
 {
-    platform::prepareProcess();
+    // With a standard descriptor closed and no null device to put there,
+    // the picture could take its place: nothing is written.
+    if (!platform::prepareProcess())
+        return 1;
     bool screens = false;
     bool formatGiven = false;
     preview::Format format = preview::Format::Rip;
