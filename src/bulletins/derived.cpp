@@ -179,7 +179,8 @@ bool utf8TwinName(std::string_view path, config::Board board, platform::Path& ou
 {
     const std::size_t dot = extensionAt(path);
     const std::string_view extension = part(path, dot < path.size() ? dot + 1 : dot, path.size());
-    const bool lower = hasLowerCase(extension) || (extension.empty() && hasLowerCase(part(path, nameAt(path), path.size())));
+    const std::string_view name = part(path, nameAt(path), path.size());
+    const bool lower = extension.empty() ? hasLowerCase(name) : hasLowerCase(extension);
     const std::string_view utf8 = lower ? "utf8" : "UTF8";
     if (board == config::Board::Synchronet || extension.empty()) {
         out = path;
