@@ -173,6 +173,15 @@ TEST(MadeFilesRun, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
     EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening S1.ANS file for Output", "S1.ANS names the same file as S1.ANS"));
     EXPECT_FALSE(dir.exists("S.ANS"));
 
+    // A made name longer than a path may be refuses the run before
+    // anything is opened.
+    const std::string longest = std::string(252, 'L') + ".ANS";
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "NEW.ANS", longest, "NONE"));
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fixtures::fatalLine(longest + ": the name of its screen files would be longer than 256 characters"));
+    EXPECT_FALSE(dir.exists("NEW.ANS"));
+
     // A screen file may not be a game file either.
     dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "NONE", "PLORIX.SCR", "NONE"));
     dir.write("PLORIX.SCR", "");
