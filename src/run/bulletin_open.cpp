@@ -49,12 +49,14 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
 }
 
 platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
-                             const GameFilePlaces& game)
+                             const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode)
 {
     const platform::Path& path = plans[index].path;
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
-    const bool opened = file.open(path.c_str(), files, index);
+    if (errorCode != nullptr)
+        *errorCode = 0;
+    const bool opened = file.open(path.c_str(), files, index, purpose);
     // A file held by this very run is better told as what it is.
     const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
     for (int e = 0; e < index && reason.empty(); ++e) {
@@ -62,22 +64,16 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
             reason.append(path).append(" names the same file as ").append(plans[e].path);
     }
-    if (!opened && reason.empty())
+    if (!opened && reason.empty()) {
         reason = file.error();
+        if (errorCode != nullptr)
+            *errorCode = file.errorCode();
+    }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
         if (platform::samePlace(place, game.places[g]))
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
     }
     return reason;
-}
-
-platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game)
-{
-    OutputPlan plans[kBulletinCount];
-    for (int i = 0; i <= index; ++i)
-        plans[i].path = config.*kBulletinPaths[i];
-    return openOutput(plans, index, files, game);
 }
 
 }  // namespace run

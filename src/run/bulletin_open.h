@@ -44,18 +44,14 @@ struct OutputPlan {
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
                 OutputPlan (&plans)[kMaxOutputs], platform::Message& why);
 
-// Opens output index of plans into files[index], after the ones before it.
-// Returns why it may not be written: it names the same file as an open
-// output before it, it cannot be opened, or it is one of the game's files;
-// an empty text when it may.
+// Opens output index of plans into files[index], after the ones before it,
+// for purpose. Returns why it may not be written: it names the same file as
+// an open output before it, it cannot be opened, or it is one of the game's
+// files; an empty text when it may. With errorCode, also the system's error
+// number when the open itself failed (BulletinFile::errorCode()), 0 for any
+// other reason.
 platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
-                             const GameFilePlaces& game);
-
-// Opens bulletin index of config (its path not NONE) into files[index],
-// after the ones before it. Returns why it may not be written: it names
-// the same file as an open bulletin before it, it cannot be opened, or it
-// is one of the game's files; an empty text when it may.
-platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game);
+                             const GameFilePlaces& game, platform::OpenFor purpose = platform::OpenFor::Writing,
+                             int* errorCode = nullptr);
 
 }  // namespace run
