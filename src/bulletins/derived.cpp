@@ -2,6 +2,8 @@
 
 #include "bulletins/utf8.h"
 
+#include <cstring>
+
 namespace bulletins {
 
 namespace {
@@ -45,8 +47,14 @@ public:
     bool writeAll(const char* data, std::size_t n) override
     {
         size += n;
-        for (std::size_t i = 0; i < n; ++i)
-            lineEnds += data[i] == '\n';
+        // memchr, not a loop over every byte: the pass's fuzz target makes
+        // several of these files from every input.
+        const char* end = data + n;
+        for (const void* at = std::memchr(data, '\n', n); at != nullptr;) {
+            ++lineEnds;
+            const char* next = static_cast<const char*>(at) + 1;
+            at = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
+        }
         if (n > 0)
             last = data[n - 1];
         return out_.writeAll(data, n);
