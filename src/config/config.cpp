@@ -161,7 +161,7 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         }
         if (piece[0] == ';')
             continue;
-        SettingLine& setting = result.settings[result.linesFound];
+        SettingLine& setting = result.lines[result.linesFound];
         setting.line = reader.pieceLine();
         setting.offset = reader.pieceOffset();
         setting.text = textOf(piece, length);

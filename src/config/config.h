@@ -23,9 +23,11 @@
 // Lines are read 256 characters at a time: a longer line counts as several.
 // Number lines take an optional sign and the digits after any leading
 // blanks (32-bit arithmetic, low 16 bits kept); anything else reads as 0.
-// Nothing after the 22nd significant line is read.
+// After the 22nd significant line comes, optionally, PLORGRAF's own
+// [plorgraf] section (config/section.h); nothing else there is read.
 #pragma once
 
+#include "config/plorgraf_settings.h"
 #include "platform/files.h"
 
 #include <array>
@@ -109,6 +111,8 @@ enum class ConfigStatus {
     Loaded,
     CannotOpen,   // the file could not be opened for reading
     TooShort,     // it ended before its 22nd significant line
+    BadSection,   // the 22 lines were read, but not the [plorgraf] section:
+                  // sectionProblem says where and why
 };
 
 // Where one significant line was found, and its text as read (the line
@@ -126,7 +130,13 @@ struct ConfigResult {
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
     // Where each of the first linesFound settings was found.
-    SettingLine settings[kSignificantLines];
+    SettingLine lines[kSignificantLines];
+    // The [plorgraf] section's settings; the defaults without one.
+    PlorgrafSettings settings;
+    // With BadSection: the file line (from 1) the section could not be read
+    // at, and what is wrong there.
+    int sectionLine = 0;
+    platform::Message sectionProblem;
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

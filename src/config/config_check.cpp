@@ -123,7 +123,7 @@ Problem& appendSwitch(Problem& p, const BulletinConfig& c, const ColourPair& pai
 
 void checkNumber(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
 {
-    const SettingLine& s = loaded.settings[n - 1];
+    const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
     const int value = parseNumberLine(text);
     const NumberKind kind = kindOf(n);
@@ -160,7 +160,7 @@ void checkNumber(const ConfigResult& loaded, int n, std::string_view path, Check
 // with blanks around them.
 void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
 {
-    const SettingLine& s = loaded.settings[n - 1];
+    const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
     Problem p(settingName(n).view());
     p.append(": ").append(quoted(text));
@@ -192,7 +192,7 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
 void reportSplitLine(const ConfigResult& loaded, int first, int last, std::string_view path,
                      CheckReport& report)
 {
-    const SettingLine* s = loaded.settings;
+    const SettingLine* s = loaded.lines;
     Problem p("the line is longer than 255 characters, and the run reads it 256 characters at a time, "
               "each piece as a line of its own: ");
     if (s[first].offset > 0)
@@ -288,7 +288,7 @@ platform::Message quoted(std::string_view text)
 void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report)
 {
     const int found = loaded.linesFound;
-    const SettingLine* s = loaded.settings;
+    const SettingLine* s = loaded.lines;
     if (found > 0 && s[0].line == 1 && s[0].offset == 0 && startsWithByteOrderMark(s[0].text.view())) {
         Problem p("the file starts with a UTF-8 byte order mark (as some Windows editors save it): ");
         if (s[0].text.size() > 3 && s[0].text.view()[3] == ';') {

@@ -47,14 +47,14 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
                                                "refuses new files, it is another user's file in a sticky "
                                                "directory, or a mount point): the run rewrites it in place, "
                                                "last, and a reader at that moment can see part of it");
-            report.problem(configPath, loaded.settings[i].line, p.view());
+            report.problem(configPath, loaded.lines[i].line, p.view());
         }
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
         p.append(hintFor(reason.view(), path.c_str()));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-        report.problem(configPath, loaded.settings[i].line, p.view());
+        report.problem(configPath, loaded.lines[i].line, p.view());
     }
     for (platform::BulletinFile& file : files)
         file.discard();
