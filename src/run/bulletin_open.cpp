@@ -15,16 +15,48 @@ GameFilePlaces gameFilePlaces(const char* configPath)
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
                                platform::BulletinFile* const* files, const GameFilePlaces& game)
 {
-    const config::Line& path = config.*kBulletinPaths[index];
+    OutputPaths paths{};
+    for (int i = 0; i < kBulletinCount; ++i)
+        paths.paths[i] = (config.*kBulletinPaths[i]).c_str();
+    paths.paths[kBulletinCount] = paths.paths[kBulletinCount + 1] = "";
+    return openOutput(paths, index, files, game);
+}
+
+bool OutputPaths::enabled(int index) const
+{
+    return index < kBulletinCount ? !config::isNone(paths[index]) : *paths[index] != '\0';
+}
+
+OutputPaths outputPaths(const config::ConfigResult& loaded)
+{
+    OutputPaths paths{};
+    for (int i = 0; i < kBulletinCount; ++i)
+        paths.paths[i] = (loaded.config.*kBulletinPaths[i]).c_str();
+    paths.paths[kBulletinCount] = loaded.settings.webPage.c_str();
+    paths.paths[kBulletinCount + 1] = loaded.settings.json.c_str();
+    return paths;
+}
+
+const char* outputSetting(int index)
+{
+    static constexpr const char* kSettings[kOutputCount] = {"ansiPath", "plainPath", "ripPath", "web-page",
+                                                            "json"};
+    return kSettings[index];
+}
+
+platform::Message openOutput(const OutputPaths& paths, int index, platform::BulletinFile* const* files,
+                             const GameFilePlaces& game)
+{
+    const char* const path = paths.paths[index];
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
-    const bool opened = file.open(path.c_str(), files, index);
+    const bool opened = file.open(path, files, index);
     // A file held by this very run is better told as what it is.
-    const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
+    const platform::FilePlace place = opened ? file.place() : platform::placeOf(path);
     for (int e = 0; e < index && reason.empty(); ++e) {
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
-            reason.append(path).append(" names the same file as ").append(config.*kBulletinPaths[e]);
+            reason.append(path).append(" names the same file as ").append(paths.paths[e]);
     }
     if (!opened && reason.empty())
         reason = file.error();

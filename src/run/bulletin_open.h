@@ -28,4 +28,20 @@ GameFilePlaces gameFilePlaces(const char* configPath);
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
                                platform::BulletinFile* const* files, const GameFilePlaces& game);
 
+// Every file a run writes: the three bulletins, then the web page and the
+// JSON document of the [plorgraf] section (an empty path: not written).
+constexpr int kOutputCount = kBulletinCount + 2;
+struct OutputPaths {
+    const char* paths[kOutputCount];
+    // Whether output index is written.
+    bool enabled(int index) const;
+};
+OutputPaths outputPaths(const config::ConfigResult& loaded);
+// The setting that names output index: ansiPath ... ripPath, web-page, json.
+const char* outputSetting(int index);
+
+// openBulletin for any output of paths, by the same rule.
+platform::Message openOutput(const OutputPaths& paths, int index, platform::BulletinFile* const* files,
+                             const GameFilePlaces& game);
+
 }  // namespace run

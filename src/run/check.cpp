@@ -34,27 +34,34 @@ const char* hintFor(std::string_view reason, const char* path)
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
     const GameFilePlaces game = gameFilePlaces(configPath);
-    platform::BulletinFile files[kBulletinCount];
-    platform::BulletinFile* const opened[kBulletinCount] = {&files[0], &files[1], &files[2]};
-    for (int i = 0; i < kBulletinCount && i < loaded.linesFound; ++i) {
-        const config::Line& path = loaded.config.*kBulletinPaths[i];
-        if (config::isNone(path))
+    const OutputPaths paths = outputPaths(loaded);
+    platform::BulletinFile files[kOutputCount];
+    platform::BulletinFile* opened[kOutputCount];
+    for (int i = 0; i < kOutputCount; ++i)
+        opened[i] = &files[i];
+    for (int i = 0; i < kOutputCount; ++i) {
+        // A bulletin's line, when the file holds it; the web page and the
+        // JSON document are named in the [plorgraf] section.
+        const bool bulletin = i < kBulletinCount;
+        if ((bulletin && i >= loaded.linesFound) || !paths.enabled(i))
             continue;
-        const platform::Message reason = openBulletin(loaded.config, i, opened, game);
-        Problem p(config::settingName(i + 1).view());
+        const std::string_view path = paths.paths[i];
+        const platform::Message reason = openOutput(paths, i, opened, game);
+        Problem p(bulletin ? config::settingName(i + 1).view() : std::string_view(outputSetting(i)));
+        const int line = bulletin ? loaded.lines[i].line : 0;
         if (reason.empty() && files[i].writtenInPlace()) {
             p.append(": ").append(path).append(" cannot be replaced whole (it has other names, its directory "
                                                "refuses new files, it is another user's file in a sticky "
                                                "directory, or a mount point): the run rewrites it in place, "
                                                "last, and a reader at that moment can see part of it");
-            report.problem(configPath, loaded.lines[i].line, p.view());
+            report.problem(configPath, line, p.view());
         }
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
-        p.append(hintFor(reason.view(), path.c_str()));
+        p.append(hintFor(reason.view(), paths.paths[i]));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-        report.problem(configPath, loaded.lines[i].line, p.view());
+        report.problem(configPath, line, p.view());
     }
     for (platform::BulletinFile& file : files)
         file.discard();

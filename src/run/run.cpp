@@ -22,7 +22,7 @@ namespace {
 struct OpenedBulletin {
     config::Line path;
     platform::BulletinFile file;
-    // Kept here, not on the heap: a run has at most three.
+    // Kept here, not on the heap: a run has at most five.
     std::optional<platform::TextStream> stream;
     bulletins::BulletinOutput output;
 };
@@ -30,12 +30,12 @@ struct OpenedBulletin {
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
-        scores::ScoreMessages& messages)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages) {}
+        scores::ScoreMessages& messages, platform::Clock& clock)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock) {}
     int execute(int argc, char** argv);
 
 private:
-    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath);
+    bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const OpenedBulletin& b);
     int endWithFailure(std::string_view message, std::string_view reason);
@@ -44,10 +44,14 @@ private:
     platform::Console& console_;
     scores::ScoreFileSource& scoreFiles_;
     scores::ScoreMessages& messages_;
+    platform::Clock& clock_;
     OpenedBulletin ansi_;
     OpenedBulletin plain_;
     OpenedBulletin rip_;
-    OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
+    // The web page and the JSON document, put in place with the bulletins.
+    OpenedBulletin page_;
+    OpenedBulletin json_;
+    OpenedBulletin* const order_[kOutputCount] = {&ansi_, &plain_, &rip_, &page_, &json_};
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
 };
@@ -76,11 +80,12 @@ int Run::execute(int argc, char** argv)
         return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
     }
     showOpeningBulletins(console_);
-    if (!openBulletinOutputs(loaded.config, configPath))
+    if (!openBulletinOutputs(loaded, configPath))
         return 1;
+    const bulletins::WebOutputs web{page_.output, json_.output, clock_.now()};
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
-                                   scoreFiles_, messages_);
+                                   scoreFiles_, messages_, web);
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
@@ -94,16 +99,19 @@ int Run::execute(int argc, char** argv)
 // Every enabled bulletin is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
 // now or not) or a bulletin named before it.
-bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
+bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath)
 {
     const GameFilePlaces game = gameFilePlaces(configPath);
-    platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
-    for (int i = 0; i < kBulletinCount; ++i) {
-        const config::Line& path = config.*kBulletinPaths[i];
-        if (config::isNone(path))
+    const OutputPaths paths = outputPaths(loaded);
+    platform::BulletinFile* files[kOutputCount];
+    for (int i = 0; i < kOutputCount; ++i)
+        files[i] = &order_[i]->file;
+    for (int i = 0; i < kOutputCount; ++i) {
+        if (!paths.enabled(i))
             continue;
+        const config::Line path(paths.paths[i]);
         order_[i]->path = path;
-        const platform::Message reason = openBulletin(config, i, files, game);
+        const platform::Message reason = openOutput(paths, i, files, game);
         if (!reason.empty()) {
             endWithFailure(openFailureMessage(path, "Output"), reason);
             return false;
@@ -124,8 +132,8 @@ bool Run::putBulletinsInPlace()
 {
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
-    platform::BulletinFile* files[3];
-    OpenedBulletin* opened[3];
+    platform::BulletinFile* files[kOutputCount];
+    OpenedBulletin* opened[kOutputCount];
     int n = 0;
     for (OpenedBulletin* b : order_) {
         if (!b->file.isOpen())
@@ -171,9 +179,10 @@ int Run::endRun(int status)
 }  // namespace
 
 int runPlorgraf(int argc, char** argv, platform::Console& console,
-                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages)
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
+                platform::Clock& clock)
 {
-    Run run(console, scoreFiles, messages);
+    Run run(console, scoreFiles, messages, clock);
     return run.execute(argc, argv);
 }
 

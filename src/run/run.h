@@ -1,6 +1,7 @@
 // One run of PLORGRAF, from the command line to the exit status.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "scores/scores.h"
 
@@ -14,8 +15,9 @@ constexpr const char* kDefaultConfigPath = "PLORGRAF.CFG";
 // them from the score files of scoreFiles (messages about them to
 // messages) and puts them in place. Returns the exit status: 0 after a
 // complete run, 1 when a file could not be opened or read, or a bulletin
-// not written whole.
+// not written whole. The JSON document is stamped with clock's time.
 int runPlorgraf(int argc, char** argv, platform::Console& console,
-                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages);
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
+                platform::Clock& clock = platform::systemClock());
 
 }  // namespace run
