@@ -112,7 +112,7 @@ config::BulletinConfig distinctColours()
 
 std::string span(const std::string& colour, const std::string& text, bool frame = false)
 {
-    return "<span class=\"" + colour + " b1\"" + (frame ? " aria-hidden=\"true\"" : "") + ">" + text +
+    return "<span class=\"" + colour + "\"" + (frame ? " aria-hidden=\"true\"" : "") + ">" + text +
            "</span>";
 }
 
@@ -131,8 +131,8 @@ TEST(WebPage, WordBoxAndRowAsATableInTheAnsiColumns)
     const std::string page = webPass(files, distinctColours()).page;
     const std::string tl = "f0", br = "f12", heading = "f13", title = "f1", row = "f3";
     const std::string expected =
-        "<div class=\"l\" aria-hidden=\"true\">" + span(tl, " \u250C" + kRule, true) + span(br, "\u2510 ", true) +
-        "</div>\n<table>\n<caption>" + span(tl, " \u2502" + sp(16), true) +
+        "<div class=\"l b1\" aria-hidden=\"true\">" + span(tl, " \u250C" + kRule, true) + span(br, "\u2510 ", true) +
+        "</div>\n<table class=\"b1\">\n<caption class=\"b1\">" + span(tl, " \u2502" + sp(16), true) +
         span(title, "Plorix v1.10 Top Ten Scores for a Single Word" + sp(14)) + span(br, "\u2502 ", true) +
         "</caption>\n<thead>\n"
         "<tr><td>" + span(tl, " \u2502" + sp(34), true) + "</td><td>" + span(tl, sp(11), true) +

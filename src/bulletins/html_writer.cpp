@@ -21,11 +21,11 @@ constexpr char kPageStart[] =
     "<style>\n"
     "html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
     "body{margin:0;color:#AAAAAA;background:#000}\n"
-    "main{display:block;width:max-content;white-space:pre;"
-    "font:0.875rem/1rem \"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace}\n"
-    ".l{height:1rem}\n"
+    "main{display:block;width:max-content;"
+    "font:1rem/1rem \"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace}\n"
+    ".l{height:1rem;width:max-content;white-space:pre}\n"
     "table{border-collapse:collapse;border-spacing:0}\n"
-    "caption,th,td{padding:0;font-weight:normal;text-align:left;vertical-align:top}\n";
+    "caption,th,td{padding:0;font-weight:normal;text-align:left;vertical-align:top;white-space:pre}\n";
 constexpr char kPageEnd[] = "</main>\n</body>\n</html>\n";
 
 // What each screen is, for a screen reader.
@@ -80,10 +80,10 @@ HtmlWriter::HtmlWriter(platform::TextStream& out, const config::BulletinConfig& 
 {
     for (int role = 0; role < config::kColourRoles; ++role) {
         const config::ColourPair& pair = config::colourOf(config, static_cast<ColourRole>(role));
-        platform::Text<48>& c = classes_[role];
-        c.append("class=\"f").appendNumber(foregroundOf(pair));
-        c.append(" b").appendNumber(backgroundOf(config.backgroundColour)).append('"');
+        platform::Text<16>& c = classes_[role];
+        c.append("class=\"f").appendNumber(foregroundOf(pair)).append('"');
     }
+    background_.append("b").appendNumber(backgroundOf(config.backgroundColour));
 }
 
 void HtmlWriter::startPage()
@@ -133,7 +133,9 @@ void HtmlWriter::spans(const PageLine& line, std::size_t from, std::size_t to)
 
 void HtmlWriter::divLine(const PageLine& line, bool decoration)
 {
-    write(decoration ? "<div class=\"l\" aria-hidden=\"true\">" : "<div class=\"l\">");
+    write("<div class=\"l ");
+    write(background_.view());
+    write(decoration ? "\" aria-hidden=\"true\">" : "\">");
     spans(line, 0, line.text.size());
     write("</div>\n");
 }
@@ -227,7 +229,11 @@ void HtmlWriter::titleBox(Box box)
     tableCells_ = words ? kWordCellCount : kScoreCellCount;
 
     divLine(topBorder(tl, br), true);
-    write("<table>\n<caption>");
+    write("<table class=\"");
+    write(background_.view());
+    write("\">\n<caption class=\"");
+    write(background_.view());
+    write("\">");
     const PageLine title = textLine(lines[0], tl, br);
     spans(title, 0, title.text.size());
     write("</caption>\n<thead>\n");

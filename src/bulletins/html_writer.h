@@ -72,8 +72,12 @@ private:
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
-    // The class attribute of each role's colours, made once.
-    platform::Text<48> classes_[config::kColourRoles];
+    // The class attribute of each role's text colour, made once.
+    platform::Text<16> classes_[config::kColourRoles];
+    // The background's class: the same behind every coloured line, and
+    // given to the lines and tables, not to their texts, so that no line's
+    // background covers the foot of the line above.
+    platform::Text<8> background_;
     bool tableOpen_ = false;
     int tableCells_ = 0;
 };
