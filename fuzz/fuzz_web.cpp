@@ -72,72 +72,99 @@ std::string utf8(std::string_view cp437)
     return out;
 }
 
-// The page read strictly: its tags as written, and the text after each.
+// The page read strictly: its tags as written, and the text after each
+// (its references checked, not yet decoded).
 struct Page {
-    std::vector<std::string> tags;
-    std::vector<std::string> texts;  // texts[i] follows tags[i], references decoded
+    std::vector<std::string_view> tags;
+    std::vector<std::string_view> texts;  // texts[i + 1] follows tags[i]
 };
 
 bool lower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
-void checkTag(const std::string& tag)
+// <name( attribute(="value")?)*> or </name>. The tag is copied for the
+// message only when it fails.
+void checkTag(std::string_view tag)
 {
-    std::size_t i = 1;
-    if (tag[i] == '/')
-        ++i;
+    auto require = [&](bool holds, const char* what) {
+        if (!holds)
+            harness::fail(what, std::string(tag));
+    };
+    std::size_t i = tag[1] == '/' ? 2 : 1;
     const std::size_t nameStart = i;
     while (i < tag.size() && lower(tag[i]))
         ++i;
-    check(i > nameStart, "tag without a name", tag);
+    require(i > nameStart, "tag without a name");
     while (tag[i] == ' ') {
-        ++i;
-        const std::size_t attribute = i;
+        const std::size_t attribute = ++i;
         while (i < tag.size() && lower(tag[i]))
             ++i;
-        check(i > attribute, "attribute without a name", tag);
+        require(i > attribute, "attribute without a name");
         if (tag[i] == '=') {
-            check(tag[i + 1] == '"', "unquoted attribute value", tag);
+            require(tag[i + 1] == '"', "unquoted attribute value");
             const std::size_t close = tag.find('"', i + 2);
-            check(close != std::string::npos, "unterminated attribute value", tag);
+            require(close != std::string_view::npos, "unterminated attribute value");
             i = close + 1;
         }
     }
-    check(i == tag.size() - 1 && tag[i] == '>', "malformed tag", tag);
+    require(i == tag.size() - 1 && tag[i] == '>', "malformed tag");
+}
+
+// The five references of the escaping table, and what they stand for.
+constexpr std::pair<std::string_view, char> kReferences[] = {
+    {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}};
+
+// The length of the reference text starts with; 0 when it is none.
+std::size_t referenceAt(std::string_view text)
+{
+    for (const auto& r : kReferences)
+        if (text.compare(0, r.first.size(), r.first) == 0)
+            return r.first.size();
+    return 0;
+}
+
+void checkText(std::string_view text)
+{
+    check(text.find('>') == std::string_view::npos, "a bare > in the text");
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+        if (referenceAt(text.substr(at)) == 0)
+            harness::fail("a & that starts no reference of the table", std::string(text.substr(at, 8)));
+}
+
+std::string decoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = text[i] == '&' ? referenceAt(text.substr(i)) : 0;
+        if (n == 0) {
+            out += text[i++];
+            continue;
+        }
+        for (const auto& r : kReferences)
+            if (r.first.size() == n && text.compare(i, n, r.first) == 0)
+                out += r.second;
+        i += n;
+    }
+    return out;
 }
 
 Page readPage(const std::string& html)
 {
-    static const std::string kDoctype = "<!DOCTYPE html>\n";
+    static constexpr std::string_view kDoctype = "<!DOCTYPE html>\n";
     check(html.compare(0, kDoctype.size(), kDoctype) == 0, "page starts with its doctype");
-    static const std::pair<std::string, char> kReferences[] = {
-        {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}};
+    const std::string_view all(html);
     Page page;
-    page.texts.emplace_back();
-    for (std::size_t i = kDoctype.size(); i < html.size();) {
-        if (html[i] == '<') {
-            const std::size_t end = html.find('>', i);
-            check(end != std::string::npos, "unterminated tag");
-            page.tags.push_back(html.substr(i, end + 1 - i));
-            checkTag(page.tags.back());
-            page.texts.emplace_back();
-            i = end + 1;
-            continue;
-        }
-        check(html[i] != '>', "a bare > in the text");
-        if (html[i] != '&') {
-            page.texts.back() += html[i++];
-            continue;
-        }
-        bool known = false;
-        for (const auto& r : kReferences) {
-            if (html.compare(i, r.first.size(), r.first) == 0) {
-                page.texts.back() += r.second;
-                i += r.first.size();
-                known = true;
-                break;
-            }
-        }
-        check(known, "a & that starts no reference of the table", html.substr(i, 8));
+    std::size_t at = kDoctype.size();
+    for (;;) {
+        const std::size_t open = all.find('<', at);
+        page.texts.push_back(all.substr(at, (open == std::string_view::npos ? all.size() : open) - at));
+        checkText(page.texts.back());
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = all.find('>', open);
+        check(close != std::string_view::npos, "unterminated tag");
+        page.tags.push_back(all.substr(open, close + 1 - open));
+        checkTag(page.tags.back());
+        at = close + 1;
     }
     return page;
 }
@@ -149,9 +176,9 @@ std::vector<std::string> rowHeaders(const Page& page)
     for (std::size_t i = 0; i < page.tags.size(); ++i) {
         if (page.tags[i] != "<th scope=\"row\">")
             continue;
-        std::string text = page.texts[i];
-        for (++i; i < page.tags.size() && page.tags[i] != "</th>"; ++i)
-            text += page.texts[i];
+        std::string text;
+        for (; i < page.tags.size() && page.tags[i] != "</th>"; ++i)
+            text += decoded(page.texts[i + 1]);
         headers.push_back(text);
     }
     return headers;
@@ -312,7 +339,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config::BulletinConfig plainConfig = c;
     plainConfig.headerLine = neutralLine(c.headerLine);
     plainConfig.footerLine = neutralLine(c.footerLine);
-    const Page plain = readPage(write(plainConfig, plainParts).page);
+    const std::string plainPage = write(plainConfig, plainParts).page;
+    const Page plain = readPage(plainPage);
     check(page.tags == plain.tags, "a score file or header made or changed a tag");
 
     // The names of whole entries, as rows show them, by file.
