@@ -1,5 +1,7 @@
 #include "config/config.h"
 
+#include "config/section.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -168,6 +170,12 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         store(result.config, ++result.linesFound, setting.text);
     }
     result.status = ConfigStatus::Loaded;
+    SectionReader section(result);
+    for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
+        if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
+            break;
+    }
+    section.finish();
     return result;
 }
 

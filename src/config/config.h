@@ -137,6 +137,10 @@ struct ConfigResult {
     // at, and what is wrong there.
     int sectionLine = 0;
     platform::Message sectionProblem;
+    // The first line after the 22nd and before any [plorgraf] line that
+    // reads as one of the section's settings: not read, so the check tells
+    // it. 0 when there is none.
+    int unreadSettingLine = 0;
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

@@ -2,11 +2,14 @@
 
 namespace run {
 
-GameFilePlaces gameFilePlaces(const char* configPath)
+GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
 {
+    scores::GameFilePath scorePaths[scores::kScoreFileCount];
     const char* paths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        paths[i + 1] = scores::fileName(static_cast<scores::ScoreFile>(i));
+    for (int i = 0; i < scores::kScoreFileCount; ++i) {
+        scorePaths[i] = scores::gameFilePath(gameDirectory, static_cast<scores::ScoreFile>(i));
+        paths[i + 1] = scorePaths[i].c_str();
+    }
     GameFilePlaces game;
     platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
     return game;

@@ -15,11 +15,12 @@ constexpr config::Line config::BulletinConfig::*const kBulletinPaths[kBulletinCo
     &config::BulletinConfig::ansiPath, &config::BulletinConfig::plainPath, &config::BulletinConfig::ripPath};
 
 // The places of the files no bulletin may be: the configuration and the
-// four score files, there now or not.
+// four score files in the game's directory (empty: the current one), there
+// now or not.
 struct GameFilePlaces {
     platform::FilePlace places[1 + scores::kScoreFileCount];
 };
-GameFilePlaces gameFilePlaces(const char* configPath);
+GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
 
 // Opens bulletin index of config (its path not NONE) into files[index],
 // after the ones before it. Returns why it may not be written: it names

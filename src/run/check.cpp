@@ -1,5 +1,7 @@
 #include "run/check.h"
 
+#include "config/section.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
@@ -33,7 +35,7 @@ const char* hintFor(std::string_view reason, const char* path)
 // while it is open, and the new file made beside it is removed again.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
     const OutputPaths paths = outputPaths(loaded);
     platform::BulletinFile files[kOutputCount];
     platform::BulletinFile* opened[kOutputCount];
@@ -67,28 +69,38 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         file.discard();
 }
 
-// Opens and reads every score file as a run does.
-void checkScoreFiles(config::CheckReport& report)
+// Opens and reads every score file as a run does, in the game's directory.
+void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& report)
 {
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty()) {
+            Problem p("the game directory (game-directory) cannot be opened (");
+            p.append(why).append("): the run stops with \"").append(run::gameDirectoryFailureMessage(gameDirectory));
+            report.problem(gameDirectory, 0, p.append('"').view());
+            return;
+        }
+    }
     constexpr const char* kWithout[scores::kScoreFileCount] = {
         "last month's high score is NoOneYet", "the all-time high score is NoOneYet",
         "the top-ten list is empty", "the word list is empty"};
     for (int i = 0; i < scores::kScoreFileCount; ++i) {
         const auto which = static_cast<scores::ScoreFile>(i);
         const char* name = scores::fileName(which);
+        const scores::GameFilePath path = scores::gameFilePath(gameDirectory, which);
         platform::InputFile file;
         Problem p;
-        if (!scores::openGameFile(file, which)) {
+        if (!scores::openGameFile(file, which, gameDirectory)) {
             p.append("cannot be opened (").append(file.error());
             p.append("): the run says \"Error Opening Score Data File ");
-            report.problem(name, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
+            report.problem(path, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
             continue;
         }
         char entries[scores::kMaxListRows * scores::kWordEntrySize];
         if (file.read(entries, sizeof entries) < 0) {
             p.append("cannot be read (").append(file.error());
             p.append("): the run stops with \"Error Reading Score Data File ");
-            report.problem(name, 0, p.append(name).append(" ...... Aborting!\"").view());
+            report.problem(path, 0, p.append(name).append(" ...... Aborting!\"").view());
         }
     }
 }
@@ -107,7 +119,7 @@ class StandardOutputReport : public config::CheckReport {
 // it, whoever checks, since a configuration a root run refuses is a problem
 // for the crontab that runs it. A root run goes no further; anyone else's
 // reads it as always.
-void checkConfiguration(const char* configPath, config::CheckReport& report)
+void checkConfiguration(const char* configPath, config::CheckReport& report, platform::Path& gameDirectory)
 {
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
@@ -127,16 +139,19 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
         return;
     }
     config::checkSettings(loaded, configPath, report);
+    config::checkSection(loaded, configPath, report);
+    gameDirectory = loaded.settings.gameDirectory;
     checkBulletins(loaded, configPath, report);
 }
 
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
+    platform::Path gameDirectory;  // where the configuration says the score files are
     if (std::strlen(configPath) > platform::kMaxPathLength)
         report.problem(configPath, 0, "the path is longer than 256 characters: the run refuses it");
     else
-        checkConfiguration(configPath, report);
-    checkScoreFiles(report);
+        checkConfiguration(configPath, report, gameDirectory);
+    checkScoreFiles(gameDirectory, report);
     report.summary();
     std::fflush(stdout);
     return report.problems() == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "bulletins/pass.h"
 #include "config/config.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
@@ -79,9 +80,20 @@ int Run::execute(int argc, char** argv)
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
         return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
     }
+    if (loaded.status == config::ConfigStatus::BadSection)
+        return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    // A game directory that is not there would give bulletins without a
+    // score: the last good ones stay instead.
+    const config::Line& gameDirectory = loaded.settings.gameDirectory;
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty())
+            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
+    }
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
+    scoreFiles_.readFrom(loaded.settings.gameDirectory);
     const bulletins::WebOutputs web{page_.output, json_.output, clock_.now()};
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
@@ -101,7 +113,7 @@ int Run::execute(int argc, char** argv)
 // now or not) or a bulletin named before it.
 bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
     const OutputPaths paths = outputPaths(loaded);
     platform::BulletinFile* files[kOutputCount];
     for (int i = 0; i < kOutputCount; ++i)
