@@ -12,9 +12,10 @@
 //     UTF-8 of its code page 437 bytes;
 //   - the JSON document parses strictly, holds as many entries as the
 //     files, and each whole entry's name and word as the page shows them.
-#include "bulletins/cp437.h"
 #include "bulletins/pass.h"
 #include "bulletins/rows.h"
+#include "bulletins/utf8.h"
+#include "bulletins/web_text.h"
 #include "config/config.h"
 #include "harness.h"
 #include "platform/string_sink.h"
@@ -67,7 +68,7 @@ std::string utf8(std::string_view cp437)
     std::string out;
     for (char c : cp437) {
         char bytes[4];
-        out.append(bytes, bulletins::utf8Of(bulletins::unicodeOfCp437(static_cast<unsigned char>(c)), bytes));
+        out.append(bytes, bulletins::utf8Of(bulletins::cp437ToUnicode(static_cast<unsigned char>(c)), bytes));
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #include "bulletins/web_text.h"
 
-#include "bulletins/cp437.h"
 #include "bulletins/rows.h"
+#include "bulletins/utf8.h"
 
 namespace bulletins {
 
@@ -40,12 +40,37 @@ void writeUnicode(platform::TextStream& out, std::string_view text, Special spec
             continue;
         }
         char utf8[4];
-        out.write(utf8, utf8Of(unicodeOfCp437(c), utf8));
+        out.write(utf8, utf8Of(cp437ToUnicode(c), utf8));
     }
     out.write(text.data() + plain, text.size() - plain);
 }
 
 }  // namespace
+
+std::size_t utf8Of(std::uint32_t c, char (&out)[4])
+{
+    auto byte = [](std::uint32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
+    if (c < 0x80) {
+        out[0] = byte(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = byte(0xC0 | (c >> 6));
+        out[1] = byte(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = byte(0xE0 | (c >> 12));
+        out[1] = byte(0x80 | ((c >> 6) & 0x3F));
+        out[2] = byte(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = byte(0xF0 | (c >> 18));
+    out[1] = byte(0x80 | ((c >> 12) & 0x3F));
+    out[2] = byte(0x80 | ((c >> 6) & 0x3F));
+    out[3] = byte(0x80 | (c & 0x3F));
+    return 4;
+}
 
 void writeHtmlText(platform::TextStream& out, std::string_view cp437)
 {

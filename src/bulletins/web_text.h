@@ -7,6 +7,8 @@
 
 #include "platform/text_stream.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace bulletins {
@@ -16,5 +18,8 @@ void writeHtmlText(platform::TextStream& out, std::string_view cp437);
 
 // The text as a JSON string, quotes included.
 void writeJsonString(platform::TextStream& out, std::string_view cp437);
+
+// The UTF-8 bytes of the character c in out; returns how many (1 to 4).
+std::size_t utf8Of(std::uint32_t c, char (&out)[4]);
 
 }  // namespace bulletins

@@ -1,11 +1,12 @@
-#include "bulletins/cp437.h"
+#include "bulletins/utf8.h"
 
 namespace bulletins {
 
 namespace {
 
-// Bytes 0x80 to 0xFF, sixteen to a line.
-constexpr char16_t kUpperHalf[128] = {
+// Bytes 0x80-0xFF of code page 437, as the IBM PC's character table draws
+// them.
+constexpr std::uint16_t kHighHalf[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
@@ -26,34 +27,35 @@ constexpr char16_t kUpperHalf[128] = {
 
 }  // namespace
 
-char32_t unicodeOfCp437(unsigned char byte)
+std::uint32_t cp437ToUnicode(unsigned char byte)
 {
-    return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
+    return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
 }
 
-std::size_t utf8Of(char32_t c, char (&out)[4])
+bool writeUtf8(std::string_view cp437, platform::ByteSink& out)
 {
-    auto byte = [](char32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-    if (c < 0x80) {
-        out[0] = byte(c);
-        return 1;
+    // Every character takes at most three bytes.
+    char chunk[3 * 256];
+    std::size_t used = 0;
+    for (char c : cp437) {
+        const std::uint32_t u = cp437ToUnicode(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            chunk[used++] = static_cast<char>(u);
+        } else if (u < 0x800) {
+            chunk[used++] = static_cast<char>(0xC0 | (u >> 6));
+            chunk[used++] = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            chunk[used++] = static_cast<char>(0xE0 | (u >> 12));
+            chunk[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            chunk[used++] = static_cast<char>(0x80 | (u & 0x3F));
+        }
+        if (used > sizeof chunk - 3) {
+            if (!out.writeAll(chunk, used))
+                return false;
+            used = 0;
+        }
     }
-    if (c < 0x800) {
-        out[0] = byte(0xC0 | (c >> 6));
-        out[1] = byte(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = byte(0xE0 | (c >> 12));
-        out[1] = byte(0x80 | ((c >> 6) & 0x3F));
-        out[2] = byte(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = byte(0xF0 | (c >> 18));
-    out[1] = byte(0x80 | ((c >> 12) & 0x3F));
-    out[2] = byte(0x80 | ((c >> 6) & 0x3F));
-    out[3] = byte(0x80 | (c & 0x3F));
-    return 4;
+    return used == 0 || out.writeAll(chunk, used);
 }
 
 }  // namespace bulletins
