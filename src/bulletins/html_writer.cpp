@@ -126,7 +126,7 @@ void HtmlWriter::spans(const PageLine& line, std::size_t from, std::size_t to)
         write("<span ");
         write(classes_[static_cast<int>(p.colour)].view());
         write(p.frame ? " aria-hidden=\"true\">" : ">");
-        writeHtmlText(out_, line.text.view().substr(a, b - a));
+        writeHtmlText(out_, std::string_view(line.text.view().data() + a, b - a));
         write("</span>");
     }
 }
