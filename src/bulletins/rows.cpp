@@ -15,7 +15,7 @@ void appendShown(LineText& line, std::string_view text)
     char shown[scores::kMaxNameLength];
     static_assert(scores::kMaxWordLength <= scores::kMaxNameLength, "a word fits where a name does");
     const std::size_t n = text.size() < sizeof shown ? text.size() : sizeof shown;
-    showCallerText(text.substr(0, n), shown);
+    showCallerText(std::string_view(text.data(), n), shown);
     line.text(shown, n);
 }
 

@@ -29,6 +29,17 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+// The text before and after position at, which is in it: the parts a
+// substr would give, without its check.
+std::string_view before(std::string_view text, std::size_t at)
+{
+    return std::string_view(text.data(), at);
+}
+std::string_view after(std::string_view text, std::size_t at)
+{
+    return std::string_view(text.data() + at + 1, text.size() - at - 1);
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
@@ -136,7 +147,7 @@ void SectionReader::lineRead()
         }
         const std::size_t equals = line.find('=');
         if (result_.unreadSettingLine == 0 && equals != std::string_view::npos &&
-            settingIndex(trimmed(line.substr(0, equals))) >= 0)
+            settingIndex(trimmed(before(line, equals))) >= 0)
             result_.unreadSettingLine = lineNumber_;
         return;
     }
@@ -155,7 +166,7 @@ void SectionReader::lineRead()
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos)
         return refuse(platform::Message(quoted(line)).append(" is not a setting (name = value)"));
-    setting(trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+    setting(trimmed(before(line, equals)), trimmed(after(line, equals)));
 }
 
 void SectionReader::setting(std::string_view name, std::string_view value)
