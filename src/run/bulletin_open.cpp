@@ -16,13 +16,14 @@ GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirec
 }
 
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game)
+                               platform::BulletinFile* const* files, const GameFilePlaces& game,
+                               platform::OpenFor purpose, int* errorCode)
 {
     OutputPaths paths{};
     for (int i = 0; i < kBulletinCount; ++i)
         paths.paths[i] = (config.*kBulletinPaths[i]).c_str();
     paths.paths[kBulletinCount] = paths.paths[kBulletinCount + 1] = "";
-    return openOutput(paths, index, files, game);
+    return openOutput(paths, index, files, game, purpose, errorCode);
 }
 
 bool OutputPaths::enabled(int index) const
@@ -48,12 +49,14 @@ const char* outputSetting(int index)
 }
 
 platform::Message openOutput(const OutputPaths& paths, int index, platform::BulletinFile* const* files,
-                             const GameFilePlaces& game)
+                             const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode)
 {
     const char* const path = paths.paths[index];
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
-    const bool opened = file.open(path, files, index);
+    if (errorCode != nullptr)
+        *errorCode = 0;
+    const bool opened = file.open(path, files, index, purpose);
     // A file held by this very run is better told as what it is.
     const platform::FilePlace place = opened ? file.place() : platform::placeOf(path);
     for (int e = 0; e < index && reason.empty(); ++e) {
@@ -61,8 +64,11 @@ platform::Message openOutput(const OutputPaths& paths, int index, platform::Bull
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
             reason.append(path).append(" names the same file as ").append(paths.paths[e]);
     }
-    if (!opened && reason.empty())
+    if (!opened && reason.empty()) {
         reason = file.error();
+        if (errorCode != nullptr)
+            *errorCode = file.errorCode();
+    }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
         if (platform::samePlace(place, game.places[g]))
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");

@@ -23,11 +23,15 @@ struct GameFilePlaces {
 GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
 
 // Opens bulletin index of config (its path not NONE) into files[index],
-// after the ones before it. Returns why it may not be written: it names
-// the same file as an open bulletin before it, it cannot be opened, or it
-// is one of the game's files; an empty text when it may.
+// after the ones before it, for purpose. Returns why it may not be
+// written: it names the same file as an open bulletin before it, it cannot
+// be opened, or it is one of the game's files; an empty text when it may.
+// With errorCode, also the system's error number when the open itself
+// failed (BulletinFile::errorCode()), 0 for any other reason.
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game);
+                               platform::BulletinFile* const* files, const GameFilePlaces& game,
+                               platform::OpenFor purpose = platform::OpenFor::Writing,
+                               int* errorCode = nullptr);
 
 // Every file a run writes: the three bulletins, then the web page and the
 // JSON document of the [plorgraf] section (an empty path: not written).
@@ -43,6 +47,7 @@ const char* outputSetting(int index);
 
 // openBulletin for any output of paths, by the same rule.
 platform::Message openOutput(const OutputPaths& paths, int index, platform::BulletinFile* const* files,
-                             const GameFilePlaces& game);
+                             const GameFilePlaces& game, platform::OpenFor purpose = platform::OpenFor::Writing,
+                             int* errorCode = nullptr);
 
 }  // namespace run

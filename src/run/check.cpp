@@ -19,20 +19,21 @@ namespace {
 
 using Problem = platform::Text<2048>;
 
-// What a problem the system reports about a bulletin means, where it can
-// be told.
-const char* hintFor(std::string_view reason, const char* path)
+// What a failure the system reports about a bulletin (its error number)
+// means, where it can be told.
+const char* hintFor(int errorCode, const char* path)
 {
-    if (reason == std::strerror(ENOENT) && *path != '\0')
+    if (errorCode == ENOENT && *path != '\0')
         return " (its directory does not exist)";
-    if (reason == std::strerror(EACCES))
+    if (errorCode == EACCES)
         return " (this user may not write it)";
     return "";
 }
 
-// Opens every bulletin a run would write, as the run does, and lets them
-// all go again: nothing is written, an existing bulletin is held only
-// while it is open, and the new file made beside it is removed again.
+// Opens every bulletin a run would write, as the run does but for a check
+// (platform::OpenFor::Checking), and lets them all go again: nothing is
+// written or made, nothing is removed, and no lock is held for longer
+// than it takes to tell whether another program holds it.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
     const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
@@ -48,7 +49,9 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         if ((bulletin && i >= loaded.linesFound) || !paths.enabled(i))
             continue;
         const std::string_view path = paths.paths[i];
-        const platform::Message reason = openOutput(paths, i, opened, game);
+        int errorCode = 0;
+        const platform::Message reason =
+            openOutput(paths, i, opened, game, platform::OpenFor::Checking, &errorCode);
         Problem p(bulletin ? config::settingName(i + 1).view() : std::string_view(outputSetting(i)));
         const int line = bulletin ? loaded.lines[i].line : 0;
         if (reason.empty() && files[i].writtenInPlace()) {
@@ -61,7 +64,7 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
-        p.append(hintFor(reason.view(), paths.paths[i]));
+        p.append(hintFor(errorCode, paths.paths[i]));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
         report.problem(configPath, line, p.view());
     }
@@ -69,7 +72,10 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         file.discard();
 }
 
-// Opens and reads every score file as a run does, in the game's directory.
+// Opens and reads every score file as a run does, in the game's
+// directory, but for the lock a run takes on the all-time file: it is only
+// tested, and the file is read without it, so that a run at that moment
+// finds it free.
 void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& report)
 {
     if (!gameDirectory.empty()) {
@@ -90,7 +96,12 @@ void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& r
         const scores::GameFilePath path = scores::gameFilePath(gameDirectory, which);
         platform::InputFile file;
         Problem p;
-        if (!scores::openGameFile(file, which, gameDirectory)) {
+        bool opened = scores::openGameFile(file, which, gameDirectory);
+        if (opened && which == scores::ScoreFile::AllTime) {
+            file.close();
+            opened = file.open(path.c_str(), platform::Sharing::DenyNone, platform::Accept::RegularFileOnly);
+        }
+        if (!opened) {
             p.append("cannot be opened (").append(file.error());
             p.append("): the run says \"Error Opening Score Data File ");
             report.problem(path, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
