@@ -5,9 +5,12 @@
 #include "bulletins/pass.h"
 #include "bulletins/web_text.h"
 #include "fixtures.h"
+#include "platform/clock.h"
 #include "platform/string_sink.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -214,6 +217,32 @@ TEST(WebPage, WrittenOnlyWhenEnabledAndTheAnsiBulletinUnchanged)
         ++sections;
     }
     EXPECT_EQ(sections, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WebText, SecondsSince1970AsUtc)
+{
+    struct Case {
+        long long seconds;
+        platform::UtcTime utc;
+    } cases[] = {
+        {0, {1970, 1, 1, 0, 0, 0}},
+        {951782400, {2000, 2, 29, 0, 0, 0}},      // a leap day of a 400th year
+        {4107542399, {2100, 2, 28, 23, 59, 59}},  // 2100 is no leap year
+        {4107542400, {2100, 3, 1, 0, 0, 0}},
+        {1798239845, {2026, 12, 25, 23, 4, 5}},
+        {-1, {1969, 12, 31, 23, 59, 59}},
+        {253402300799, {9999, 12, 31, 23, 59, 59}},
+    };
+    for (const Case& c : cases) {
+        const platform::UtcTime t = platform::utcTimeOf(c.seconds);
+        EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+                  (std::vector<int>{c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute, c.utc.second}))
+            << c.seconds;
+    }
 }
 
 }  // namespace

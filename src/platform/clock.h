@@ -26,4 +26,7 @@ protected:
 // The machine's own clock.
 Clock& systemClock();
 
+// A time given as seconds since 1970-01-01 00:00 UTC.
+UtcTime utcTimeOf(long long secondsSince1970);
+
 }  // namespace platform

@@ -94,7 +94,9 @@ int Run::execute(int argc, char** argv)
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
     scoreFiles_.readFrom(loaded.settings.gameDirectory);
-    const bulletins::WebOutputs web{page_.output, json_.output, clock_.now()};
+    // The clock is read only for the JSON document, the one file it stamps.
+    const bulletins::WebOutputs web{page_.output, json_.output,
+                                    json_.output.enabled() ? clock_.now() : platform::UtcTime()};
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_, web);
