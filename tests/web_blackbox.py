@@ -79,13 +79,19 @@ class Game:
     """A game directory with its score files and a configuration that
     writes every bulletin, the web page and the JSON document."""
 
-    def __init__(self, top, build, plorgraf, records):
+    def __init__(self, top, build, plorgraf, records, header=None, footer=None):
         self.dir = tempfile.mkdtemp(prefix="plorgraf-web-")
         self.plorgraf = plorgraf
         self.records = records
-        shutil.copy(os.path.join(build, "examples", "PLORGRAF.CFG"), self.dir)
-        with open(os.path.join(self.dir, "PLORGRAF.CFG"), "ab") as f:
-            f.write(b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n")
+        with open(os.path.join(build, "examples", "PLORGRAF.CFG"), "rb") as f:
+            config = f.read()
+        # The sample's header line is empty and its footer NONE: its last
+        # two lines.
+        assert config.endswith(b"\n\nNONE\n")
+        if header is not None:
+            config = config[:-len(b"\nNONE\n")] + header + b"\n" + footer + b"\n"
+        with open(os.path.join(self.dir, "PLORGRAF.CFG"), "wb") as f:
+            f.write(config + b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n")
         self.files = {
             "PLORIX.MB4": record(*records["lastMonth"]),
             "PALLTIME.DAT": record(*records["allTime"]),
@@ -322,13 +328,23 @@ def case_hostile(browser):
         }
     plain = ["x" * len(n) for n in hostile]
     plain_words = ["y" * len(w) for w in words]
+    # The operator's lines are text too.
+    header, footer = b"<script>document.title=2</script>", b"</main><p title=\"x\">"
     trees = []
-    for recs in (records(hostile, words), records(plain, plain_words)):
-        game = Game(TOP, BUILD, PLORGRAF, recs)
+    for recs, lines in ((records(hostile, words), (header, footer)),
+                        (records(plain, plain_words), (b"h" * len(header), b"f" * len(footer)))):
+        game = Game(TOP, BUILD, PLORGRAF, recs, *lines)
         game.run()
         tree = parse(browser.dom(game.path("SCORES.HTM")))
         trees.append(tree)
         check_tables(tree, recs)
+        sections = [s for s in tree.iter("section")]
+        for section in sections:
+            texts = [cell_text(div) for div in section.iter("div") if div.get("class") == "l"]
+            if texts[:1] != [lines[0].decode()] or texts[-1:] != [lines[1].decode()]:
+                fail("a screen's header and footer lines: %r, %r" % (texts[:1], texts[-1:]))
+        if len(sections) != 3:
+            fail("%d screens" % len(sections))
         game.remove()
     title = trees[0].find(".//title")
     if title is None or cell_text(title) != "Plorix v1.10 Scores":
