@@ -466,6 +466,23 @@ def case_rows(browser, preview):
                  % (r, sf / scol, sl / scol, pf / pcol, pl / pcol))
     game.remove()
 
+    # A word of 16 letters and games of six digits widen the word table: its
+    # box grows with it, every line of the box ending where the others do,
+    # right of the credit box below it. Three top-ten rows: the word box's
+    # lines are text rows 29 to 33, its credit box's 36 to 38.
+    wide = sample_records()
+    wide["topTen"] = wide["topTen"][:3]
+    wide["words"] = [("Wide", 1, 1, 2000, 123456, 7, "SIXTEENLETTERSXY")] + wide["words"][:2]
+    game = Game(TOP, BUILD, PLORGRAF, wide)
+    game.run()
+    browser.screenshot(game.path("SCORES.HTM"), 1000, 40 * 16, game.path("wide.png"))
+    ww, _, wrow = read_png(game.path("wide.png"))
+    ends = [row_inks(wrow, ww, r)[2] for r in range(29, 34)]
+    credit = row_inks(wrow, ww, 37)[2]
+    if None in ends or credit is None or max(ends) - min(ends) > 1 or min(ends) <= credit + scol:
+        fail("the widened word box's lines end at %s, its credit box at %s" % (ends, credit))
+    game.remove()
+
 
 if __name__ == "__main__":
     CASE, PLORGRAF, TOP, BUILD = sys.argv[1:5]

@@ -133,10 +133,21 @@ TEST(WebPage, WordBoxAndRowAsATableInTheAnsiColumns)
                                                     {"<b>", 1, 2, 1996, 123456, 120, "LONGERTHANTEN"}}));
     const std::string page = webPass(files, distinctColours()).page;
     const std::string tl = "f0", br = "f12", heading = "f13", title = "f1", row = "f3";
+    // A box grows with its table: a filler, as wide as the table is wider
+    // than the box, after the top border's run, the title and the bottom
+    // border's run.
+    auto filler = [](const std::string& colour, const std::string& text) {
+        return "<span class=\"" + colour + " g\" aria-hidden=\"true\">" + text + "</span>";
+    };
+    std::string rule24;
+    for (int i = 0; i < 24; ++i)
+        rule24 += "\u2500";
     const std::string expected =
-        "<div class=\"l b1\" aria-hidden=\"true\">" + span(tl, " \u250C" + kRule, true) + span(br, "\u2510 ", true) +
-        "</div>\n<table class=\"b1\">\n<caption class=\"b1\">" + span(tl, " \u2502" + sp(16), true) +
-        span(title, "Plorix v1.10 Top Ten Scores for a Single Word" + sp(14)) + span(br, "\u2502 ", true) +
+        "<table class=\"b1\">\n<caption class=\"b1\"><div class=\"l x\" aria-hidden=\"true\">" +
+        span(tl, " \u250C" + kRule, true) + filler(tl, rule24) + span(br, "\u2510 ", true) +
+        "</div><div class=\"l x\">" + span(tl, " \u2502" + sp(16), true) +
+        span(title, "Plorix v1.10 Top Ten Scores for a Single Word" + sp(14)) + filler(title, sp(24)) +
+        span(br, "\u2502 ", true) + "</div>"
         "</caption>\n<thead>\n"
         "<tr><td>" + span(tl, " \u2502" + sp(34), true) + "</td><td>" + span(tl, sp(11), true) +
         "</td><th scope=\"col\">" + span(tl, sp(1), true) + span(heading, "Games   ") +
@@ -146,8 +157,9 @@ TEST(WebPage, WordBoxAndRowAsATableInTheAnsiColumns)
         "</th><th scope=\"col\">" + span(heading, "Word" + sp(7)) + "</th><th scope=\"col\">" +
         span(heading, "Played   ") + "</th><th scope=\"col\">" + span(heading, "    Points  ") +
         "</th><th scope=\"col\">" + span(heading, "  Date   ") + span(br, "\u2502 ", true) + "</th></tr>\n"
-        "<tr aria-hidden=\"true\"><td colspan=\"5\">" + span(tl, " \u2514", true) + span(br, kRule + "\u2518 ", true) +
-        "</td></tr>\n</thead>\n<tbody>\n";
+        "<tr aria-hidden=\"true\"><td colspan=\"5\"><div class=\"l x\" aria-hidden=\"true\">" +
+        span(tl, " \u2514", true) + span(br, kRule, true) + filler(br, rule24) + span(br, "\u2518 ", true) +
+        "</div></td></tr>\n</thead>\n<tbody>\n";
     const std::string bob = "<tr><th scope=\"row\">" + span(row, sp(16) + "Bob" + sp(17)) + "</th><td>" +
                             span(row, sp(7) + "QUIZ") + "</td><td>" + span(row, sp(6) + "3  ") + "</td><td>" +
                             span(row, sp(7) + "120  ") + "</td><td>" + span(row, "01-02-1996 ") +

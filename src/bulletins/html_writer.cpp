@@ -24,6 +24,8 @@ constexpr char kPageStart[] =
     "main{display:block;width:max-content;"
     "font:1rem/1rem \"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace}\n"
     ".l{height:1rem;width:max-content;white-space:pre}\n"
+    ".x{display:flex;width:auto}\n"
+    ".g{flex:1 1 0;width:0;min-width:0;overflow:hidden;contain:inline-size}\n"
     "table{border-collapse:collapse;border-spacing:0}\n"
     "caption,th,td{padding:0;font-weight:normal;text-align:left;vertical-align:top;white-space:pre}\n";
 constexpr char kPageEnd[] = "</main>\n</body>\n</html>\n";
@@ -42,6 +44,10 @@ constexpr std::size_t kScoreCells[] = {37, 54, 68, 79};
 constexpr std::size_t kWordCells[] = {36, 47, 56, 68, 79};
 constexpr int kScoreCellCount = 4;
 constexpr int kWordCellCount = 5;
+
+// The most a table grows beyond its box: a word of 16 characters, games
+// and date numbers at their widest.
+constexpr int kMostGrowth = 24;
 
 // The PC colour of an ANSI foreground, bright for attribute 1; a number
 // a terminal does not know leaves its default, light grey.
@@ -113,7 +119,7 @@ void HtmlWriter::startScreen(Screen screen)
     write("\">\n");
 }
 
-void HtmlWriter::spans(const PageLine& line, std::size_t from, std::size_t to)
+void HtmlWriter::spans(const PageLine& line, std::size_t from, std::size_t to, bool grow)
 {
     std::size_t start = 0;
     for (int i = 0; i < line.count; ++i) {
@@ -128,6 +134,17 @@ void HtmlWriter::spans(const PageLine& line, std::size_t from, std::size_t to)
         write(p.frame ? " aria-hidden=\"true\">" : ">");
         writeHtmlText(out_, std::string_view(line.text.view().data() + a, b - a));
         write("</span>");
+        if (grow && i == line.fillAfter) {
+            // class="fN", with the filler's class added.
+            const std::string_view colour = classes_[static_cast<int>(p.colour)].view();
+            write("<span ");
+            write(std::string_view(colour.data(), colour.size() - 1));
+            write(" g\" aria-hidden=\"true\">");
+            LineText fill;
+            fill.repeated(line.fill, kMostGrowth);
+            writeHtmlText(out_, fill.view());
+            write("</span>");
+        }
     }
 }
 
@@ -138,6 +155,13 @@ void HtmlWriter::divLine(const PageLine& line, bool decoration)
     write(decoration ? "\" aria-hidden=\"true\">" : "\">");
     spans(line, 0, line.text.size());
     write("</div>\n");
+}
+
+void HtmlWriter::growingLine(const PageLine& line, bool decoration)
+{
+    write(decoration ? "<div class=\"l x\" aria-hidden=\"true\">" : "<div class=\"l x\">");
+    spans(line, 0, line.text.size(), true);
+    write("</div>");
 }
 
 void HtmlWriter::headingRow(const PageLine& line, const std::size_t* cuts, int cells)
@@ -191,21 +215,29 @@ HtmlWriter::PageLine HtmlWriter::textLine(const AnsiWriter::TextLine& t, ColourR
 
 namespace {
 
+// A top border, growing (in a title box) in its top-left colour.
 HtmlWriter::PageLine topBorder(ColourRole topLeft, ColourRole bottomRight)
 {
     HtmlWriter::PageLine line;
     line.text.text(" \xDA").repeated('\xC4', kBorderWidth);
     line.part(topLeft, true);
     line.text.text("\xBF ");
+    line.fillAfter = 0;
+    line.fill = '\xC4';
     return line.part(bottomRight, true);
 }
 
+// A bottom border, growing (in a title box) in its bottom-right colour.
 HtmlWriter::PageLine bottomBorder(ColourRole topLeft, ColourRole bottomRight)
 {
     HtmlWriter::PageLine line;
     line.text.text(" \xC0");
     line.part(topLeft, true);
-    line.text.repeated('\xC4', kBorderWidth).text("\xD9 ");
+    line.text.repeated('\xC4', kBorderWidth);
+    line.part(bottomRight, true);
+    line.text.text("\xD9 ");
+    line.fillAfter = 1;
+    line.fill = '\xC4';
     return line.part(bottomRight, true);
 }
 
@@ -228,14 +260,17 @@ void HtmlWriter::titleBox(Box box)
     const std::size_t* cuts = words ? kWordCells : kScoreCells;
     tableCells_ = words ? kWordCellCount : kScoreCellCount;
 
-    divLine(topBorder(tl, br), true);
+    // The top border is the caption's first line, so that it grows with
+    // the table; only the title line is the caption's text.
     write("<table class=\"");
     write(background_.view());
     write("\">\n<caption class=\"");
     write(background_.view());
     write("\">");
-    const PageLine title = textLine(lines[0], tl, br);
-    spans(title, 0, title.text.size());
+    growingLine(topBorder(tl, br), true);
+    PageLine title = textLine(lines[0], tl, br);
+    title.fillAfter = 1;
+    growingLine(title, false);
     write("</caption>\n<thead>\n");
     headingRow(textLine(lines[1], tl, br), cuts, tableCells_);
     headingRow(textLine(lines[2], tl, br), cuts, tableCells_);
@@ -245,7 +280,7 @@ void HtmlWriter::titleBox(Box box)
     count.zeroFilled(tableCells_, 0);
     write(count.view());
     write("\">");
-    spans(bottom, 0, bottom.text.size());
+    growingLine(bottom, true);
     write("</td></tr>\n</thead>\n<tbody>\n");
     tableOpen_ = true;
 }

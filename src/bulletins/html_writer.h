@@ -7,8 +7,9 @@
 // elsewhere, and its Content-Security-Policy forbids both.
 //
 // Every line of the page is one line of the ANSI bulletin, 1rem high, in
-// the same columns; a value wider than its field widens its column. The
-// box edges are hidden from screen readers.
+// the same columns; a value wider than its field widens its column, and
+// the title box above grows with the table. The box edges are hidden from
+// screen readers.
 #pragma once
 
 #include "bulletins/ansi_writer.h"
@@ -51,16 +52,25 @@ public:
         LineText text;
         Part parts[3];
         int count = 0;
+        // A line of a title box grows with its table where a value wider
+        // than its field widens a column: after part fillAfter comes a
+        // filler of fill bytes, no width at all while the table is as wide
+        // as the box.
+        int fillAfter = -1;
+        char fill = ' ';
         // Ends the part that the text since the last one makes.
         PageLine& part(config::ColourRole colour, bool frame);
     };
 
 private:
     void write(std::string_view s) { out_.write(s.data(), s.size()); }
-    // The line's parts between columns from and to, as coloured spans.
-    void spans(const PageLine& line, std::size_t from, std::size_t to);
+    // The line's parts between columns from and to, as coloured spans;
+    // with grow, its filler too.
+    void spans(const PageLine& line, std::size_t from, std::size_t to, bool grow = false);
     // A line of its own, outside a table.
     void divLine(const PageLine& line, bool decoration);
+    // A line of a title box that grows with its table.
+    void growingLine(const PageLine& line, bool decoration);
     // A table row cut into cells at the columns cuts gives (each cell's
     // end); a cell of headings is a header cell.
     void headingRow(const PageLine& line, const std::size_t* cuts, int cells);
