@@ -1,9 +1,9 @@
 // Callers' names and words through every writer: the input's lines are the
 // names (and, in the word list, name and word by turns) of the score files.
 // No board's code from them survives in a bulletin, and each bulletin is
-// byte for byte the one the same names give with their codes broken by
-// hand: the same length and layout, only the byte that opens each code
-// changed.
+// byte for byte the one the same names give with their codes broken
+// beforehand, where only the byte that opens each code changed: the same
+// length and layout.
 #include "bulletins/board_codes.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
@@ -161,21 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     check(got.ansi == byHand.ansi && got.plain == byHand.plain && got.rip == byHand.rip,
           "a bulletin is not the one of the names with their codes broken");
-    // Every byte that could open a code, and every control byte, made the
-    // placeholder: the same length, and only such bytes differ.
-    const Written all = write(texts, [](const std::string& t) {
-        std::string out = t;
-        for (char& c : out)
-            if (std::strchr("|@%", c) != nullptr || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = bulletins::kControlPlaceholder;
-        return out;
-    });
-    // (The RIPscrip labels escape a '|' the placeholder does not need.)
-    for (const auto& [a, b] : {std::pair(&got.ansi, &all.ansi), {&got.plain, &all.plain}}) {
-        check(a->size() == b->size(), "codes broken changed a bulletin's length");
-        for (std::size_t i = 0; i < a->size(); ++i)
-            check((*a)[i] == (*b)[i] || ((*b)[i] == '?' && std::strchr("|@%", (*a)[i]) != nullptr),
-                  "a byte other than a code's first changed");
+    // Each text keeps its length, and only a byte that could open a code,
+    // or a control byte, became the placeholder: with the bulletins equal
+    // above, every row keeps its layout.
+    for (const std::string& t : texts) {
+        std::string shown(t.size(), '\0');
+        bulletins::showCallerText(t, shown.data());
+        for (std::size_t i = 0; i < t.size(); ++i)
+            check(shown[i] == t[i] || (shown[i] == bulletins::kControlPlaceholder &&
+                                       (std::strchr("|@%", t[i]) != nullptr ||
+                                        static_cast<unsigned char>(t[i]) < 0x20 || t[i] == 0x7F)),
+                  "a byte other than a code's first changed", t);
     }
     // The plain and ANSI bulletins hold no code at all (the program's own
     // lines have none, the operator's header and footer are off); in the

@@ -291,5 +291,22 @@ fuse_case() {
 }
 fuse_case
 
+# --- 5. A game directory reached through the game's user's link -------------------
+# game-directory names the score files' directory: root reads it where it
+# is, and refuses it through a link in the game's user's directory (which
+# they could point at any directory of root's with files of those names).
+{ config "$pub/S.TXT" NONE NONE; printf '[plorgraf]\ngame-directory = %s\n' "$game/data"; } \
+    >"$etc/gamedir.CFG"
+mkdir "$game/data.real" && cp "$game"/PLORIX.* "$game"/*.DAT "$game/data.real" && chown -R nobody:nogroup "$game/data.real"
+ln -s "$game/data.real" "$game/data" && chown -h nobody:nogroup "$game/data"
+rm -f "$pub"/*
+run root "$work" "$etc/gamedir.CFG"
+[ "$(status)" = 1 ] && [ "$(cat "$work/log/err")" = "plorgraf: Error Opening Game Directory $game/data ...... Aborting! ($game/data is a symbolic link in a directory user nobody may write; a run as root follows no such link)" ] ||
+    fail "a game directory through the game's user's link: exit $(status) $(cat "$work/log/err")"
+rm "$game/data" && mv "$game/data.real" "$game/data"
+run root "$work" "$etc/gamedir.CFG"
+[ "$(status)" = 0 ] && [ -s "$pub/S.TXT" ] || fail "root's run in the game directory itself: exit $(status) $(cat "$work/log/err")"
+rm -rf "$game/data"
+
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -72,10 +72,9 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         file.discard();
 }
 
-// Opens and reads every score file as a run does, in the game's
-// directory, but for the lock a run takes on the all-time file: it is only
-// tested, and the file is read without it, so that a run at that moment
-// finds it free.
+// Opens and reads every score file as a run does, in the game's directory,
+// but for the lock a run takes on the all-time file: it is only tested, and
+// the file is read without it, so that a run at that moment finds it free.
 void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& report)
 {
     if (!gameDirectory.empty()) {
