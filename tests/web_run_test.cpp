@@ -89,6 +89,28 @@ TEST(WebRun, OneThatCannotBeWrittenLeavesEveryFileAsItWas)
     }
 }
 
+// With the files made from the bulletins: every one of the run, or none.
+TEST(WebRun, PutInPlaceWithScreenFilesAndTwinsOrNone)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    const std::string config = fixtures::configFile("SCORES.ANS", "NONE", "NONE") +
+                               "[plorgraf]\nscreen-files = yes\nutf8 = yes\nboard = synchronet\n";
+    dir.write("PLORGRAF.CFG", config + "web-page = SCORES.HTM\njson = missing/X.JSON\n");
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(fixtures::listDirectory(dir), "PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR WORDHIGH.DAT");
+
+    dir.write("PLORGRAF.CFG", config + "web-page = SCORES.HTM\njson = SCORES.JSON\n");
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string names = fixtures::listDirectory(dir);
+    for (const char* name : {"SCORES.ANS", "SCORES1.ANS", "SCORES3.ANS", "SCORES.HTM", "SCORES.JSON"})
+        EXPECT_NE(names.find(name), std::string::npos) << names;
+    // The page shows the bulletin, not the board's pauses.
+    EXPECT_EQ(dir.read("SCORES.HTM").find('\x01'), std::string::npos);
+}
+
 TEST(WebRun, CheckTellsAPathTheRunCannotWrite)
 {
     TempDir dir;
@@ -134,7 +156,7 @@ TEST(WebRun, TheDocumentHasTheRunsClocksTime)
     scores::MemoryMessages messages;
     SilentConsole console;
     FixedClock clock;
-    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
+    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, platform::systemCalendar(), clock), 0);
     EXPECT_EQ(dir.read("SCORES.JSON").substr(0, 41), "{\n  \"generated\": \"1999-12-31T23:59:58Z\",\n");
 }
 

@@ -1,5 +1,7 @@
 #include "bulletins/utf8.h"
 
+#include <cstring>
+
 namespace bulletins {
 
 namespace {
@@ -32,23 +34,50 @@ std::uint32_t cp437ToUnicode(unsigned char byte)
     return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
 }
 
+namespace {
+
+// Each byte's UTF-8 form, made when the program is built.
+struct Utf8Form {
+    char bytes[3];
+    unsigned char size;
+};
+
+constexpr Utf8Form formOf(std::uint32_t u)
+{
+    if (u < 0x80)
+        return {{static_cast<char>(u), 0, 0}, 1};
+    if (u < 0x800)
+        return {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0}, 2};
+    return {{static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (u & 0x3F))},
+            3};
+}
+
+struct Utf8Table {
+    Utf8Form forms[256];
+};
+
+constexpr Utf8Table makeTable()
+{
+    Utf8Table t{};
+    for (int i = 0; i < 256; ++i)
+        t.forms[i] = formOf(i < 0x80 ? static_cast<std::uint32_t>(i) : kHighHalf[i - 0x80]);
+    return t;
+}
+
+constexpr Utf8Table kUtf8 = makeTable();
+
+}  // namespace
+
 bool writeUtf8(std::string_view cp437, platform::ByteSink& out)
 {
     // Every character takes at most three bytes.
     char chunk[3 * 256];
     std::size_t used = 0;
     for (char c : cp437) {
-        const std::uint32_t u = cp437ToUnicode(static_cast<unsigned char>(c));
-        if (u < 0x80) {
-            chunk[used++] = static_cast<char>(u);
-        } else if (u < 0x800) {
-            chunk[used++] = static_cast<char>(0xC0 | (u >> 6));
-            chunk[used++] = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            chunk[used++] = static_cast<char>(0xE0 | (u >> 12));
-            chunk[used++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            chunk[used++] = static_cast<char>(0x80 | (u & 0x3F));
-        }
+        const Utf8Form& f = kUtf8.forms[static_cast<unsigned char>(c)];
+        std::memcpy(chunk + used, f.bytes, sizeof f.bytes);
+        used += f.size;
         if (used > sizeof chunk - 3) {
             if (!out.writeAll(chunk, used))
                 return false;

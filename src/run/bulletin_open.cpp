@@ -15,54 +15,63 @@ GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirec
     return game;
 }
 
-platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game,
-                               platform::OpenFor purpose, int* errorCode)
+int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why)
 {
-    OutputPaths paths{};
-    for (int i = 0; i < kBulletinCount; ++i)
-        paths.paths[i] = (config.*kBulletinPaths[i]).c_str();
-    paths.paths[kBulletinCount] = paths.paths[kBulletinCount + 1] = "";
-    return openOutput(paths, index, files, game, purpose, errorCode);
+    int n = 0;
+    for (int b = 0; b < kBulletinCount; ++b) {
+        const config::Line& path = config.*kBulletinPaths[b];
+        if (config::isNone(path))
+            continue;
+        const int first = n;
+        plans[n++] = {path, b, -1, false};
+        for (int s = 0; settings.screenFiles && s < bulletins::kScreenCount; ++s) {
+            plans[n] = {{}, b, s, false};
+            if (!bulletins::screenFileName(path, s, plans[n++].path)) {
+                why.append(path).append(": the name of its screen files would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+        // The RIPscrip bulletin's commands are ASCII: it has no twin.
+        const int last = n;
+        for (int o = first; settings.utf8 && b != 2 && o < last; ++o) {
+            plans[n] = plans[o];
+            plans[n].utf8 = true;
+            if (!bulletins::utf8TwinName(plans[o].path, settings.board, plans[n++].path)) {
+                why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+    }
+    if (!settings.webPage.empty())
+        plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
+    if (!settings.json.empty())
+        plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
+    return n;
 }
 
-bool OutputPaths::enabled(int index) const
+const char* webSetting(WebFile web)
 {
-    return index < kBulletinCount ? !config::isNone(paths[index]) : *paths[index] != '\0';
+    return web == WebFile::Page ? "web-page" : "json";
 }
 
-OutputPaths outputPaths(const config::ConfigResult& loaded)
-{
-    OutputPaths paths{};
-    for (int i = 0; i < kBulletinCount; ++i)
-        paths.paths[i] = (loaded.config.*kBulletinPaths[i]).c_str();
-    paths.paths[kBulletinCount] = loaded.settings.webPage.c_str();
-    paths.paths[kBulletinCount + 1] = loaded.settings.json.c_str();
-    return paths;
-}
-
-const char* outputSetting(int index)
-{
-    static constexpr const char* kSettings[kOutputCount] = {"ansiPath", "plainPath", "ripPath", "web-page",
-                                                            "json"};
-    return kSettings[index];
-}
-
-platform::Message openOutput(const OutputPaths& paths, int index, platform::BulletinFile* const* files,
+platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
                              const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode)
 {
-    const char* const path = paths.paths[index];
+    const platform::Path& path = plans[index].path;
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
     if (errorCode != nullptr)
         *errorCode = 0;
-    const bool opened = file.open(path, files, index, purpose);
+    const bool opened = file.open(path.c_str(), files, index, purpose);
     // A file held by this very run is better told as what it is.
-    const platform::FilePlace place = opened ? file.place() : platform::placeOf(path);
+    const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
     for (int e = 0; e < index && reason.empty(); ++e) {
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
-            reason.append(path).append(" names the same file as ").append(paths.paths[e]);
+            reason.append(path).append(" names the same file as ").append(plans[e].path);
     }
     if (!opened && reason.empty()) {
         reason = file.error();

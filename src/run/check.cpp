@@ -30,30 +30,39 @@ const char* hintFor(int errorCode, const char* path)
     return "";
 }
 
-// Opens every bulletin a run would write, as the run does but for a check
-// (platform::OpenFor::Checking), and lets them all go again: nothing is
-// written or made, nothing is removed, and no lock is held for longer
-// than it takes to tell whether another program holds it.
+// Opens every file a run would write (each bulletin and the files made
+// from it), as the run does but for a check (platform::OpenFor::Checking),
+// and lets them all go again: nothing is written or made, nothing is
+// removed, and no lock is held for longer than it takes to tell whether
+// another program holds it. A problem with a file made from a bulletin is
+// told at the bulletin's line.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
+    OutputPlan plans[kMaxOutputs];
+    platform::Message why;
+    const int n = planOutputs(loaded.config, loaded.settings, plans, why);
+    if (!why.empty()) {
+        Problem p("the run refuses it: ");
+        report.problem(configPath, 0, p.append(why).view());
+    }
     const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
-    const OutputPaths paths = outputPaths(loaded);
-    platform::BulletinFile files[kOutputCount];
-    platform::BulletinFile* opened[kOutputCount];
-    for (int i = 0; i < kOutputCount; ++i)
+    platform::BulletinFile files[kMaxOutputs];
+    platform::BulletinFile* opened[kMaxOutputs];
+    for (int i = 0; i < n; ++i)
         opened[i] = &files[i];
-    for (int i = 0; i < kOutputCount; ++i) {
-        // A bulletin's line, when the file holds it; the web page and the
-        // JSON document are named in the [plorgraf] section.
-        const bool bulletin = i < kBulletinCount;
-        if ((bulletin && i >= loaded.linesFound) || !paths.enabled(i))
+    for (int i = 0; i < n; ++i) {
+        // A bulletin's file at its line; the web page and the JSON document
+        // are named in the [plorgraf] section, whose settings carry no line.
+        const bool web = plans[i].web != WebFile::None;
+        const int setting = plans[i].bulletin;
+        if (!web && setting >= loaded.linesFound)
             continue;
-        const std::string_view path = paths.paths[i];
+        const int line = web ? 0 : loaded.lines[setting].line;
+        const platform::Path& path = plans[i].path;
         int errorCode = 0;
         const platform::Message reason =
-            openOutput(paths, i, opened, game, platform::OpenFor::Checking, &errorCode);
-        Problem p(bulletin ? config::settingName(i + 1).view() : std::string_view(outputSetting(i)));
-        const int line = bulletin ? loaded.lines[i].line : 0;
+            openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode);
+        Problem p(web ? std::string_view(webSetting(plans[i].web)) : config::settingName(setting + 1).view());
         if (reason.empty() && files[i].writtenInPlace()) {
             p.append(": ").append(path).append(" cannot be replaced whole (it has other names, its directory "
                                                "refuses new files, it is another user's file in a sticky "
@@ -64,7 +73,7 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
-        p.append(hintFor(errorCode, paths.paths[i]));
+        p.append(hintFor(errorCode, path.c_str()));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
         report.problem(configPath, line, p.view());
     }

@@ -1,7 +1,11 @@
 #include "run/run.h"
 
+#include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
+#include "platform/buffer_sink.h"
+#include "platform/calendar.h"
+#include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -10,6 +14,7 @@
 #include "run/screen.h"
 #include "scores/scores.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -19,40 +24,52 @@ namespace run {
 
 namespace {
 
-// A bulletin file and, once it is open, its stream.
-struct OpenedBulletin {
-    config::Line path;
+// A file the run writes, and what it is made from.
+struct Output {
+    OutputPlan plan;
     platform::BulletinFile file;
-    // Kept here, not on the heap: a run has at most five.
+};
+
+// One bulletin as the pass writes it: straight into its own file, or,
+// when other files are made from it, into memory first.
+struct Bulletin {
+    // Kept here, not on the heap: a run has at most three.
     std::optional<platform::TextStream> stream;
     bulletins::BulletinOutput output;
+    bulletins::ScreenBounds bounds;
+    platform::BufferSink kept;
+    bool inMemory = false;
+    Output* own = nullptr;  // its own file
 };
 
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
-        scores::ScoreMessages& messages, platform::Clock& clock)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock) {}
+        scores::ScoreMessages& messages, platform::Calendar& calendar, platform::Clock& clock)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), calendar_(calendar), clock_(clock) {}
     int execute(int argc, char** argv);
 
 private:
     bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
+    bool writeMadeFiles(const config::PlorgrafSettings& settings);
     bool putBulletinsInPlace();
-    bool reportWriteFailure(const OpenedBulletin& b);
+    bool reportWriteFailure(const Output& o, std::string_view why);
     int endWithFailure(std::string_view message, std::string_view reason);
     int endRun(int status);
 
     platform::Console& console_;
     scores::ScoreFileSource& scoreFiles_;
     scores::ScoreMessages& messages_;
+    platform::Calendar& calendar_;
     platform::Clock& clock_;
-    OpenedBulletin ansi_;
-    OpenedBulletin plain_;
-    OpenedBulletin rip_;
-    // The web page and the JSON document, put in place with the bulletins.
-    OpenedBulletin page_;
-    OpenedBulletin json_;
-    OpenedBulletin* const order_[kOutputCount] = {&ansi_, &plain_, &rip_, &page_, &json_};
+    Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
+    // The web page and the JSON document: streams straight into their files.
+    std::optional<platform::TextStream> webStreams_[2];
+    bulletins::WebOutputs web_;
+    // Every file the run writes, in the order they are opened and put in
+    // place; another output joins as one more entry.
+    Output outputs_[kMaxOutputs];
+    int outputCount_ = 0;
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
 };
@@ -95,77 +112,145 @@ int Run::execute(int argc, char** argv)
         return 1;
     scoreFiles_.readFrom(loaded.settings.gameDirectory);
     // The clock is read only for the JSON document, the one file it stamps.
-    const bulletins::WebOutputs web{page_.output, json_.output,
-                                    json_.output.enabled() ? clock_.now() : platform::UtcTime()};
+    if (web_.json.enabled())
+        web_.runTime = clock_.now();
     const scores::ReadFailure failure =
-        bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
-                                   scoreFiles_, messages_, web);
+        bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
+                                   bulletins_[2].output, scoreFiles_, messages_, web_);
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
         return endWithFailure(message, failure.reason);
     }
-    if (!putBulletinsInPlace())
+    if (!writeMadeFiles(loaded.settings) || !putBulletinsInPlace())
         return 1;
     return endRun(0);
 }
 
-// Every enabled bulletin is opened, and an existing one held, before
+// Every file of the run is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
-// now or not) or a bulletin named before it.
+// now or not) or a file named before it.
 bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
-    const OutputPaths paths = outputPaths(loaded);
-    platform::BulletinFile* files[kOutputCount];
-    for (int i = 0; i < kOutputCount; ++i)
-        files[i] = &order_[i]->file;
-    for (int i = 0; i < kOutputCount; ++i) {
-        if (!paths.enabled(i))
-            continue;
-        const config::Line path(paths.paths[i]);
-        order_[i]->path = path;
-        const platform::Message reason = openOutput(paths, i, files, game);
+    const config::PlorgrafSettings& settings = loaded.settings;
+    OutputPlan plans[kMaxOutputs];
+    platform::Message why;
+    outputCount_ = planOutputs(loaded.config, settings, plans, why);
+    if (!why.empty()) {
+        endWithFailure(why.append(" ...... Aborting!"), "");
+        return false;
+    }
+    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    platform::BulletinFile* files[kMaxOutputs];
+    for (int i = 0; i < outputCount_; ++i) {
+        outputs_[i].plan = plans[i];
+        files[i] = &outputs_[i].file;
+        const platform::Message reason = openOutput(plans, i, files, game);
         if (!reason.empty()) {
-            endWithFailure(openFailureMessage(path, "Output"), reason);
+            endWithFailure(openFailureMessage(plans[i].path, "Output"), reason);
             return false;
         }
     }
-    for (OpenedBulletin* b : order_) {
-        if (!b->file.isOpen())
+    // A bulletin that other files are made from is written in memory.
+    const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
+                          settings.board != config::Board::None;
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        if (o.plan.web != WebFile::None) {
+            const int w = o.plan.web == WebFile::Page ? 0 : 1;
+            webStreams_[w].emplace(o.file, o.file.isCharDevice());
+            (w == 0 ? web_.page : web_.json).stream = &*webStreams_[w];
             continue;
-        b->stream.emplace(b->file, b->file.isCharDevice());
-        b->output.stream = &*b->stream;
+        }
+        Bulletin& b = bulletins_[o.plan.bulletin];
+        if (o.plan.screen >= 0 || o.plan.utf8)
+            continue;
+        b.own = &o;
+        b.inMemory = madeFrom;
+        if (b.inMemory) {
+            b.stream.emplace(b.kept);
+            b.output.bounds = &b.bounds;
+        } else {
+            b.stream.emplace(o.file, o.file.isCharDevice());
+        }
+        b.output.stream = &*b.stream;
     }
     return true;
 }
 
-// Only when every bulletin is written whole, synced and closed does any of
-// them take its name; until then the last good run's bulletins stay.
+// Writes every file made from a bulletin kept in memory: its own file (with
+// the board's pauses and the SAUCE record), its screens, its twins.
+bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
+{
+    constexpr bulletins::Format kFormats[kBulletinCount] = {bulletins::Format::Ansi, bulletins::Format::Plain,
+                                                            bulletins::Format::Rip};
+    // CCYYMMDD, for the SAUCE records only (the clock reads the time zone's
+    // file); blanks when the clock cannot be read.
+    char date[9] = "        ";
+    int year = 0, month = 0, day = 0;
+    if (settings.sauce && calendar_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
+        day >= 1 && day <= 31) {
+        const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                               month / 10,  month % 10,      day / 10,       day % 10};
+        for (int i = 0; i < 8; ++i)
+            date[i] = static_cast<char>('0' + digits[i]);
+    }
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        if (o.plan.web != WebFile::None)
+            continue;
+        Bulletin& b = bulletins_[o.plan.bulletin];
+        if (!b.inMemory)
+            continue;
+        if (!b.stream->flush() || !b.kept.complete())
+            return reportWriteFailure(o, std::strerror(ENOMEM));
+        bulletins::SauceFields sauce;
+        sauce.title = bulletins::sauceTitle(o.plan.screen);
+        sauce.author = settings.sauceAuthor;
+        sauce.group = settings.sauceGroup;
+        sauce.date = date;
+        bulletins::FileForm form;
+        form.screen = o.plan.screen;
+        form.board = settings.board;
+        form.utf8 = o.plan.utf8;
+        form.sauce = settings.sauce ? &sauce : nullptr;
+        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
+        // A failed write stays with the file: putInPlace() reports it.
+        bulletins::writeFileForm(kept, kFormats[o.plan.bulletin], form, o.file);
+    }
+    return true;
+}
+
+// Only when every file is written whole, synced and closed does any of
+// them take its name; until then the last good run's files stay.
 bool Run::putBulletinsInPlace()
 {
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
-    platform::BulletinFile* files[kOutputCount];
-    OpenedBulletin* opened[kOutputCount];
-    int n = 0;
-    for (OpenedBulletin* b : order_) {
-        if (!b->file.isOpen())
-            continue;
-        if (!b->stream->flush())
-            return reportWriteFailure(*b);
-        opened[n] = b;
-        files[n++] = &b->file;
+    platform::BulletinFile* files[kMaxOutputs];
+    for (Bulletin& b : bulletins_) {
+        if (b.own != nullptr && !b.inMemory && !b.stream->flush())
+            return reportWriteFailure(*b.own, b.own->file.error());
     }
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        if (o.plan.web == WebFile::None)
+            continue;
+        if (!webStreams_[o.plan.web == WebFile::Page ? 0 : 1]->flush())
+            return reportWriteFailure(o, o.file.error());
+    }
+    for (int i = 0; i < outputCount_; ++i)
+        files[i] = &outputs_[i].file;
     int failed = -1;
-    return platform::BulletinFile::putInPlace(files, n, failed) || reportWriteFailure(*opened[failed]);
+    return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
+           reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
 }
 
-bool Run::reportWriteFailure(const OpenedBulletin& b)
+bool Run::reportWriteFailure(const Output& o, std::string_view why)
 {
     platform::Message message("Error Writing ");
-    message.append(b.path).append(" file for Output ...... Aborting!");
-    endWithFailure(message, b.file.error());
+    message.append(o.plan.path).append(" file for Output ...... Aborting!");
+    endWithFailure(message, why);
     return false;
 }
 
@@ -180,8 +265,8 @@ int Run::endWithFailure(std::string_view message, std::string_view reason)
 
 int Run::endRun(int status)
 {
-    for (OpenedBulletin* b : order_)
-        b->file.discard();
+    for (int i = 0; i < outputCount_; ++i)
+        outputs_[i].file.discard();
     showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);
@@ -194,9 +279,9 @@ int Run::endRun(int status)
 
 int runPlorgraf(int argc, char** argv, platform::Console& console,
                 scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
-                platform::Clock& clock)
+                platform::Calendar& calendar, platform::Clock& clock)
 {
-    Run run(console, scoreFiles, messages, clock);
+    Run run(console, scoreFiles, messages, calendar, clock);
     return run.execute(argc, argv);
 }
 
