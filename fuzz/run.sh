@@ -11,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$top/build-fuzz}" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for target in config section scores pass caller_text rip_player; do
+for target in config section scores pass caller_text web rip_player; do
     if [ "$target" = rip_player ] && [ ! -x "$build/fuzz/fuzz_$target" ]; then
         echo "fuzz_rip_player: not built (plorgraf-preview was left out), not fuzzed"
         continue

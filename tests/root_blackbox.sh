@@ -170,6 +170,15 @@ refused "a hard-linked bulletin" \
     "plorgraf: Error Opening $pub/S.TXT file for Output ...... Aborting! ($pub/S.TXT has 2 names; a run as root writes no file that has other names)" \
     "$game" "$etc/good.CFG"
 rm -f "$pub/OTHER.TXT"
+# The web page and the JSON document by the same rule: a JSON document with
+# a second name, and the page and the bulletin are not written either.
+{ config "$pub/S.ANS" NONE NONE; printf '[plorgraf]\nweb-page = %s\njson = %s\n' "$pub/S.HTM" "$pub/S.JSON"; } \
+    >"$etc/web.CFG"
+echo "yesterday's" >"$pub/S.JSON" && ln "$pub/S.JSON" "$pub/OTHER.JSON"
+refused "a hard-linked JSON document" \
+    "plorgraf: Error Opening $pub/S.JSON file for Output ...... Aborting! ($pub/S.JSON has 2 names; a run as root writes no file that has other names)" \
+    "$game" "$etc/web.CFG"
+rm -f "$pub/OTHER.JSON" "$pub/S.JSON"
 # A score file with a second name, a file only root may read: not read,
 # the list shows no rows as for a missing file.
 mv "$game/PLORIX.SCR" "$work/private.SCR" && chown root:root "$work/private.SCR" && chmod 600 "$work/private.SCR"

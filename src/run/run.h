@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/calendar.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "scores/scores.h"
 
@@ -16,9 +17,10 @@ constexpr const char* kDefaultConfigPath = "PLORGRAF.CFG";
 // messages), makes the files made from them (dated by calendar) and puts
 // them all in place. Returns the exit status: 0 after a
 // complete run, 1 when a file could not be opened or read, or a bulletin
-// not written whole.
+// not written whole. The JSON document is stamped with clock's time.
 int runPlorgraf(int argc, char** argv, platform::Console& console,
                 scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
-                platform::Calendar& calendar = platform::systemCalendar());
+                platform::Calendar& calendar = platform::systemCalendar(),
+                platform::Clock& clock = platform::systemClock());
 
 }  // namespace run
