@@ -143,21 +143,33 @@ public:
 class FixedClock : public platform::Clock {
 public:
     platform::UtcTime now() override { return {1999, 12, 31, 23, 59, 58}; }
+    bool today(int& year, int& month, int& day) override
+    {
+        year = 1999;
+        month = 12;
+        day = 31;
+        return true;
+    }
 };
 
-TEST(WebRun, TheDocumentHasTheRunsClocksTime)
+// The JSON document takes the clock's time, a SAUCE record its date.
+TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
 {
     TempDir dir;
-    dir.write("PLORGRAF.CFG", withWeb(fixtures::configFile("NONE", "NONE", "NONE"), dir.file("SCORES.HTM"),
-                                      dir.file("SCORES.JSON")));
+    dir.write("PLORGRAF.CFG", withWeb(fixtures::configFile("NONE", dir.file("SCORES.TXT"), "NONE"), dir.file("SCORES.HTM"),
+                                      dir.file("SCORES.JSON")) + "sauce = yes\n");
     std::string config = dir.file("PLORGRAF.CFG");
     char* argv[] = {const_cast<char*>("plorgraf"), &config[0]};
     fixtures::GameFiles files;
     scores::MemoryMessages messages;
     SilentConsole console;
     FixedClock clock;
-    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, platform::systemCalendar(), clock), 0);
+    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
     EXPECT_EQ(dir.read("SCORES.JSON").substr(0, 41), "{\n  \"generated\": \"1999-12-31T23:59:58Z\",\n");
+    const std::string plain = dir.read("SCORES.TXT");
+    ASSERT_GE(plain.size(), 128u);
+    // The record's date field: 82 bytes into the last 128.
+    EXPECT_EQ(plain.substr(plain.size() - 128 + 82, 8), "19991231");
 }
 
 }  // namespace

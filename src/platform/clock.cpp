@@ -56,6 +56,25 @@ UtcTime utcOf(long long seconds)
 class SystemClock : public Clock {
 public:
     UtcTime now() override { return utcOf(static_cast<long long>(std::time(nullptr))); }
+
+    bool today(int& year, int& month, int& day) override
+    {
+        const std::time_t now = std::time(nullptr);
+        if (now == static_cast<std::time_t>(-1))
+            return false;
+        std::tm local{};
+#ifdef _WIN32
+        if (localtime_s(&local, &now) != 0)
+            return false;
+#else
+        if (localtime_r(&now, &local) == nullptr)
+            return false;
+#endif
+        year = local.tm_year + 1900;
+        month = local.tm_mon + 1;
+        day = local.tm_mday;
+        return true;
+    }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The time of day, for what a run stamps with its time (the JSON
-// document). Through an interface, so that a test can set the time.
+// The time of day, for what a run stamps with its time or date (the JSON
+// document, the SAUCE records). Through an interface, so that a test can
+// set the time.
 #pragma once
 
 namespace platform {
@@ -17,6 +18,9 @@ struct UtcTime {
 class Clock {
 public:
     virtual UtcTime now() = 0;
+    // The local date (the machine's time zone, which the C library reads
+    // from a file on first use); false when the clock cannot be read.
+    virtual bool today(int& year, int& month, int& day) = 0;
 
 protected:
     // Used through this interface, never deleted through it.

@@ -4,7 +4,6 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "platform/buffer_sink.h"
-#include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/files.h"
@@ -45,8 +44,8 @@ struct Bulletin {
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
-        scores::ScoreMessages& messages, platform::Calendar& calendar, platform::Clock& clock)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages), calendar_(calendar), clock_(clock) {}
+        scores::ScoreMessages& messages, platform::Clock& clock)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock) {}
     int execute(int argc, char** argv);
 
 private:
@@ -60,7 +59,6 @@ private:
     platform::Console& console_;
     scores::ScoreFileSource& scoreFiles_;
     scores::ScoreMessages& messages_;
-    platform::Calendar& calendar_;
     platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
     // The web page and the JSON document: streams straight into their files.
@@ -188,7 +186,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
     // file); blanks when the clock cannot be read.
     char date[9] = "        ";
     int year = 0, month = 0, day = 0;
-    if (settings.sauce && calendar_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
+    if (settings.sauce && clock_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
         day >= 1 && day <= 31) {
         const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
                                month / 10,  month % 10,      day / 10,       day % 10};
@@ -279,9 +277,9 @@ int Run::endRun(int status)
 
 int runPlorgraf(int argc, char** argv, platform::Console& console,
                 scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
-                platform::Calendar& calendar, platform::Clock& clock)
+                platform::Clock& clock)
 {
-    Run run(console, scoreFiles, messages, calendar, clock);
+    Run run(console, scoreFiles, messages, clock);
     return run.execute(argc, argv);
 }
 
