@@ -247,6 +247,18 @@ config NONE "$work/shared/their-link/S.TXT" NONE >"$etc/shared.CFG"
 refused "the game's user's link in a sticky directory" \
     "plorgraf: Error Opening $work/shared/their-link/S.TXT file for Output ...... Aborting! ($work/shared/their-link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
     "$game" "$etc/shared.CFG"
+# A sticky directory of the game's user's own is theirs, not a /tmp: a link
+# of root's in it is theirs to swap, for a bulletin and a configuration.
+mkdir "$work/their-sticky" && chown nobody:nogroup "$work/their-sticky" && chmod 1777 "$work/their-sticky"
+ln -s "$vault" "$work/their-sticky/root-link"
+ln -s "$etc/good.CFG" "$work/their-sticky/L.CFG"
+config NONE "$work/their-sticky/root-link/S.TXT" NONE >"$etc/shared.CFG"
+refused "root's link in the game's user's own sticky directory" \
+    "plorgraf: Error Opening $work/their-sticky/root-link/S.TXT file for Output ...... Aborting! ($work/their-sticky/root-link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+    "$game" "$etc/shared.CFG"
+refused "root's configuration through root's link in the game's user's own sticky directory" \
+    "$(steered "$work/their-sticky/L.CFG" "$who" "it is in nobody's directory" "$says" "$runas")" \
+    "$game" "$work/their-sticky/L.CFG"
 # The game's user follows their own link, as always.
 rm "$game/out" && ln -s "$game/out.real" "$game/out" && chown -h nobody:nogroup "$game/out"
 rm -f "$game/out.real"/*
