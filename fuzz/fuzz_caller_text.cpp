@@ -29,7 +29,8 @@ bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
 // digits), Mystic's |XY with capitals and digits, WWIV's |#n and |@c,
 // Synchronet's @CODE@, PCBoard's @X0F and early Renegade's @A, and
 // ENiGMA's and Renegade's %XY. npos when there is none.
-std::size_t codeIn(const std::string& text)
+HARNESS_UNCOUNTED
+std::size_t codeIn(std::string_view text)
 {
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -111,6 +112,7 @@ Written write(const std::vector<std::string>& texts, Shown shown)
         return shown(t);
     };
     scores::MemoryScoreFiles files;
+    files.keepLog = false;
     files.give(scores::ScoreFile::LastMonth, record(text(0, 35)));
     files.give(scores::ScoreFile::AllTime, record(text(1, 35)));
     std::string top, words;
@@ -129,7 +131,8 @@ Written write(const std::vector<std::string>& texts, Shown shown)
 }
 
 // A RIPscrip row's label, its escapes undone: what a board reads there.
-std::string labelOf(const std::string& line)
+HARNESS_UNCOUNTED
+std::string labelOf(std::string_view line)
 {
     const std::size_t start = line.find("<>");
     const std::size_t end = line.rfind("<>");
@@ -177,9 +180,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // lines have none, the operator's header and footer are off); in the
     // RIPscrip one, no row's label does.
     for (const std::string* b : {&got.plain, &got.ansi})
-        for (const std::string& line : harness::linesOf(*b))
+        for (std::string_view line : harness::linesOf(*b))
             check(codeIn(line) == std::string::npos, "a board's code in a bulletin", line);
-    for (const std::string& line : harness::linesOf(got.rip))
+    for (std::string_view line : harness::linesOf(got.rip))
         if (line.find("<>") != std::string::npos)
             check(codeIn(labelOf(line)) == std::string::npos, "a board's code in a RIPscrip label", line);
     return 0;

@@ -15,6 +15,7 @@
 #include "platform/text_stream.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,8 @@ std::size_t entriesIn(const std::string& file, std::size_t entry)
     return n < 10 ? n : 10;
 }
 
-bool printable(const std::string& s)
+HARNESS_UNCOUNTED
+bool printable(std::string_view s)
 {
     for (unsigned char c : s)
         if (c < 0x20 || c == 0x7F)
@@ -38,6 +40,7 @@ bool printable(const std::string& s)
 
 // The kinds of the lines of a text bulletin, in order: a title box of
 // five lines, a credit box of three.
+HARNESS_UNCOUNTED
 std::vector<Kind> textShape(bool header, bool footer, std::size_t topRows, std::size_t wordRows)
 {
     std::vector<Kind> k;
@@ -58,6 +61,7 @@ std::vector<Kind> textShape(bool header, bool footer, std::size_t topRows, std::
     return k;
 }
 
+HARNESS_UNCOUNTED
 std::vector<Kind> ripShape(bool header, bool footer, std::size_t topRows, std::size_t wordRows)
 {
     std::vector<Kind> k;
@@ -70,7 +74,8 @@ std::vector<Kind> ripShape(bool header, bool footer, std::size_t topRows, std::s
     return k;
 }
 
-void checkOperatorLine(Kind kind, const std::string& line, const config::BulletinConfig& c)
+HARNESS_UNCOUNTED
+void checkOperatorLine(Kind kind, std::string_view line, const config::BulletinConfig& c)
 {
     if (kind == Kind::Header)
         check(line == c.headerLine, "header line");
@@ -78,17 +83,18 @@ void checkOperatorLine(Kind kind, const std::string& line, const config::Bulleti
         check(line == c.footerLine, "footer line");
 }
 
+HARNESS_UNCOUNTED
 void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
                 const config::BulletinConfig& c)
 {
-    std::vector<std::string> lines = harness::linesOf(bytes);
+    std::vector<std::string_view> lines = harness::linesOf(bytes);
     // An empty last footer is an empty last line with no line end.
     if (!config::isNone(c.footerLine) && c.footerLine.empty())
         lines.push_back("");
     check(lines.size() == shape.size(), "plain line count");
     const std::string rule(75, '\xC4');
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& l = lines[i];
+        const std::string_view l = lines[i];
         checkOperatorLine(shape[i], l, c);
         if (shape[i] == Kind::Border)
             check(l == " \xDA" + rule + "\xBF" || l == " \xC0" + rule + "\xD9", "plain border", l);
@@ -105,7 +111,8 @@ void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
 }
 
 // The text of an ANSI line with its colour switches and reset removed.
-std::string visible(const std::string& line)
+HARNESS_UNCOUNTED
+std::string visible(std::string_view line)
 {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -120,14 +127,15 @@ std::string visible(const std::string& line)
     return out;
 }
 
+HARNESS_UNCOUNTED
 void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
                const config::BulletinConfig& c)
 {
-    std::vector<std::string> lines = harness::linesOf(bytes);
+    std::vector<std::string_view> lines = harness::linesOf(bytes);
     check(lines.size() == shape.size(), "ANSI line count");
     check(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0, "ANSI ends with CR LF");
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& l = lines[i];
+        const std::string_view l = lines[i];
         checkOperatorLine(shape[i], l, c);
         if (shape[i] == Kind::Border || shape[i] == Kind::BoxText) {
             std::string v = visible(l);
@@ -138,7 +146,7 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
             check(start != std::string::npos && l.size() >= 4 &&
                       l.compare(l.size() - 4, 4, "\x1b[0m") == 0,
                   "ANSI row colours", l);
-            std::string text = l.substr(start + 1, l.size() - 4 - start - 1);
+            const std::string_view text = l.substr(start + 1, l.size() - 4 - start - 1);
             check(printable(text) && text.size() >= 79, "ANSI row", text);
         }
     }
@@ -146,13 +154,14 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
 
 // A row's label: after the first "<>", every backslash escapes the next
 // character and no bare vertical bar or exclamation mark stands.
-void checkRipLabel(const std::string& line)
+HARNESS_UNCOUNTED
+void checkRipLabel(std::string_view line)
 {
     std::size_t start = line.find("<>");
     check(start != std::string::npos && line.size() >= start + 4 &&
               line.compare(line.size() - 2, 2, "<>") == 0,
           "RIPscrip row label", line);
-    std::string label = line.substr(start + 2, line.size() - start - 4);
+    const std::string_view label = line.substr(start + 2, line.size() - start - 4);
     check(printable(label), "control byte in a RIPscrip label", label);
     for (std::size_t i = 0; i < label.size(); ++i) {
         if (label[i] == '\\') {
@@ -168,7 +177,8 @@ void checkRipLabel(const std::string& line)
 // Every button's text is "<>", a label, "<>": the label holds no "<>" of
 // its own, so no caller's byte can end it and start a host command. The
 // commands of a line are split at the bars no backslash escapes.
-void checkButtonTexts(const std::string& line)
+HARNESS_UNCOUNTED
+void checkButtonTexts(std::string_view line)
 {
     std::vector<std::string> commands(1);
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -191,10 +201,11 @@ void checkButtonTexts(const std::string& line)
     }
 }
 
+HARNESS_UNCOUNTED
 void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
               const config::BulletinConfig& c)
 {
-    std::vector<std::string> lines = harness::linesOf(bytes);
+    std::vector<std::string_view> lines = harness::linesOf(bytes);
     check(lines.size() == shape.size(), "RIPscrip line count");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         checkOperatorLine(shape[i], lines[i], c);
@@ -225,6 +236,7 @@ std::vector<std::string> split(const std::string& input)
 // through back (the code page's table inverted) into out; false when text
 // is not well-formed UTF-8 of at most three bytes a character, or holds a
 // character no byte stands for.
+HARNESS_UNCOUNTED
 bool decodeUtf8(const std::string& text, const std::vector<int>& back, std::string& out)
 {
     out.reserve(text.size());
@@ -248,11 +260,18 @@ bool decodeUtf8(const std::string& text, const std::vector<int>& back, std::stri
     return true;
 }
 
-std::string made(const bulletins::KeptBulletin& b, bulletins::Format format, const bulletins::FileForm& form)
+// A file made in memory into into, whose room is kept from one input to
+// the next: the files of every input are made with no allocation once the
+// buffers have grown to the largest bulletin.
+const std::string& made(const bulletins::KeptBulletin& b, bulletins::Format format, const bulletins::FileForm& form,
+                        std::string& into)
 {
     platform::StringSink sink;
+    sink.bytes.swap(into);
+    sink.bytes.clear();
     check(bulletins::writeFileForm(b, format, form, sink), "a file made in memory failed");
-    return sink.bytes;
+    into.swap(sink.bytes);
+    return into;
 }
 
 // The code page's table inverted: the byte of each character, -1 for a
@@ -280,6 +299,7 @@ const std::vector<int>& bytesOfCharacters()
 // only (the RIPscrip one gets none); a SAUCE record follows the content and
 // tells its size; a UTF-8 twin decodes to one character a byte and maps
 // back to the bulletin, and the screens' twins make it up.
+HARNESS_UNCOUNTED
 void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bounds, bulletins::Format format,
                     const config::BulletinConfig& c, config::Board board)
 {
@@ -288,26 +308,28 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     check(bounds.start[0] == 0 && bounds.start[0] <= bounds.start[1] && bounds.start[1] <= bounds.start[2] &&
               bounds.start[2] <= bytes.size(),
           "screens out of order");
-    std::string screens[kScreenCount];
-    std::string joined;
+    static std::string screens[kScreenCount], whole, sauced, twin, screenTwin, mapped;
+    std::size_t joined = 0;
     for (int s = 0; s < kScreenCount; ++s) {
         FileForm form;
         form.screen = s;
-        screens[s] = made(kept, format, form);
-        check(screens[s] == bytes.substr(bounds.start[s], screens[s].size()), "a screen file is not its slice");
+        made(kept, format, form, screens[s]);
+        check(bytes.compare(bounds.start[s], screens[s].size(), screens[s]) == 0, "a screen file is not its slice");
         if (s > 0)
             check(bytes.compare(bounds.start[s] - 2, 2, "\r\n") == 0, "a screen starts inside a line");
         if (!config::isNone(c.headerLine))
-            check(screens[s].compare(0, c.headerLine.size() + 2, std::string(c.headerLine.view()) + "\r\n") == 0,
+            check(screens[s].compare(0, c.headerLine.size(), c.headerLine.view()) == 0 &&
+                      screens[s].compare(c.headerLine.size(), 2, "\r\n") == 0,
                   "a screen does not start with the header line");
-        joined += screens[s];
+        check(bounds.start[s] == joined, "the screens do not make up the bulletin");
+        joined += screens[s].size();
     }
-    check(joined == bytes, "the screens do not make up the bulletin");
+    check(joined == bytes.size(), "the screens do not make up the bulletin");
 
     const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : board);
     FileForm form;
     form.board = board;
-    const std::string whole = made(kept, format, form);
+    made(kept, format, form, whole);
     std::size_t at = 0;
     for (int s = 0; s < kScreenCount; ++s) {
         const std::string codesBefore =
@@ -322,7 +344,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     SauceFields fields;
     fields.date = "20260101";
     form.sauce = &fields;
-    const std::string sauced = made(kept, format, form);
+    made(kept, format, form, sauced);
     check(sauced.size() == whole.size() + kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
               sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
           "the SAUCE record is not after the content");
@@ -335,16 +357,19 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
         return;
     FileForm twinForm;
     twinForm.utf8 = true;
-    const std::string twin = made(kept, format, twinForm);
-    std::string mapped;
+    made(kept, format, twinForm, twin);
+    mapped.clear();
     check(decodeUtf8(twin, bytesOfCharacters(), mapped), "a UTF-8 twin is not UTF-8 of the code page's characters");
     check(mapped == bytes, "a UTF-8 twin does not map back to its bulletin");
-    std::string screenTwins;
+    std::size_t twinAt = 0;
     for (int s = 0; s < kScreenCount; ++s) {
         twinForm.screen = s;
-        screenTwins += made(kept, format, twinForm);
+        made(kept, format, twinForm, screenTwin);
+        check(twin.compare(twinAt, screenTwin.size(), screenTwin) == 0,
+              "the screens' UTF-8 twins do not make up the bulletin's");
+        twinAt += screenTwin.size();
     }
-    check(screenTwins == twin, "the screens' UTF-8 twins do not make up the bulletin's");
+    check(twinAt == twin.size(), "the screens' UTF-8 twins do not make up the bulletin's");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -356,10 +381,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const config::BulletinConfig& c = loaded.config;
     scores::MemoryScoreFiles files;
+    files.keepLog = false;
     for (int i = 0; i < scores::kScoreFileCount; ++i)
         files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
     scores::MemoryMessages messages;
-    platform::StringSink ansiSink, plainSink, ripSink;
+    // The bulletins' sinks keep their room from one input to the next.
+    static platform::StringSink ansiSink, plainSink, ripSink, ansiLines, plainLines, ripLines;
+    for (platform::StringSink* sink : {&ansiSink, &plainSink, &ripSink, &ansiLines, &plainLines, &ripLines})
+        sink->bytes.clear();
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
     bulletins::ScreenBounds ansiBounds, plainBounds, ripBounds;
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
@@ -370,11 +399,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     scores::MemoryScoreFiles pieces;
+    pieces.keepLog = false;
     for (int i = 0; i < scores::kScoreFileCount; ++i)
         pieces.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
     for (std::size_t i = 0; i < 8 && i < size; ++i)
         pieces.readSizes.push_back(1u + data[i]);
-    platform::StringSink ansiLines, plainLines, ripLines;
     platform::TextStream ansiByLine(ansiLines, true), plainByLine(plainLines, true), ripByLine(ripLines, true);
     bulletins::runBulletinPass(c, {ansiOut.enabled() ? &ansiByLine : nullptr},
                                {plainOut.enabled() ? &plainByLine : nullptr},

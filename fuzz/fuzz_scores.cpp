@@ -21,28 +21,33 @@ std::size_t entriesIn(std::size_t size, std::size_t entry)
 }
 
 // The byte at offset in a file of bytes that ends early: 0 past its end.
+HARNESS_UNCOUNTED
 unsigned at(const std::string& bytes, std::size_t offset)
 {
     return offset < bytes.size() ? static_cast<unsigned char>(bytes[offset]) : 0u;
 }
 
-// A text field at offset: up to its NUL, at most max bytes.
-std::string textAt(const std::string& bytes, std::size_t offset, std::size_t max)
+// Whether got is the text field at offset: its bytes up to their NUL, at
+// most max of them. Compared in place, with no copy of the field.
+HARNESS_UNCOUNTED
+bool textIs(const char* got, const std::string& bytes, std::size_t offset, std::size_t max)
 {
-    std::string text;
-    for (std::size_t i = 0; i < max && at(bytes, offset + i) != 0; ++i)
-        text += static_cast<char>(at(bytes, offset + i));
-    return text;
+    std::size_t i = 0;
+    for (; i < max && at(bytes, offset + i) != 0; ++i)
+        if (static_cast<unsigned char>(got[i]) != at(bytes, offset + i))
+            return false;
+    return got[i] == '\0';
 }
 
 // The record that starts at offset, field by field from its bytes.
+HARNESS_UNCOUNTED
 void checkRecord(const scores::ScoreRecord& r, const std::string& bytes, std::size_t offset)
 {
     const auto u32 = [&](std::size_t o) {
         return at(bytes, offset + o) | at(bytes, offset + o + 1) << 8 | at(bytes, offset + o + 2) << 16 |
                static_cast<std::uint32_t>(at(bytes, offset + o + 3)) << 24;
     };
-    harness::check(r.playerName == textAt(bytes, offset, 35), "name differs from its bytes");
+    harness::check(textIs(r.playerName, bytes, offset, 35), "name differs from its bytes");
     harness::check(r.datePart1 == static_cast<std::int8_t>(at(bytes, offset + 36)), "first date part");
     harness::check(r.datePart2 == static_cast<std::int8_t>(at(bytes, offset + 37)), "second date part");
     harness::check(r.year == static_cast<std::int16_t>(at(bytes, offset + 38) | at(bytes, offset + 39) << 8),
@@ -51,6 +56,7 @@ void checkRecord(const scores::ScoreRecord& r, const std::string& bytes, std::si
     harness::check(r.totalPoints == u32(106), "total points");
 }
 
+HARNESS_UNCOUNTED
 void checkRow(const bulletins::Row& row)
 {
     harness::check(row.nameLength <= scores::kMaxNameLength, "name longer than its field");
@@ -69,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t sizes = size > 0 ? data[0] : 0;
     sizes = sizes < size - (size > 0) ? sizes : size - (size > 0);
     scores::MemoryScoreFiles files;
+    files.keepLog = false;
     for (std::size_t i = 0; i < sizes; ++i)
         files.readSizes.push_back(1u + data[1 + i]);
     const std::size_t start = size > 0 ? 1 + sizes : 0;
@@ -100,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (; rows < scores::kMaxListRows && scores::readEntry(input, list, entry); ++rows) {
         const std::size_t offset = rows * scores::kWordEntrySize;
         checkRecord(entry.record, bytes, offset);
-        harness::check(entry.word == textAt(bytes, offset + scores::kRecordSize, scores::kMaxWordLength),
+        harness::check(textIs(entry.word, bytes, offset + scores::kRecordSize, scores::kMaxWordLength),
                        "word differs from its bytes");
         checkRow(bulletins::prepareWordRow(entry.record, entry.word));
     }

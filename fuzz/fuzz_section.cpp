@@ -21,6 +21,7 @@ config::ConfigResult parse(const std::string& bytes)
     return config::readBulletinConfig(source);
 }
 
+HARNESS_UNCOUNTED
 std::string describe(const config::ConfigResult& r)
 {
     std::string s;
@@ -31,6 +32,7 @@ std::string describe(const config::ConfigResult& r)
     return s;
 }
 
+HARNESS_UNCOUNTED
 bool printable(std::string_view s)
 {
     for (unsigned char c : s)
@@ -40,6 +42,7 @@ bool printable(std::string_view s)
 }
 
 // The settings written back as a section of their own.
+HARNESS_UNCOUNTED
 std::string sectionOf(const config::PlorgrafSettings& s)
 {
     constexpr const char* kBoards[] = {"none", "synchronet", "mystic", "enigma", "wwiv", "renegade"};
@@ -60,6 +63,7 @@ std::string sectionOf(const config::PlorgrafSettings& s)
     return t;
 }
 
+HARNESS_UNCOUNTED
 bool same(const config::PlorgrafSettings& a, const config::PlorgrafSettings& b)
 {
     return a.gameDirectory == b.gameDirectory && a.webPage == b.webPage && a.json == b.json &&

@@ -51,6 +51,7 @@ struct Web {
 Web write(const config::BulletinConfig& c, const std::vector<std::string>& parts)
 {
     scores::MemoryScoreFiles files;
+    files.keepLog = false;
     for (int i = 0; i < scores::kScoreFileCount; ++i)
         files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
     scores::MemoryMessages messages;
@@ -63,6 +64,7 @@ Web write(const config::BulletinConfig& c, const std::vector<std::string>& parts
 }
 
 // Code page 437 text as UTF-8.
+HARNESS_UNCOUNTED
 std::string utf8(std::string_view cp437)
 {
     std::string out;
@@ -84,6 +86,7 @@ bool lower(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || 
 
 // <name( attribute(="value")?)*> or </name>. The tag is copied for the
 // message only when it fails.
+HARNESS_UNCOUNTED
 void checkTag(std::string_view tag)
 {
     auto require = [&](bool holds, const char* what) {
@@ -115,6 +118,7 @@ constexpr std::pair<std::string_view, char> kReferences[] = {
     {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&#39;", '\''}};
 
 // The length of the reference text starts with; 0 when it is none.
+HARNESS_UNCOUNTED
 std::size_t referenceAt(std::string_view text)
 {
     for (const auto& r : kReferences)
@@ -123,6 +127,7 @@ std::size_t referenceAt(std::string_view text)
     return 0;
 }
 
+HARNESS_UNCOUNTED
 void checkText(std::string_view text)
 {
     check(text.find('>') == std::string_view::npos, "a bare > in the text");
@@ -131,6 +136,7 @@ void checkText(std::string_view text)
             harness::fail("a & that starts no reference of the table", std::string(text.substr(at, 8)));
 }
 
+HARNESS_UNCOUNTED
 std::string decoded(std::string_view text)
 {
     std::string out;
@@ -148,6 +154,7 @@ std::string decoded(std::string_view text)
     return out;
 }
 
+HARNESS_UNCOUNTED
 Page readPage(const std::string& html)
 {
     static constexpr std::string_view kDoctype = "<!DOCTYPE html>\n";
@@ -171,6 +178,7 @@ Page readPage(const std::string& html)
 }
 
 // The text of each row's header cell, in order.
+HARNESS_UNCOUNTED
 std::vector<std::string> rowHeaders(const Page& page)
 {
     std::vector<std::string> headers;

@@ -7,26 +7,39 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Marks a function that only checks what the program made: the fuzzer
+// leaves it out of the coverage it steers by. Its branches follow the
+// program's output, which the program's own coverage already tells, and
+// counting them cost more than the program itself did on every input.
+#if defined(__clang__)
+#define HARNESS_UNCOUNTED __attribute__((no_sanitize("coverage")))
+#else
+#define HARNESS_UNCOUNTED
+#endif
 
 namespace harness {
 
-// Ends the run with a message; the fuzzer keeps the input as a crash.
-[[noreturn]] inline void fail(const char* what, const std::string& detail = "")
+// Ends the run with a message; the fuzzer keeps the input as a crash. The
+// detail is a view, so that a check that holds builds no string: checks
+// run in the inner loops of every target.
+[[noreturn]] inline void fail(const char* what, std::string_view detail = {})
 {
-    std::fprintf(stderr, "property violated: %s %s\n", what, detail.c_str());
+    std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
     std::abort();
 }
 
-inline void check(bool holds, const char* what, const std::string& detail = "")
+inline void check(bool holds, const char* what, std::string_view detail = {})
 {
     if (!holds)
         fail(what, detail);
 }
 
 // The lines of a bulletin, split at CR LF; a last part without its CR LF
-// is a line too.
-std::vector<std::string> linesOf(const std::string& bytes);
+// is a line too. Views into bytes: no line is copied.
+std::vector<std::string_view> linesOf(std::string_view bytes);
 
 }  // namespace harness
 

@@ -33,6 +33,9 @@ public:
     void close(ScoreFile file) override { open_[index(file)].reset(); }
 
     std::string log;
+    // Off, nothing is noted: for the fuzz targets, whose short reads would
+    // note a line for every byte.
+    bool keepLog = true;
     // The most each read delivers, taken in turn and from the start again
     // (each at least 1), as a pipe or a network file system may deliver
     // less than asked; empty for no limit.
@@ -79,7 +82,9 @@ private:
     static int index(ScoreFile file) { return static_cast<int>(file); }
     void note(const char* what, ScoreFile file)
     {
-        log += std::string(what) + " " + fileName(file) + "\n";
+        if (!keepLog)
+            return;
+        log.append(what).append(" ").append(fileName(file)).append("\n");
     }
 
     std::optional<std::string> files_[kScoreFileCount];
