@@ -18,9 +18,12 @@ void checkText(std::string_view text, const char* field)
 class LineReport : public config::CheckReport {
     void writeLine(const char* line) override
     {
-        for (const char* c = line; *c != '\0'; ++c)
-            harness::check(static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F, "control character in", line);
+        // Found by the C library: a loop here over every character of every
+        // line took a sixth of the target's time.
+        harness::check(line[std::strcspn(line, kControls)] == '\0', "control character in", line);
     }
+    static constexpr char kControls[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                                        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
 };
 
 // The reader says where each setting was found, in file order, with the

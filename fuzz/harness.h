@@ -12,13 +12,21 @@
 namespace harness {
 
 // Ends the run with a message; the fuzzer keeps the input as a crash.
-[[noreturn]] inline void fail(const char* what, const std::string& detail = "")
+[[noreturn]] inline void fail(const char* what, const char* detail = "")
 {
-    std::fprintf(stderr, "property violated: %s %s\n", what, detail.c_str());
+    std::fprintf(stderr, "property violated: %s %s\n", what, detail);
     std::abort();
 }
+[[noreturn]] inline void fail(const char* what, const std::string& detail) { fail(what, detail.c_str()); }
 
-inline void check(bool holds, const char* what, const std::string& detail = "")
+// Called for every property of every input: a detail given as a C string
+// costs nothing until the property fails.
+inline void check(bool holds, const char* what, const char* detail = "")
+{
+    if (!holds)
+        fail(what, detail);
+}
+inline void check(bool holds, const char* what, const std::string& detail)
 {
     if (!holds)
         fail(what, detail);

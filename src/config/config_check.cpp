@@ -224,6 +224,31 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
     report.problem(path, s[first].line, p.view());
 }
 
+// The control characters, which could steer the terminal if a line
+// showed them as they are (NUL, which ends the set, is found as the end).
+constexpr char kControlCharacters[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                                      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
+
+// The line with each control character written as \xNN. The printable
+// spans are found by the C library and copied whole: the check writes a
+// line for each of up to 22 settings, and byte-by-byte it cost more than
+// the reading.
+Problem shownLine(const Problem& line)
+{
+    Problem shown;
+    const char* c = line.c_str();
+    const char* const end = c + line.size();
+    for (;;) {
+        const std::size_t span = std::strcspn(c, kControlCharacters);
+        shown.append(std::string_view(c, span));
+        c += span;
+        if (c == end)
+            return shown;
+        const unsigned char control = static_cast<unsigned char>(*c++);
+        shown.append("\\x").append("0123456789ABCDEF"[control >> 4]).append("0123456789ABCDEF"[control & 0xF]);
+    }
+}
+
 }  // namespace
 
 void CheckReport::problem(std::string_view file, int line, std::string_view what)
@@ -233,16 +258,8 @@ void CheckReport::problem(std::string_view file, int line, std::string_view what
     if (line > 0)
         p.appendNumber(line).append(':');
     p.append(' ').append(what);
-    // A control character from a file could steer the terminal.
-    Problem shown;
-    for (char c : p.view()) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            shown.append("\\x").append("0123456789ABCDEF"[(c >> 4) & 0xF]).append("0123456789ABCDEF"[c & 0xF]);
-        else
-            shown.append(c);
-    }
     ++problems_;
-    writeLine(shown.c_str());
+    writeLine(shownLine(p).c_str());
 }
 
 void CheckReport::summary()
