@@ -10,7 +10,10 @@ seconds=${1:?usage: fuzz/run.sh SECONDS [build-directory]}
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$top/build-fuzz}" && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$scratch"' EXIT
 for target in config scores pass rip_player; do
     if [ "$target" = rip_player ] && [ ! -x "$build/fuzz/fuzz_$target" ]; then
         echo "fuzz_rip_player: not built (plorgraf-preview was left out), not fuzzed"

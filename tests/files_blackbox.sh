@@ -29,7 +29,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
 mounts=()
+# Only this shell cleans up: a child forked for a command in the
+# background (the runs the stop case sends SIGTERM) is a copy of this
+# shell, trap included, until it execs, and a signal that reaches it there
+# would remove the test's directory mid-run.
 cleanup() {
+    [ "$BASHPID" = "$$" ] || return 0
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
     rm -rf "$work"
 }
@@ -251,10 +256,12 @@ private)
     fi
     : >stolen && chmod 666 stolen
     # Each new name in the directory, read at once by nobody.
-    { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -q -e create --format %f out 2>/dev/null &
+    { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -e create --format %f out 2>watching &
       echo $! >watcher; wait; } |
         while read -r f; do as_nobody cat "out/$f" >/dev/null 2>&1 && echo "$f" >>stolen; done &
-    sleep 0.5
+    # The runs start once the watch is set, however long that takes.
+    for ((w = 0; w < 1200; w++)); do grep -q 'Watches established' watching && break; sleep 0.05; done
+    grep -q 'Watches established' watching || fail "the watch was not set within a minute: $(cat watching)"
     made=0
     # Each write of the run is held up a little, so that the watcher has
     # all the time it needs while the new file is being written.

@@ -10,7 +10,10 @@ preview=$2
 top=$3
 build=$4
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 failures=0
 bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

@@ -21,7 +21,10 @@ read -r -a emu <<< "${PLORGRAF_EMULATOR:-}"
 umask 022
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 chmod 755 "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -10,7 +10,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 wine=$(command -v wine64 || command -v wine)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 passed=0
 failed=0
 
