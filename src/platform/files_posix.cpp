@@ -925,4 +925,15 @@ void BulletinFile::discard()
     state_ = State::Closed;
 }
 
+Message currentDirectory()
+{
+    char path[Message::kCapacity + 1];
+    return getcwd(path, sizeof path) != nullptr ? Message(path) : Message();
+}
+
+bool isRelativePath(const char* path)
+{
+    return path[0] != '/';
+}
+
 }  // namespace platform

@@ -13,7 +13,7 @@ GameFilePlaces gameFilePlaces(const char* configPath)
 }
 
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game)
+                               platform::BulletinFile* const* files, const GameFilePlaces& game, int* sameAs)
 {
     const config::Line& path = config.*kBulletinPaths[index];
     platform::BulletinFile& file = *files[index];
@@ -23,8 +23,11 @@ platform::Message openBulletin(const config::BulletinConfig& config, int index,
     const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
     for (int e = 0; e < index && reason.empty(); ++e) {
         const platform::BulletinFile& earlier = *files[e];
-        if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
+        if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
             reason.append(path).append(" names the same file as ").append(config.*kBulletinPaths[e]);
+            if (sameAs != nullptr)
+                *sameAs = e;
+        }
     }
     if (!opened && reason.empty())
         reason = file.error();
@@ -33,6 +36,15 @@ platform::Message openBulletin(const config::BulletinConfig& config, int index,
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
     }
     return reason;
+}
+
+bool noScoreFileIn(const GameFilePlaces& game)
+{
+    for (int g = 1; g <= scores::kScoreFileCount; ++g) {
+        if (!game.places[g].valid || game.places[g].exists)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace run

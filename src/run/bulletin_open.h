@@ -8,11 +8,8 @@
 
 namespace run {
 
-constexpr int kBulletinCount = 3;
-// The bulletins' paths in the order a run opens them: ANSI, plain text,
-// RIPscrip.
-constexpr config::Line config::BulletinConfig::*const kBulletinPaths[kBulletinCount] = {
-    &config::BulletinConfig::ansiPath, &config::BulletinConfig::plainPath, &config::BulletinConfig::ripPath};
+using config::kBulletinCount;
+using config::kBulletinPaths;
 
 // The places of the files no bulletin may be: the configuration and the
 // four score files, there now or not.
@@ -23,9 +20,15 @@ GameFilePlaces gameFilePlaces(const char* configPath);
 
 // Opens bulletin index of config (its path not NONE) into files[index],
 // after the ones before it. Returns why it may not be written: it names
-// the same file as an open bulletin before it, it cannot be opened, or it
-// is one of the game's files; an empty text when it may.
+// the same file as an open bulletin before it (whose index goes to
+// *sameAs, when given), it cannot be opened, or it is one of the game's
+// files; an empty text when it may.
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game);
+                               platform::BulletinFile* const* files, const GameFilePlaces& game,
+                               int* sameAs = nullptr);
+
+// True when none of the four score files is there: the run is probably
+// not in the game's directory.
+bool noScoreFileIn(const GameFilePlaces& game);
 
 }  // namespace run

@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
-#include "run/run.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -38,10 +37,19 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
     platform::BulletinFile* const opened[kBulletinCount] = {&files[0], &files[1], &files[2]};
     for (int i = 0; i < kBulletinCount && i < loaded.linesFound; ++i) {
         const config::Line& path = loaded.config.*kBulletinPaths[i];
-        if (config::isNone(path))
+        // An empty path is told with the settings.
+        if (config::isNone(path) || path.empty())
             continue;
-        const platform::Message reason = openBulletin(loaded.config, i, opened, game);
+        int sameAs = -1;
+        const platform::Message reason = openBulletin(loaded.config, i, opened, game, &sameAs);
         Problem p(config::settingName(i + 1).view());
+        if (sameAs >= 0) {
+            p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
+            p.appendNumber(loaded.settings[sameAs].line).append(" (").append(config::settingName(sameAs + 1));
+            p.append("); it stops with \"").append(openFailureMessage(path, "Output")).append('"');
+            report.problem(configPath, loaded.settings[i].line, p.view());
+            continue;
+        }
         if (reason.empty() && files[i].writtenInPlace()) {
             p.append(": ").append(path).append(" cannot be replaced whole (it has other names, its directory "
                                                "refuses new files, it is another user's file in a sticky "
@@ -94,41 +102,47 @@ class StandardOutputReport : public config::CheckReport {
     }
 };
 
-}  // namespace
-
-// The configuration as a run reads it: judged first as a root run judges
-// it, whoever checks, since a configuration a root run refuses is a problem
-// for the crontab that runs it. A root run goes no further; anyone else's
-// reads it as always.
+// The configuration as a run reads it. A root run's judgement of it comes
+// first: for a check as root it is the run's own refusal, a problem; for
+// anyone else's check it is what a crontab of root's would meet, a note,
+// and the file is then read as the user's own runs read it.
 void checkConfiguration(const char* configPath, config::CheckReport& report)
 {
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
     if (!refusal.empty()) {
         Problem p("a run as root refuses it: ");
-        report.problem(configPath, 0, p.append(refusal).view());
-        if (platform::runsAsRoot())
+        p.append(refusal);
+        if (platform::runsAsRoot()) {
+            report.problem(configPath, 0, p.view());
             return;
+        }
+        report.note(configPath, 0, p.append(" (a run as this user reads it)").view());
         file.open(configPath, platform::Sharing::DenyNone);
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(file);
     if (loaded.status == config::ConfigStatus::CannotOpen) {
         Problem p("cannot be opened (");
-        p.append(loaded.reason).append("): the run stops with \"");
+        p.append(configurationReason(configPath, loaded.reason)).append("): the run stops with \"");
         p.append(openFailureMessage(configPath, "Input"));
         report.problem(configPath, 0, p.append('"').view());
         return;
     }
     config::checkSettings(loaded, configPath, report);
+    config::checkLength(loaded, configPath, report);
     checkBulletins(loaded, configPath, report);
 }
 
+}  // namespace
+
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
-    if (std::strlen(configPath) > platform::kMaxPathLength)
-        report.problem(configPath, 0, "the path is longer than 256 characters: the run refuses it");
-    else
+    if (std::strlen(configPath) > platform::kMaxPathLength) {
+        Problem p("the path is longer than ");
+        report.problem(configPath, 0, p.appendNumber(platform::kMaxPathLength).append(" characters: the run refuses it").view());
+    } else {
         checkConfiguration(configPath, report);
+    }
     checkScoreFiles(report);
     report.summary();
     std::fflush(stdout);

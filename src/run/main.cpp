@@ -4,6 +4,8 @@
 //   plorgraf -c | --check [configuration-file]
 //   plorgraf -h | --help | -V | --version
 //
+// Any other argument that starts with "--" is refused with the usage.
+//
 // Runs unattended: reads the configuration (PLORGRAF.CFG by default) and
 // the score files in the current directory, writes the configured
 // bulletins, and exits 0, or 1 when a file could not be opened or written.
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
         return 1;
     if (run::answerOption(argc, argv))
         return 0;
+    if (run::refuseUnknownOption(argc, argv))
+        return 1;
     if (run::isCheckOption(argc, argv))
         return run::checkPlorgraf(argc > 2 ? argv[2] : run::kDefaultConfigPath, run::standardOutputReport());
     static StandardOutput messages;

@@ -48,4 +48,21 @@ bool answerOption(int argc, char** argv)
     return true;
 }
 
+bool refuseUnknownOption(int argc, char** argv)
+{
+    const int at = isCheckOption(argc, argv) ? 2 : 1;
+    if (argc <= at)
+        return false;
+    const std::string_view argument = argv[at];
+    if (argument.size() < 2 || argument[0] != '-' || argument[1] != '-')
+        return false;
+    std::fputs("plorgraf: unknown option ", stderr);
+    std::fputs(argv[at], stderr);
+    std::fputs(" (a configuration file of that name is given as ./", stderr);
+    std::fputs(argv[at], stderr);
+    std::fputs(")\n", stderr);
+    std::fputs(kHelpText, stderr);
+    return true;
+}
+
 }  // namespace run

@@ -1,6 +1,8 @@
 // The options PLORGRAF answers without running (help and version) and the
-// check, which runs instead of a run. Every other first argument is the configuration file's path, so a
-// configuration file whose name starts with '-' is given as ./-name.
+// check, which runs instead of a run. Every other first argument is the
+// configuration file's path, except one that starts with "--", which is
+// refused; a configuration file whose name starts with '-' is given as
+// ./-name.
 #pragma once
 
 namespace run {
@@ -21,5 +23,12 @@ bool answerOption(int argc, char** argv);
 // When the first argument is exactly -c or --check: the configuration is
 // then the second argument, if there is one, and only checked.
 bool isCheckOption(int argc, char** argv);
+
+// When the configuration argument (the first, or the second after the
+// check's option) starts with "--" but is no option: writes a line that
+// says so and the usage to standard error and returns true, and the
+// process ends with status 1, having opened nothing. A file of that name
+// is given as ./--name.
+bool refuseUnknownOption(int argc, char** argv);
 
 }  // namespace run

@@ -2,6 +2,7 @@
 
 #include "bulletins/pass.h"
 #include "config/config.h"
+#include "config/config_check.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
@@ -27,6 +28,25 @@ struct OpenedBulletin {
     bulletins::BulletinOutput output;
 };
 
+// The score files as the pass opens them, noting which of them opened.
+class WatchedScoreFiles : public scores::ScoreFileSource {
+public:
+    explicit WatchedScoreFiles(scores::ScoreFileSource& files) : files_(files) {}
+    scores::OpenScoreFile* open(scores::ScoreFile file) override
+    {
+        scores::OpenScoreFile* opened = files_.open(file);
+        anyOpened_ |= opened != nullptr;
+        return opened;
+    }
+    void close(scores::ScoreFile file) override { files_.close(file); }
+    platform::Message machineFault() const override { return files_.machineFault(); }
+    bool anyOpened() const { return anyOpened_; }
+
+private:
+    scores::ScoreFileSource& files_;
+    bool anyOpened_ = false;
+};
+
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
@@ -42,7 +62,7 @@ private:
     int endRun(int status);
 
     platform::Console& console_;
-    scores::ScoreFileSource& scoreFiles_;
+    WatchedScoreFiles scoreFiles_;
     scores::ScoreMessages& messages_;
     OpenedBulletin ansi_;
     OpenedBulletin plain_;
@@ -50,11 +70,23 @@ private:
     OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
+    const char* configPath_ = kDefaultConfigPath;
+    config::ConfigResult loaded_;
+    bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
+    bool noScoreFileHere_ = false;  // none of the score files is in the current directory
+};
+
+// The settings' problems, one line each on standard error, as the check
+// prints them.
+class StandardErrorReport : public config::CheckReport {
+    void writeLine(const char* line) override { platform::reportOnStandardError(line); }
+    void writeNote(const char*) override {}
 };
 
 int Run::execute(int argc, char** argv)
 {
     const char* const configPath = argc > 1 ? argv[1] : kDefaultConfigPath;
+    configPath_ = configPath;
     paintTitle(console_);
     showReadingConfiguration(console_);
     if (std::strlen(configPath) > platform::kMaxPathLength) {
@@ -67,13 +99,16 @@ int Run::execute(int argc, char** argv)
     const platform::Message refusal = platform::openConfiguration(configFile, configPath);
     if (!refusal.empty())
         return endWithFailure(refusal, "");
-    const config::ConfigResult loaded = config::loadBulletinConfig(configFile);
+    loaded_ = config::loadBulletinConfig(configFile);
+    const config::ConfigResult& loaded = loaded_;
     if (loaded.status == config::ConfigStatus::CannotOpen)
-        return endWithFailure(openFailureMessage(configPath, "Input"), loaded.reason);
+        return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
+    settingsRead_ = true;
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
-        message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
-        return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
+        message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
+        message.appendNumber(config::kSignificantLines).append(" settings ...... Aborting!");
+        return endWithFailure(message, "");
     }
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded.config, configPath))
@@ -97,6 +132,7 @@ int Run::execute(int argc, char** argv)
 bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
 {
     const GameFilePlaces game = gameFilePlaces(configPath);
+    noScoreFileHere_ = noScoreFileIn(game);
     platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
     for (int i = 0; i < kBulletinCount; ++i) {
         const config::Line& path = config.*kBulletinPaths[i];
@@ -165,6 +201,20 @@ int Run::endRun(int status)
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // Below everything the console shows, where cron mails it: what the
+    // check would say of the settings, and a directory without the game.
+    if (settingsRead_) {
+        StandardErrorReport report;
+        config::checkSettings(loaded_, configPath_, report);
+    }
+    // Told when no score file is there and none could be read, as the pass
+    // found them.
+    if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
+        platform::Message line(kProgramName);
+        line.append(": none of the four score files is in ").append(platform::currentDirectory());
+        line.append(", where the run reads them: is it the game's directory?");
+        platform::reportOnStandardError(line.c_str());
+    }
     return status;
 }
 

@@ -1,5 +1,7 @@
 #include "run/screen.h"
 
+#include "platform/files.h"
+
 namespace run {
 
 void paintTitle(platform::Console& console)
@@ -90,6 +92,17 @@ platform::Message openFailureMessage(std::string_view path, const char* directio
     platform::Message message("Error Opening ");
     message.append(path).append(" file for ").append(direction).append(" ...... Aborting!");
     return message;
+}
+
+platform::Message configurationReason(const char* path, std::string_view reason)
+{
+    platform::Message why(reason);
+    if (!reason.empty() && platform::isRelativePath(path)) {
+        const platform::Message directory = platform::currentDirectory();
+        if (!directory.empty())
+            why.append(" in ").append(directory);
+    }
+    return why;
 }
 
 }  // namespace run
