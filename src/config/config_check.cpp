@@ -123,7 +123,9 @@ int colourNamed(std::string_view text)
 // byte written as ESC.
 Problem& appendSwitch(Problem& p, const BulletinConfig& c, ColourRole role)
 {
-    return p.append("ESC").append(colourSwitch(c, role).view().substr(1));
+    const platform::Text<32> colours = colourSwitch(c, role);
+    // (no substr: its range check would bring the C++ runtime's strings in)
+    return p.append("ESC").append(std::string_view(colours.data() + 1, colours.size() - 1));
 }
 
 void checkNumber(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)

@@ -97,7 +97,9 @@ platform::Message openFailureMessage(std::string_view path, const char* directio
 platform::Message configurationReason(const char* path, std::string_view reason)
 {
     platform::Message why(reason);
-    if (!reason.empty() && platform::isRelativePath(path)) {
+    // Only where the file is not there: a run from the wrong directory.
+    const platform::FilePlace place = platform::placeOf(path);
+    if (!reason.empty() && platform::isRelativePath(path) && !(place.valid && place.exists)) {
         const platform::Message directory = platform::currentDirectory();
         if (!directory.empty())
             why.append(" in ").append(directory);

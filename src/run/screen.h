@@ -42,8 +42,8 @@ bool showFatalMessage(platform::Console& console, std::string_view message,
 void showReason(platform::Console& console, std::string_view reason);
 
 // Why the configuration at path could not be opened: the system's reason,
-// and for a relative path the directory it was looked for in, "No such
-// file or directory in /home/bbs".
+// and for a relative path to no file the directory it was looked for in,
+// "No such file or directory in /home/bbs".
 platform::Message configurationReason(const char* path, std::string_view reason);
 
 // The message for a file that cannot be opened; direction is "Input" for
