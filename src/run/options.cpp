@@ -5,8 +5,6 @@
 
 namespace run {
 
-const char kVersionText[] = "plorgraf 1.10\n";
-
 const char kHelpText[] =
     "Usage: plorgraf [configuration-file]\n"
     "       plorgraf --check [configuration-file]\n"
@@ -35,15 +33,13 @@ bool answerOption(int argc, char** argv)
 {
     if (argc < 2)
         return false;
-    const char* text = nullptr;
     const std::string_view option = argv[1];
     if (option == "-h" || option == "--help")
-        text = kHelpText;
+        std::fputs(kHelpText, stdout);
     else if (option == "-V" || option == "--version")
-        text = kVersionText;
+        std::printf("plorgraf %s\n", kVersion);
     else
         return false;
-    std::fputs(text, stdout);
     std::fflush(stdout);
     return true;
 }

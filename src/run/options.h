@@ -7,8 +7,9 @@
 
 namespace run {
 
-// "plorgraf 1.10" and a line end: the version the bulletins' credit names.
-extern const char kVersionText[];
+// The version the bulletins' credit names, which plorgraf --version and
+// plorgraf-preview --version show after their names.
+constexpr char kVersion[] = "1.10";
 // A few lines of usage: the argument, the files read from the current
 // directory, where the manual is.
 extern const char kHelpText[];
