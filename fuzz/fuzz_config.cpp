@@ -32,6 +32,7 @@ void checkSettingLines(const config::ConfigResult& counted)
 {
     const config::BulletinConfig& c = counted.config;
     const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
+    const config::ColourNumbers numbers = c.colourNumbers();
     for (int i = 0; i < counted.linesFound; ++i) {
         const config::SettingLine& s = counted.settings[i];
         harness::check(s.line >= 1 && s.offset >= 0 && s.offset % 256 == 0, "setting line or offset");
@@ -42,7 +43,7 @@ void checkSettingLines(const config::ConfigResult& counted)
         if (i < 3)
             harness::check(s.text == *texts[i], "a path's text");
         else if (i < 20)
-            harness::check(config::parseNumberLine(s.text) == c.colourNumbers()[static_cast<std::size_t>(i - 3)],
+            harness::check(config::parseNumberLine(s.text) == numbers[static_cast<std::size_t>(i - 3)],
                            "a number's text");
     }
     LineReport report;
