@@ -1,5 +1,7 @@
 // The pictures plorgraf-preview writes: a RIPscrip colour number reaches
 // the PNG as the EGA default palette's colour.
+#include "preview/ansi_picture.h"
+#include "preview/bulletin_check.h"
 #include "preview/png_writer.h"
 #include "preview/rip_player.h"
 
@@ -48,6 +50,57 @@ TEST(Picture, RipColoursReachThePngThroughTheEgaPalette)
                 EXPECT_EQ(static_cast<unsigned>(p[0] << 16 | p[1] << 8 | p[2]), kEga[k])
                     << "colour " << k << " at " << x << "," << y;
             }
+}
+
+// The height of a PNG, from its header.
+unsigned pngHeight(const std::vector<std::uint8_t>& png)
+{
+    return png.size() < 24 ? 0 : static_cast<unsigned>(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23]);
+}
+
+TEST(Picture, LinesFilledAreNeverFewerThanLibansiloveDraws)
+{
+    // Each case: the bytes and the lines they fill, exactly as many as the
+    // library's picture has where the count can tell; -1 where it counts
+    // more, as it must to stay above the library.
+    const std::string a79(79, 'A'), a80(80, 'A');
+    struct Case {
+        std::string bytes;
+        int lines;
+    } cases[] = {
+        {"A\r\nB\r\nC\r\n", 3},
+        {"A\r\nB\r\nC", 3},
+        {a79 + "\r\n" + a79 + "\r\n", 2},
+        {a80 + "\r\n", 1},                      // the 81st column wraps, at the line end
+        {a80 + "\r\nB", 3},                     // ... so the next text is two lines down
+        {a80 + "A", 2},
+        {"\x1B[0;1;37;40m" + a79 + "\r\n", 1},  // sequences take no column
+        {"\x1B[5BA", 6},
+        {"A\x1B[3AB\x1B[2BC", 3},               // up 3 is clamped at the top, then down 2
+        {"\x1B[10;5HA", -1},
+        {"\x1B[1;2;3;400BA", -1},                // one move in the library, 400 here
+        {"\x1B[3CA\x1B[99CB", 2},               // forward past the last column: the next wraps
+        {"\x1B[0000000000000000000BA", 1},       // no letter in 14 bytes: text, one byte dropped
+        {"A\x1B[sB\r\nC\x1B[uD", 2},
+        {"A\r\n\x1A\r\n\r\nB", 1},            // the text ends at 0x1A
+    };
+    for (const Case& k : cases) {
+        std::vector<std::uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(preview::renderAnsi(k.bytes, png, error)) << error;
+        const unsigned drawn = pngHeight(png) / 16;
+        const int filled = preview::linesFilled(k.bytes, 500);
+        if (k.lines >= 0) {
+            EXPECT_EQ(drawn, static_cast<unsigned>(k.lines)) << k.bytes;
+            EXPECT_EQ(filled, k.lines) << k.bytes;
+        } else {
+            EXPECT_GT(filled, static_cast<int>(drawn)) << k.bytes;
+        }
+    }
+    // Past the most, the count stops there.
+    EXPECT_EQ(preview::linesFilled("\x1B[4000000000BA", 500), 501);
+    EXPECT_EQ(preview::linesFilled(std::string(500, '\n') + "A", 500), 501);
+    EXPECT_EQ(preview::linesFilled(std::string(499, '\n') + "A" + std::string(9999, '\n'), 500), 500);
 }
 
 }  // namespace

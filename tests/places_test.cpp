@@ -6,7 +6,7 @@
 
 namespace {
 
-platform::FilePlace place(const char* name, bool foldsCase, std::uint64_t file = 0)
+platform::FilePlace place(const char* name, bool foldsCase, std::uint64_t file = 0, bool drops = false)
 {
     platform::FilePlace p;
     p.valid = true;
@@ -14,6 +14,7 @@ platform::FilePlace place(const char* name, bool foldsCase, std::uint64_t file =
     p.inode = 2;
     p.name = name;
     p.foldsCase = foldsCase;
+    p.dropsTrailingBlanksAndDots = drops;
     p.exists = file != 0;
     p.fileDevice = 1;
     p.fileInode = file;
@@ -38,6 +39,30 @@ TEST(Places, NamesAreComparedAsTheDirectoryComparesThem)
     for (const Case& c : cases) {
         EXPECT_EQ(platform::samePlace(place(c.a, c.aFolds), place(c.b, c.bFolds)), c.same)
             << c.a << " / " << c.b;
+    }
+}
+
+TEST(Places, WindowsNamesLoseTheirTrailingBlanksAndDots)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"NEW.ANS", "new.ans ", true},
+        {"NEW.ANS", "NEW.ANS.", true},
+        {"NEW.ANS", "new.ans. .  ..", true},
+        {"NEW", "new.", true},
+        {"NEW.ANS", " NEW.ANS", false},       // only the end
+        {"NEW.ANS", "NEW .ANS", false},
+        {"NEW.ANS", "NEW.ANS_", false},
+        {".", "..", false},                   // the directory and its parent
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::samePlace(place(c.a, true, 0, true), place(c.b, true, 0, true)), c.same)
+            << '"' << c.a << "\" / \"" << c.b << '"';
+        // One Windows place is enough: a game file's place, looked at by path.
+        EXPECT_EQ(platform::samePlace(place(c.a, true, 0, true), place(c.b, false)), c.same) << c.a;
     }
 }
 

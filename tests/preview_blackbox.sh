@@ -48,6 +48,21 @@ rows=$(grep -c '' "$game/SCORES.ANS")
 cp "$game/SCORES.TXT" "$work/plain"
 "$preview" --format text "$work/plain" "$work/out/txt.png" || bad "plain-text picture with --format"
 
+# Up to 500 lines on the terminal are drawn, whether line ends or a cursor
+# move down reach them; past them the file is refused (cases below).
+a79=$(printf 'A%.0s' $(seq 79))
+lines() { printf "\033[0m$a79\r\n%.0s" $(seq "$1"); }
+lines 500 > "$work/lines500.ANS"
+lines 501 > "$work/lines501.ANS"
+printf '\033[0mA\r\n%.0s' $(seq 62600) > "$work/tall.ANS"  # past the height a PNG may have
+printf "$a79\r\n%.0s" $(seq 501) > "$work/lines501.TXT"
+printf '\033[0mA\033[499BB' > "$work/down499.ANS"
+printf '\033[0mA\033[500BB' > "$work/down500.ANS"
+"$preview" "$work/lines500.ANS" "$work/out/500.png" || bad "500 lines"
+[ "$(size "$work/out/500.png")" = 640x8000 ] || bad "500 lines: a picture of $(size "$work/out/500.png")"
+"$preview" "$work/down499.ANS" "$work/out/down.png" || bad "a move down to line 500"
+[ "$(size "$work/out/down.png")" = 640x8000 ] || bad "line 500: a picture of $(size "$work/out/down.png")"
+
 # A command it does not draw is skipped and named, and the picture made.
 printf '!|1K|Q1234|S0101|B0000HH9H\r\n' > "$work/odd.rip"
 "$preview" "$work/odd.rip" "$work/out/odd.png" 2> "$work/err" || bad "unknown command stopped the picture"
@@ -98,7 +113,59 @@ plain: the name ends in none of .RIP, .ANS and .TXT#plain out/o.png
 --format takes rip, ansi or text, not "png"#--format png game/SCORES.RIP out/o.png
 unknown option --colour#--colour game/SCORES.RIP out/o.png
 give one bulletin and one picture file#game/SCORES.RIP
+tall.ANS: it fills more than 500 lines of an 80-column terminal: not an ANSI bulletin#tall.ANS out/o.png
+lines501.ANS: it fills more than 500 lines of an 80-column terminal: not an ANSI bulletin#lines501.ANS out/o.png
+lines501.TXT: it fills more than 500 lines of an 80-column terminal: not a plain-text bulletin#lines501.TXT out/o.png
+down500.ANS: it fills more than 500 lines of an 80-column terminal: not an ANSI bulletin#down500.ANS out/o.png
 CASES
+
+# A file too tall to draw leaves the picture drawn before as it was.
+"$preview" "$game/SCORES.ANS" "$work/good.png"
+cp "$work/good.png" "$work/good.before"
+"$preview" "$work/tall.ANS" "$work/good.png" 2> "$work/err" && bad "tall file over a picture: exit status 0"
+cmp -s "$work/good.png" "$work/good.before" || bad "tall file: the old picture changed"
+[ "$(ls -A "$work" | grep -c plorgraf-)" = 0 ] || bad "tall file left $(ls -A "$work")"
+
+# Memory: the tallest picture drawn takes at most 16 MiB of address space
+# more than the bulletin's (a limit, under ulimit -v, the bulletin's as
+# found in steps of 2 MiB).
+least=
+# (A sanitizer's build reserves terabytes of address space: not there.)
+grep -qa __asan_init "$preview" && sizes= || sizes=$(seq 16384 2048 262144)
+for kb in $sizes; do
+    if (ulimit -v "$kb" && "$preview" "$game/SCORES.ANS" "$work/out/m.png") 2> /dev/null; then
+        least=$kb
+        break
+    fi
+done
+if [ -n "$least" ]; then
+    (ulimit -v $((least + 16384)) && "$preview" "$work/lines500.ANS" "$work/out/m.png") 2> "$work/err" ||
+        bad "500 lines take more than 16 MiB more than the bulletin's $least KiB: $(cat "$work/err")"
+    # In 24-bit colour (a PabloDraw sequence) the picture takes four bytes a
+    # pixel and needs more: with 6 MiB less than it needs the library draws
+    # it but makes no PNG (libpng's rows), with the limit above it cannot
+    # draw it. Each time the failure is said and the old picture stays.
+    { printf '\033[1;255;0;0t'; cat "$work/lines500.ANS"; } > "$work/colour.ANS"
+    needs=
+    for kb in $(seq "$least" 2048 524288); do
+        if (ulimit -v "$kb" && "$preview" "$work/colour.ANS" "$work/out/m.png") 2> /dev/null; then
+            needs=$kb
+            break
+        fi
+    done
+    [ -n "$needs" ] || bad "the 24-bit colour file is not drawn within 512 MiB"
+    for limit in "$((${needs:-6144} - 6144))#libansilove made no picture" "$((least + 16384))#libansilove: "; do
+        status=0
+        (ulimit -v "${limit%%#*}" && exec "$preview" "$work/colour.ANS" "$work/good.png") 2> "$work/err" ||
+            status=$?
+        [ $status = 1 ] && grep -q "^plorgraf-preview: $work/colour.ANS: ${limit#*#}" "$work/err" ||
+            bad "the library failing under ${limit%%#*} KiB: exit status $status, $(cat "$work/err")"
+        cmp -s "$work/good.png" "$work/good.before" || bad "the library failing: the old picture changed"
+        [ "$(ls -A "$work" | grep -c plorgraf-)" = 0 ] || bad "the library failing left $(ls -A "$work")"
+    done
+else
+    echo "skipped: the memory of the tallest picture (the preview does not run within 256 MiB of address space: a sanitizer's build?)"
+fi
 
 # A full disk: the write fails and nothing is left.
 if [ -w /dev/full ]; then
@@ -117,6 +184,31 @@ if command -v strace > /dev/null; then
     [ "$(ls -A "$work" | grep -c plorgraf-)" = 0 ] || bad "failing sync left $(ls -A "$work")"
 else
     echo "strace is not installed (Debian: strace): the failing sync is not tried"
+fi
+# libansilove is given the bytes the preview read and checked: the bulletin
+# is opened once, so a file put in its place meanwhile is not drawn.
+if command -v strace > /dev/null; then
+    # (The leak checker cannot work in a process that strace traces.)
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+        strace -f -o "$work/trace" -e trace=open,openat "$preview" "$work/lower.ans" "$work/out/once.png" ||
+        bad "traced ANSI picture"
+    opens=$(grep -c "\"$work/lower.ans\"" "$work/trace" || true)
+    [ "$opens" = 1 ] || bad "the bulletin was opened $opens times: $(grep lower.ans "$work/trace")"
+fi
+
+# Descriptors 0 to 2 closed and no null device to put on them: exit status
+# 1 before anything is opened, as plorgraf does, the old picture kept.
+if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2> /dev/null; then
+    for closed in '2>&-' '>&- 2>&-' '<&- >&- 2>&-'; do
+        status=0
+        unshare -m --propagation private sh -c "mount -t tmpfs none /dev && exec \"\$0\" \"\$1\" \"\$2\" $closed" \
+            "$preview" "$game/SCORES.RIP" "$work/good.png" > /dev/null 2>&1 || status=$?
+        [ "$status" = 1 ] || bad "no /dev/null, $closed: exit status $status"
+        cmp -s "$work/good.png" "$work/good.before" || bad "no /dev/null, $closed: the old picture changed"
+        [ "$(ls -A "$work" | grep -c plorgraf-)" = 0 ] || bad "no /dev/null, $closed: left $(ls -A "$work")"
+    done
+else
+    echo "skipped: descriptors closed and no /dev/null (needs root and unshare -m)"
 fi
 [ $failures = 0 ] && echo "plorgraf-preview: all cases hold"
 exit $((failures > 0))

@@ -109,11 +109,11 @@ TEST(RipPlayer, PlainButtonIsItsSurfaceWithTheLabelCentred)
     // 35 characters in colour 14 on surface 1, bevel size 3 but no bevel.
     const std::string label = "Alltime High Score for Plorix v1.10";
     const Canvas c = played("!|" + style(14, 1) + "|1U" + rect(30, 24, 610, 40) + "0000<>" + label + "<>\r\n");
-    // 581 pixels across, 280 of label: 150 on its left; 17 down, 8 of
-    // label: 4 above.
-    const int left = 30 + (581 - 8 * 35) / 2, top = 24 + (17 - 8) / 2;
+    // 581 pixels across, 280 of label: 150 on its left; 17 down, of which
+    // the font's 7 rows above its base line: 5 above.
+    const int left = 30 + (581 - 8 * 35) / 2, top = 24 + (17 - 7) / 2;
     EXPECT_EQ(left, 180);
-    EXPECT_EQ(top, 28);
+    EXPECT_EQ(top, 29);
     EXPECT_TRUE(glyphAt(c, left, top, 'A', 14, 1));
     EXPECT_TRUE(glyphAt(c, left + 8, top, 'l', 14, 1));
     EXPECT_EQ(c.at(left - 1, top), 1);
@@ -133,6 +133,30 @@ TEST(RipPlayer, PlainButtonIsItsSurfaceWithTheLabelCentred)
     }
 }
 
+TEST(RipPlayer, LabelsAreCentredByTheSevenRowsAboveTheBaseLine)
+{
+    // A label of full blocks, every pixel set, at (100, y0) to (200, y1):
+    // its eight rows begin at y0 + floor((y1 - y0 + 1 - 7) / 2), over the
+    // button's edges where the button is lower than that.
+    struct Case {
+        int y0, y1, top;
+    } cases[] = {
+        {24, 40, 29},    // 17 rows, a bulletin's title: 5 above
+        {24, 39, 28},    // 16 rows: 4 above (floor of 4.5)
+        {100, 106, 100}, // 7 rows: the glyph's row below the base line under the button
+        {100, 103, 98},  // 4 rows: floor(-1.5) = -2
+    };
+    for (const Case& k : cases) {
+        const Canvas c = played("!|" + style(14, 1) + "|1U" + rect(100, k.y0, 200, k.y1) + "0000<>\xDB<>");
+        const int x = 100 + (101 - 8) / 2;
+        for (int y = k.top - 2; y < k.top + 10; ++y) {
+            const bool label = y >= k.top && y < k.top + 8;
+            const int want = label ? 14 : y >= k.y0 && y <= k.y1 ? 1 : 0;
+            EXPECT_EQ(c.at(x, y), want) << "button " << k.y0 << "-" << k.y1 << ", row " << y;
+        }
+    }
+}
+
 TEST(RipPlayer, LabelWiderThanItsButtonSpillsToTheScreenEdges)
 {
     // A score row's label is 80 characters, 640 pixels, on a button 601
@@ -140,10 +164,11 @@ TEST(RipPlayer, LabelWiderThanItsButtonSpillsToTheScreenEdges)
     // button and of a background bar at 10.
     const std::string blocks(80, '\xDB');  // the full block: every pixel set
     Canvas c = played("!|" + style(3, 0) + "|1U" + rect(20, 88, 620, 104) + "0000<>" + blocks + "<>\r\n");
+    // Its rows: 88 + floor((17 - 7) / 2) = 93 to 100.
     for (int x = 0; x < 640; ++x)
-        EXPECT_EQ(c.at(x, 92), 3) << x;
-    EXPECT_EQ(c.at(0, 91), 0);
-    EXPECT_EQ(c.at(0, 100), 0);
+        EXPECT_EQ(c.at(x, 93), 3) << x;
+    EXPECT_EQ(c.at(0, 92), 0);
+    EXPECT_EQ(c.at(0, 101), 0);
     // Two characters more: the first starts at -8, off the screen, and the
     // last one too.
     c = played("!|" + style(3, 0) + "|1U" + rect(20, 88, 620, 104) + "0000<>X" + blocks + "X<>\r\n");
@@ -209,6 +234,30 @@ TEST(RipPlayer, TextGoesToTheTextWindowAtItsCursor)
     EXPECT_EQ(c.at(0, 327), 1);
 }
 
+TEST(RipPlayer, TheWindowItAlreadyIsKeepsTheCursor)
+{
+    // "A" on the window's top row 36 and its line end: the cursor at the
+    // start of row 37. The same window again leaves it there; a window
+    // that differs in anything, its wrap too, puts it at its top left.
+    const std::string window = "!|w0010271610\r\nAB\r\n";
+    struct Case {
+        std::string again;
+        int x, y;
+    } cases[] = {
+        {"!|w0010271610", 0, 8 * 37},
+        {"!|w0010271600", 0, 8 * 36},
+        {"!|w0110271610", 8, 8 * 36},
+        {"!|w0010271510", 0, 8 * 36},
+    };
+    for (const Case& k : cases) {
+        const Canvas c = played(window + k.again + "\r\nC");
+        EXPECT_TRUE(glyphAt(c, k.x, k.y, 'C', 7, 0)) << k.again;
+    }
+    // After "*" the window is the whole screen: giving it keeps the cursor
+    // after the text written since.
+    EXPECT_TRUE(glyphAt(played("!|*\r\nA\r\n!|w0000271610\r\nB"), 0, 8, 'B', 7, 0));
+}
+
 TEST(RipPlayer, ScreensEndBeforeTheNextScreensFirstCommand)
 {
     // Three screens, each a bar of its own colour over the whole screen;
@@ -221,9 +270,12 @@ TEST(RipPlayer, ScreensEndBeforeTheNextScreensFirstCommand)
     ASSERT_EQ(p.screens().size(), 3u);
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(p.screens()[static_cast<std::size_t>(k - 1)].at(600, 10), k);
-        // The next screen's header line is already in its text window.
+        // The next screen's header line is already in its text window: the
+        // first on the window's top row 36, the second a row lower, as the
+        // same window given again keeps the cursor where the line end left
+        // it.
         if (k < 3) {
-            EXPECT_TRUE(glyphAt(p.screens()[static_cast<std::size_t>(k - 1)], 8, 288, 'e', 7, 0)) << k;
+            EXPECT_TRUE(glyphAt(p.screens()[static_cast<std::size_t>(k - 1)], 8, 8 * (35 + k), 'e', 7, 0)) << k;
         }
     }
     EXPECT_EQ(p.screens().back(), p.canvas());

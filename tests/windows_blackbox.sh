@@ -122,18 +122,22 @@ failed_run directory SUB - SUB 'Is a directory'
 failed_run held SCORES.RIP SCORES.RIP SCORES.RIP 'Held by another program'
 failed_run held-first SCORES.RIP SCORES.ANS SCORES.ANS 'Held by another program'
 
-# Names are compared as Windows compares them: two spellings of a bulletin
-# that is not there yet are one file.
-samples "$work/twice"
-sed -i 's|^SCORES\.ANS$|NEW.ANS|; s|^SCORES\.TXT$|.\\new.ans|' "$work/twice/PLORGRAF.CFG"
-(cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
-windows "$work/twice"
-printf 'plorgraf: Error Opening .\\new.ans file for Output ...... Aborting! (.\\new.ans names the same file as NEW.ANS)\r\n' \
-    > "$work/expected"
-left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
-[ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
-    ok "one bulletin under two spellings" ||
-    bad "two spellings: status $status, stderr $(cat "$work/twice/err"), files changed: $left"
+# Names are compared as Windows compares them: spellings of a bulletin
+# that is not there yet are one file when they differ in case, in the
+# directory's spelling, or in trailing blanks and dots (Windows drops them).
+for second in '.\new.ans' 'new.ans ' 'New.Ans.' 'new.ans. . '; do
+    samples "$work/twice"
+    sed -i "s|^SCORES\.ANS\$|NEW.ANS|; s|^SCORES\.TXT\$|${second//\\/\\\\}|" "$work/twice/PLORGRAF.CFG"
+    (cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
+    windows "$work/twice"
+    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS)\r\n' \
+        "$second" "$second" > "$work/expected"
+    left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
+    [ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
+        ok "one bulletin as NEW.ANS and \"$second\"" ||
+        bad "NEW.ANS and \"$second\": status $status, stderr $(cat "$work/twice/err"), files changed: $left"
+    rm -rf "$work/twice"
+done
 
 # Names up to 255 characters, new and then existing, work (a new file's
 # name does not grow with the bulletin's); a longer one is told as such.

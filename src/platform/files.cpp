@@ -29,6 +29,16 @@ bool sameWithoutCase(std::string_view a, std::string_view b)
     return true;
 }
 
+// A name as a file system that drops trailing blanks and dots keeps it;
+// a name of blanks and dots alone ("." or "..") as it is.
+std::string_view withoutTrailingBlanksAndDots(std::string_view name)
+{
+    std::size_t n = name.size();
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '.'))
+        --n;
+    return n > 0 ? name.substr(0, n) : name;
+}
+
 }  // namespace
 
 bool samePlace(const FilePlace& a, const FilePlace& b)
@@ -36,7 +46,12 @@ bool samePlace(const FilePlace& a, const FilePlace& b)
     if (!a.valid || !b.valid)
         return false;
     if (a.device == b.device && a.inode == b.inode) {
-        if (a.foldsCase || b.foldsCase ? sameWithoutCase(a.name, b.name) : a.name == b.name)
+        std::string_view x = a.name, y = b.name;
+        if (a.dropsTrailingBlanksAndDots || b.dropsTrailingBlanksAndDots) {
+            x = withoutTrailingBlanksAndDots(x);
+            y = withoutTrailingBlanksAndDots(y);
+        }
+        if (a.foldsCase || b.foldsCase ? sameWithoutCase(x, y) : x == y)
             return true;
     }
     return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;

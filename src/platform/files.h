@@ -107,6 +107,9 @@ struct FilePlace {
     // The directory's file system takes names that differ only in case for
     // one name (FAT, exFAT, a case-folding ext4 directory, Windows).
     bool foldsCase = false;
+    // The names given to the file system lose their trailing blanks and
+    // dots: Windows opens "S.ANS", "S.ANS." and "S.ANS  " as one file.
+    bool dropsTrailingBlanksAndDots = false;
     // The file there when there is one.
     bool exists = false;
     std::uint64_t fileDevice = 0;
@@ -119,8 +122,9 @@ FilePlace placeOf(const char* path);
 // before them cost one look at the file each.
 void placesOf(const char* const* paths, int n, FilePlace* places);
 // True when both name one file: the same directory and name (spelt in
-// another case, where the directory folds case), or the same existing file
-// under two names.
+// another case, where the directory folds case, and with trailing blanks
+// and dots, where the names lose them), or the same existing file under
+// two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
 
 // Bytes kept in memory, as many as come, for a bulletin rewritten in place.

@@ -167,6 +167,7 @@ FilePlace placeIn(const SplitPath& p)
     place.valid = true;
     place.name = p.name;
     place.foldsCase = true;
+    place.dropsTrailingBlanksAndDots = true;
     HANDLE file = openForQuery(p.prefix + p.name);
     if (file != INVALID_HANDLE_VALUE) {
         place.exists = identityOf(file, place.fileDevice, place.fileInode);

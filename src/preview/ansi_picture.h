@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace preview {
 
-// False with error set when libansilove cannot read the file or render it.
-bool renderAnsi(const char* path, std::vector<std::uint8_t>& png, std::string& error);
+// Draws these bytes, the ones the caller read and checked: the library
+// is given them in memory and opens no file. False with error set when
+// libansilove cannot render them or makes no picture.
+bool renderAnsi(std::string_view bytes, std::vector<std::uint8_t>& png, std::string& error);
 
 }  // namespace preview

@@ -128,7 +128,10 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
 
 int main(int argc, char** argv)
 {
-    platform::prepareProcess();
+    // With a standard descriptor closed and no null device to put there,
+    // the picture could take its place: nothing is written.
+    if (!platform::prepareProcess())
+        return 1;
     bool screens = false;
     bool formatGiven = false;
     preview::Format format = preview::Format::Rip;
@@ -193,7 +196,7 @@ int main(int argc, char** argv)
         if (!preview::checkTextBulletin(bytes, format, error))
             return fail(bulletin + ": " + error);
         pictures.push_back({out, {}});
-        if (!preview::renderAnsi(bulletin.c_str(), pictures[0].png, error))
+        if (!preview::renderAnsi(bytes, pictures[0].png, error))
             return fail(bulletin + ": " + error);
     }
 

@@ -13,6 +13,8 @@ constexpr std::uint8_t kTextBackground = 0;
 // The grid of the 8 x 8 text font on the 640 x 350 screen.
 constexpr int kTextColumns = 80;
 constexpr int kTextRows = 43;
+// The rows of font 0 from its top to its base line, both included.
+constexpr int kFontAboveBase = 7;
 
 // Button style flags, by their bit values.
 constexpr int kClipboardButton = 1;
@@ -300,6 +302,10 @@ bool RipPlayer::textWindow(const Params& p)
     if (v[0] > v[2] || v[1] > v[3] || v[2] >= kTextColumns || v[3] >= kTextRows)
         return fail("the text window (" + str(v[0]) + ", " + str(v[1]) + ") to (" + str(v[2]) + ", " +
                     str(v[3]) + ") is not within the 80 x 43 cells of text size 0");
+    // The window it is already: nothing changes, the cursor stays.
+    if (v[0] == windowLeft_ && v[1] == windowTop_ && v[2] == windowRight_ && v[3] == windowBottom_ &&
+        (v[4] == 1) == wrap_)
+        return true;
     windowLeft_ = v[0];
     windowTop_ = v[1];
     windowRight_ = v[2];
@@ -471,9 +477,11 @@ bool RipPlayer::button(const Params& p)
     const std::string& label = fields[1];
     // Centred in the button, the surplus halved and rounded down; a label
     // wider than the button spills over both edges, clipped only by the
-    // screen.
+    // screen. Upright, a terminal centres the font's height above its base
+    // line, descenders left out: font 0's top row is 0 and its base line
+    // row 6, seven rows of the eight.
     const int left = x0 + floorHalf(x1 - x0 + 1 - 8 * static_cast<int>(label.size()));
-    const int top = y0 + floorHalf(y1 - y0 + 1 - 8);
+    const int top = y0 + floorHalf(y1 - y0 + 1 - kFontAboveBase);
     for (std::size_t i = 0; i < label.size(); ++i)
         canvas_.glyph(left + 8 * static_cast<int>(i), top, static_cast<unsigned char>(label[i]),
                       static_cast<std::uint8_t>(style_.labelColour));

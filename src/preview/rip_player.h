@@ -18,6 +18,11 @@
 // be what a terminal is sent (a NUL, a digit that is not base 36, a
 // command cut short, a point off the screen, a colour above 15) stop the
 // play with an error.
+//
+// As a 1.54 terminal draws them: a "w" giving the text window it already
+// is leaves the cursor where it is (any other puts it at the window's top
+// left), and a button's label is centred by the font's height above its
+// base line, without the descenders' row.
 #pragma once
 
 #include "preview/canvas.h"
