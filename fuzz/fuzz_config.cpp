@@ -10,8 +10,10 @@ namespace {
 void checkText(std::string_view text, const char* field)
 {
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
-    harness::check(text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos,
-                   "line end or NUL kept in", field);
+    // (memchr: a search of the text in the target's own code cost more
+    // than the reading, under the fuzzer's instrumentation)
+    for (char c : {'\n', '\r', '\0'})
+        harness::check(std::memchr(text.data(), c, text.size()) == nullptr, "line end or NUL kept in", field);
 }
 
 // The check's lines: one line each, nothing that steers a terminal.
