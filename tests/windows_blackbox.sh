@@ -72,8 +72,10 @@ left=$(cd "$work/over" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
 # 3. No configuration file: status 1 and the message on standard error.
 mkdir "$work/noconfig"
 windows "$work/noconfig"
-printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! (No such file or directory)\r\n' \
-    > "$work/expected"
+# (the reason names the directory the file was looked for in, as Windows
+# names it: the drive wine gives the root, backslashes)
+printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! (No such file or directory in Z:%s)\r\n' \
+    "$(printf '%s' "$work/noconfig" | tr / '\\')" > "$work/expected"
 [ $status = 1 ] && cmp -s "$work/expected" "$work/noconfig/err" && ok "missing configuration" ||
     bad "missing configuration: status $status, stderr $(od -c "$work/noconfig/err" | head -3)"
 
@@ -133,7 +135,9 @@ for second in '.\new.ans' 'new.ans ' 'New.Ans.' 'new.ans. . '; do
     printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS)\r\n' \
         "$second" "$second" > "$work/expected"
     left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
-    [ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
+    # (a name that ends with a blank is also told as the check tells it,
+    # on the lines after the fatal one)
+    [ $status = 1 ] && head -n 1 "$work/twice/err" | cmp -s "$work/expected" - && [ -z "$left" ] &&
         ok "one bulletin as NEW.ANS and \"$second\"" ||
         bad "NEW.ANS and \"$second\": status $status, stderr $(cat "$work/twice/err"), files changed: $left"
     rm -rf "$work/twice"
