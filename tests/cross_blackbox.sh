@@ -57,6 +57,9 @@ run_in() {
     local status=0
     (cd "$dir" && "$@" > .stdout 2> .stderr < /dev/null) || status=$?
     echo "$status" > "$dir/.status"
+    # Standard error names the run's directory where it looked for a file
+    # that is not there; it differs from run to run.
+    sed -i "s|$(cd "$dir" && pwd -P)|<run directory>|g" "$dir/.stderr"
 }
 
 # Whether a run's directory holds exactly the expected results: each file
