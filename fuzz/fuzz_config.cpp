@@ -36,11 +36,11 @@ void checkSettingLines(const config::ConfigResult& counted)
     const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
     const config::ColourNumbers numbers = c.colourNumbers();
     for (int i = 0; i < counted.linesFound; ++i) {
-        const config::SettingLine& s = counted.settings[i];
+        const config::SettingLine& s = counted.lines[i];
         harness::check(s.line >= 1 && s.offset >= 0 && s.offset % 256 == 0, "setting line or offset");
         if (i > 0)
-            harness::check(s.line > counted.settings[i - 1].line ||
-                               (s.line == counted.settings[i - 1].line && s.offset > counted.settings[i - 1].offset),
+            harness::check(s.line > counted.lines[i - 1].line ||
+                               (s.line == counted.lines[i - 1].line && s.offset > counted.lines[i - 1].offset),
                            "settings out of file order");
         if (i < 3)
             harness::check(s.text == *texts[i], "a path's text");

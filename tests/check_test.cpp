@@ -394,52 +394,44 @@ TEST(Check, DirectoryThisUserCannotWrite)
     EXPECT_EQ(snapshot(dir), before);
 }
 
-TEST(Check, NamedTemporaryFileIsRemovedToo)
+TEST(Check, MakesAndRemovesNoFile)
 {
-    // Where the file system makes no unnamed files, a new bulletin is made
-    // under a temporary name of its own: the check removes it again.
+    // The check asks whether a bulletin's directory takes new files; it
+    // makes none to find out, unnamed or named, and removes none, new
+    // bulletin or old, and a killed run's temporary stays for the run.
     if (std::system("command -v strace >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed";
     if (!std::string(PLORGRAF_EMULATOR).empty())
-        GTEST_SKIP() << "strace would inject its faults into the emulator";
+        GTEST_SKIP() << "strace would trace the emulator";
     for (const char* bulletin : {"NEW.TXT", "OLD.TXT"}) {
         TempDir dir;
         fixtures::writeSampleScores(dir);
         dir.write("OLD.TXT", "yesterday");
+        dir.write(".plorgraf-aaaaaag9", "a killed run's");
         dir.write("C.CFG", fixtures::configFile("NONE", bulletin, "NONE"));
-        // Which open asks for an unnamed file.
         TempDir traces;
+        const std::string before = snapshot(dir);
         // (LeakSanitizer, in a sanitizer build, cannot run under strace.)
-        const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -qq ";
-        RunResult r = check(dir, "C.CFG", strace + "-e trace=openat -o '" + traces.file("opens") + "' ");
-        ASSERT_EQ(r.out, "no problems found\n");
-        std::istringstream opens(traces.read("opens"));
-        int index = 0;
-        int count = 0;
-        for (std::string line; index == 0 && std::getline(opens, line);) {
-            if (++count, line.find("O_TMPFILE") != std::string::npos)
-                index = count;
-        }
-        ASSERT_GT(index, 0) << traces.read("opens");
-
-        const std::string before = snapshot(dir, false);
-        r = check(dir, "C.CFG",
-                  strace + "-e trace=openat,unlinkat -e inject=openat:error=EOPNOTSUPP:when=" +
-                      std::to_string(index) + " -o '" + traces.file("named") + "' ");
+        const RunResult r = check(dir, "C.CFG",
+                                  "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=%file,%desc -o '" +
+                                      traces.file("calls") + "' ");
         EXPECT_EQ(r.status, 0) << bulletin;
         EXPECT_EQ(r.out, "no problems found\n") << bulletin;
-        // The temporary name was made, and removed.
-        std::istringstream calls(traces.read("named"));
-        const std::string temporary = "\".plorgraf-";
-        int made = 0;
-        int removed = 0;
+        std::istringstream calls(traces.read("calls"));
+        int opens = 0;
         for (std::string line; std::getline(calls, line);) {
-            if (line.find(temporary) != std::string::npos)
-                ++(line.rfind("unlinkat(", 0) == 0 ? removed : made);
+            // "PID name(arguments) = result", the PID padded with blanks.
+            const std::size_t start = line.find_first_not_of("0123456789 ");
+            const std::string name = line.substr(start, line.find('(') - start);
+            opens += name == "openat";
+            for (const char* change : {"unlink", "unlinkat", "rename", "renameat", "renameat2", "link", "linkat",
+                                       "mkdir", "mkdirat"})
+                EXPECT_NE(name, change) << bulletin << ": " << line;
+            for (const char* flag : {"O_CREAT", "O_TMPFILE"})
+                EXPECT_EQ(line.find(flag), std::string::npos) << bulletin << ": " << line;
         }
-        EXPECT_EQ(made, 1) << traces.read("named");
-        EXPECT_EQ(removed, 1) << traces.read("named");
-        EXPECT_EQ(snapshot(dir, false), before) << bulletin;
+        EXPECT_GT(opens, 4) << "the calls were not traced: " << traces.read("calls");
+        EXPECT_EQ(snapshot(dir), before) << bulletin;
     }
 }
 

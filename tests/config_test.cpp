@@ -161,31 +161,31 @@ TEST(ConfigReader, TellsWhereEachSettingWasFound)
     // Three comment lines before the paths, one before the colours.
     ConfigResult r = parse(";a\r\n;b\r\n" + fixtures::crlf(fixtures::configFile("A", "P", "R")));
     ASSERT_EQ(r.status, ConfigStatus::Loaded);
-    EXPECT_EQ(r.settings[0].line, 4);
-    EXPECT_EQ(r.settings[2].line, 6);
-    EXPECT_EQ(r.settings[3].line, 8);
-    EXPECT_EQ(r.settings[21].line, 26);
-    EXPECT_EQ(r.settings[2].text, "R");
+    EXPECT_EQ(r.lines[0].line, 4);
+    EXPECT_EQ(r.lines[2].line, 6);
+    EXPECT_EQ(r.lines[3].line, 8);
+    EXPECT_EQ(r.lines[21].line, 26);
+    EXPECT_EQ(r.lines[2].text, "R");
     // A line of 256 characters is split: its line feed is a line of its
     // own, on the same file line, 256 characters in; so is a long
     // comment's rest.
     r = parse(";x\n" + std::string(256, 'a') + "\nP\nR\n" + std::string(17, '\n') + "H\nF\n");
-    EXPECT_EQ(r.settings[0].line, 2);
-    EXPECT_EQ(r.settings[0].offset, 0);
-    EXPECT_EQ(r.settings[1].line, 2);
-    EXPECT_EQ(r.settings[1].offset, 256);
-    EXPECT_EQ(r.settings[1].text, "");
-    EXPECT_EQ(r.settings[2].line, 3);
-    EXPECT_EQ(r.settings[2].offset, 0);
+    EXPECT_EQ(r.lines[0].line, 2);
+    EXPECT_EQ(r.lines[0].offset, 0);
+    EXPECT_EQ(r.lines[1].line, 2);
+    EXPECT_EQ(r.lines[1].offset, 256);
+    EXPECT_EQ(r.lines[1].text, "");
+    EXPECT_EQ(r.lines[2].line, 3);
+    EXPECT_EQ(r.lines[2].offset, 0);
     r = parse(";" + std::string(300, 'c') + "\nP\nR\n" + std::string(17, '\n') + "H\nF\n");
     EXPECT_EQ(r.config.ansiPath, std::string(45, 'c'));
-    EXPECT_EQ(r.settings[0].line, 1);
-    EXPECT_EQ(r.settings[0].offset, 256);
+    EXPECT_EQ(r.lines[0].line, 1);
+    EXPECT_EQ(r.lines[0].offset, 256);
     // A short file tells the lines it found.
     r = parse("A\n;\nB\n");
     EXPECT_EQ(r.status, ConfigStatus::TooShort);
     EXPECT_EQ(r.linesFound, 2);
-    EXPECT_EQ(r.settings[1].line, 3);
+    EXPECT_EQ(r.lines[1].line, 3);
 }
 
 TEST(ConfigReader, CarriageReturnsInALongCommentAreNotCounted)

@@ -3,12 +3,13 @@
 # hard: directories it may not write, other users, long names, stopping
 # signals and kills, file systems without unnamed files, ACLs and extended
 # attributes, runs at the same moment, score files the machine cannot open,
-# full disks and size limits.
+# full disks and size limits, a configuration check beside runs, and a
+# directory that may be written but not listed.
 #
 #   tests/files_blackbox.sh PLORGRAF SOURCE-DIR CASE
 #
 # CASE is one of: access names stop kill private acl concurrent scores
-# fallbacks inplace syncs case. Exits 77 (skipped), with a line saying why,
+# fallbacks inplace check unlisted syncs case. Exits 77 (skipped), with a line saying why,
 # when the case needs a tool, root or a kernel feature this machine lacks.
 # Whatever the run does in place runs as the unprivileged user nobody.
 set -u
@@ -67,6 +68,8 @@ hashes() { for f in "$@"; do md5sum <"$f" | cut -c1-32; done | paste -s -d ' '; 
 set_of() { hashes out/S.ANS out/S.TXT out/S.RIP; }
 # The files of the program's own in a directory: its new files' names.
 leftovers() { ls -A "${1:-out}" | grep 'plorgraf' || true; }
+# temp_name SIX: the name the program gives a new file drawn as SIX.
+. "$src/tests/temp_name.sh"
 # The bulletins a run makes from month $1, made in a directory of their own.
 reference() {
     local dir=$work/ref-$1
@@ -151,10 +154,36 @@ names)
     done
     config out/S.ANS out/S.TXT out/S.RIP
     month x && "$bin" >/dev/null
-    touch out/.plorgraf-abcdefgh out/.S.ANS.plorgraf-qwerty out/.plorgraf-abc out/.plorgraf-ABCDEFGH out/keep.plorgraf-abcdef
+    # What a killed run leaves: its names, and an earlier version's for a
+    # bulletin of this run, go. Names a person chose, another version's
+    # for a file that is no bulletin of this run, a link, a directory and a
+    # file with a second name stay, though some have the run's very names.
+    gone=("$(temp_name abc123)" .S.ANS.plorgraf-qwerty .S.RIP.plorgraf-abcdef)
+    kept=(.plorgraf-settings .plorgraf-abcdefgh .plorgraf-abcdefghi .plorgraf-abcdefgh.bak .plorgraf-abc
+          .plorgraf-ABCDEFGH .notes.plorgraf-backup .OLD.ANS.plorgraf-qwerty .S.ANS.plorgraf-qwert1
+          keep.plorgraf-abcdef "$(temp_name linkab)" "$(temp_name dir000)" "$(temp_name second)")
+    for f in "${gone[@]}" "${kept[@]:0:10}"; do echo "$f" >"out/$f"; done
+    echo "the link's target" >target
+    ln -s "$work/target" "out/$(temp_name linkab)"
+    mkdir "out/$(temp_name dir000)"
+    echo other >other && ln other "out/$(temp_name second)"
     "$bin" >/dev/null || fail "run with stale files"
-    left=$(leftovers | tr '\n' ' ')
-    [ "$left" = ".plorgraf-ABCDEFGH .plorgraf-abc keep.plorgraf-abcdef " ] || fail "stale new files: left $left"
+    for f in "${gone[@]}"; do [ -e "out/$f" ] && fail "not removed: $f"; done
+    for f in "${kept[@]}"; do [ -e "out/$f" ] || [ -L "out/$f" ] || fail "removed: $f"; done
+    [ -L "out/$(temp_name linkab)" ] && [ "$(cat target)" = "the link's target" ] || fail "the link or its target went"
+    # Another user's file with the run's very name in a sticky directory
+    # stays, even for a run as root; the root run's own goes.
+    if [ "$(id -u)" -eq 0 ]; then
+        rm -rf out && mkdir out && chmod 1777 out
+        "$bin" >/dev/null
+        theirs=$(temp_name theirs) mine=$(temp_name mine00)
+        echo theirs >"out/$theirs" && chown nobody "out/$theirs" && echo mine >"out/$mine"
+        "$bin" >/dev/null || fail "run in a sticky directory"
+        [ -e "out/$theirs" ] || fail "a root run removed another user's $theirs in a sticky directory"
+        [ -e "out/$mine" ] && fail "a root run left its own $mine in a sticky directory"
+    else
+        echo "skipped: another user's file in a sticky directory (needs root)"
+    fi
     finish
     ;;
 
@@ -400,12 +429,29 @@ fallbacks)
     month new
     strace -f -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=ENOSYS "$bin" >/dev/null 2>err ||
         fail "fchmod ENOSYS on bulletins of mode 600: $(cat err)"
-    want=$(set_of)
+    # Where the new file cannot get the old one's mode (made 0600, it must
+    # become 0644), owner or attributes, the bulletin is written in place,
+    # as it always could be, and keeps them; the others are still replaced.
+    want_old=$(reference old) want_new=$(reference new)
     chmod 644 out/S.ANS
-    month old
-    strace -f -qq -o /dev/null -e trace=fchmod -e inject=fchmod:error=ENOSYS "$bin" >/dev/null 2>err
-    [ $? -eq 1 ] && [ "$(set_of)" = "$want" ] && grep -q '(Function not implemented)' err ||
-        fail "fchmod ENOSYS where the mode must change: $(cat err)"
+    refusals=(fchmod:error=ENOSYS fchmod:error=EOPNOTSUPP fchmod:error=EPERM flistxattr:error=E2BIG)
+    [ "$(id -u)" -eq 0 ] && chown nobody out/S.ANS && refusals+=(fchown:error=EPERM)
+    owner=$(stat -c %U out/S.ANS) next=old
+    for refusal in "${refusals[@]}"; do
+        month "$next"
+        [ "$next" = old ] && want=$want_old next=new || want=$want_new next=old
+        ans=$(stat -c %i out/S.ANS) txt=$(stat -c %i out/S.TXT)
+        strace -f -qq -o /dev/null -e trace="${refusal%%:*}" -e inject="$refusal" "$bin" >/dev/null 2>err
+        status=$?
+        [ "$status" -eq 0 ] && [ "$(set_of)" = "$want" ] || fail "$refusal: exit $status, $(cat err)"
+        [ "$(stat -c %i out/S.ANS)" = "$ans" ] || fail "$refusal: S.ANS was replaced, not written in place"
+        [ "$(stat -c %a:%U out/S.ANS)" = "644:$owner" ] || fail "$refusal: S.ANS is $(stat -c %a:%U out/S.ANS)"
+        case $refusal in
+        fchmod*) [ "$(stat -c %i out/S.TXT)" != "$txt" ] || fail "$refusal: S.TXT (no change of mode) was not replaced" ;;
+        esac
+        [ -z "$(leftovers)" ] || fail "$refusal: left $(leftovers)"
+    done
+    echo "written in place under ${refusals[*]}"
     strace -f -qq -o /dev/null -e trace=linkat -e inject=linkat:error=ENOENT "$bin" >/dev/null 2>err ||
         fail "linkat ENOENT: $(cat err)"
     [ "$(stat -c %a out/S.ANS)" = 644 ] || fail "linkat ENOENT: mode $(stat -c %a out/S.ANS)"
@@ -464,6 +510,105 @@ EOF
     else
         echo "skipped: a full small file system (needs unshare -m)"
     fi
+    finish
+    ;;
+
+check)
+    # A check changes nothing: no file made or removed (a killed run's
+    # temporaries stay for the run), no mode, size or time stamp of the
+    # bulletins, their directory or the game's files changed; and it stands
+    # in no run's way: stopped at any of its opens, a run meanwhile works.
+    need strace strace
+    month old && "$bin" >/dev/null
+    config out/S.ANS out/S.TXT out/NEW.RIP
+    echo stale >"out/$(temp_name abc123)" && echo stale >out/.S.ANS.plorgraf-qwerty
+    mkdir "$work/log"
+    # Names, kinds, modes, sizes, owners, links and times (of access too,
+    # but for the files the check reads), bytes.
+    snap() {
+        find out -printf '%p %y %m %s %U %n %A@ %T@ %C@\n' | sort
+        find PLORGRAF.CFG PLORIX.* ./*.DAT . -maxdepth 0 -printf '%p %y %m %s %U %n %T@ %C@\n' | sort
+        find out PLORGRAF.CFG PLORIX.* ./*.DAT -type f -print0 | sort -z | xargs -0 md5sum
+    }
+    # (The first look at a directory sets its time of access: it is taken
+    # before the snapshot.)
+    snap >/dev/null
+    before=$(snap)
+    "$bin" --check >"$work/log/out" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(cat "$work/log/out")" = "no problems found" ] ||
+        fail "check: exit $status, $(cat "$work/log/out")"
+    [ "$(snap)" = "$before" ] || fail "the check changed: $(diff <(echo "$before") <(snap) | head -6)"
+    # A bulletin held by another program is told, as the run would meet it.
+    exec 7>out/S.TXT && flock -n 7
+    "$bin" --check >"$work/log/out" 2>&1
+    grep -q 'out/S.TXT: Held by another program' "$work/log/out" || fail "a held bulletin: $(cat "$work/log/out")"
+    exec 7>&-
+    # The check stopped right after each of its opens and reads in turn: a
+    # run meanwhile finds every bulletin, directory and score file free.
+    runs=0 stops=0 next=new
+    for call in openat read; do
+        strace -qq -o "$work/log/calls" -e trace=$call "$bin" --check >/dev/null
+        calls=$(grep -c "^$call(" "$work/log/calls")
+        stops=$((stops + calls))
+        for ((n = 1; n <= calls; n++)); do
+            : >"$work/log/trace"
+            strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
+                "$bin" --check >"$work/log/out" 2>&1 &
+            tracer=$!
+            for ((t = 0; t < 3000; t++)); do
+                grep -q 'stopped by SIGSTOP' "$work/log/trace" && break
+                kill -0 "$tracer" 2>/dev/null || break
+                sleep 0.01
+            done
+            checker=$(pgrep -P "$tracer")
+            if [ -z "$checker" ] || ! grep -q 'stopped by SIGSTOP' "$work/log/trace"; then
+                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
+                kill "$tracer" 2>/dev/null
+                wait "$tracer"
+                continue
+            fi
+            month "$next"
+            [ "$next" = new ] && next=old || next=new
+            "$bin" >"$work/log/run" 2>&1 && [ ! -s "$work/log/run" ] ||
+                fail "a run while the check stood at $call $n: $(cat "$work/log/run")"
+            runs=$((runs + 1))
+            kill -CONT "$checker"
+            wait "$tracer"
+            grep -q 'problems\? found' "$work/log/out" || fail "the check stopped at $call $n did not end: $(cat "$work/log/out")"
+        done
+    done
+    echo "$runs runs while the check stood at one of its $stops opens and reads"
+    [ "$runs" -ge 8 ] || fail "only $runs runs"
+    finish
+    ;;
+
+unlisted)
+    # A bulletin directory its owner may write and enter but not list
+    # (0300): the bulletins are still replaced whole, new and old, without
+    # the directory's lock, sync or sweep; the check finds no problem.
+    need_root
+    need setpriv util-linux
+    want_old=$(reference old) want_new=$(reference new)
+    chown nobody:nogroup . out
+    chmod 300 out
+    for next in old new old; do
+        month "$next"
+        [ "$next" = old ] && want=$want_old || want=$want_new
+        ino=$(stat -c %i out/S.ANS 2>/dev/null)
+        as_nobody "$bin" >/dev/null 2>err
+        status=$?
+        [ "$status" -eq 0 ] && [ "$(set_of)" = "$want" ] || fail "run ($next) in a 0300 directory: exit $status, $(cat err)"
+        [ -z "$ino" ] || [ "$(stat -c %i out/S.ANS)" != "$ino" ] || fail "run ($next): S.ANS was not replaced"
+        [ -z "$(leftovers)" ] || fail "run ($next): left $(leftovers)"
+    done
+    # (No problem; its one note: a root run would refuse the
+    # configuration, which nobody may change.)
+    as_nobody "$bin" --check >out.txt 2>&1
+    grep -q 'S\.\(ANS\|TXT\|RIP\)' out.txt && fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q '^PLORGRAF.CFG: note: a run as root refuses it: ' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q '^no problems found$' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    [ "$(stat -c %a out)" = 300 ] || fail "the directory's mode changed"
     finish
     ;;
 

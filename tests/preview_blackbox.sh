@@ -210,5 +210,22 @@ if [ "$(id -u)" -eq 0 ] && unshare -m --propagation private true 2> /dev/null; t
 else
     echo "skipped: descriptors closed and no /dev/null (needs root and unshare -m)"
 fi
+# What a killed preview left beside its picture goes, and nothing else:
+# as root in a sticky directory, another user's file of the very form, a
+# name a person chose and a link stay.
+if [ "$(id -u)" -eq 0 ] && id nobody > /dev/null 2>&1; then
+    . "$top/tests/temp_name.sh"
+    mkdir -m 1777 "$work/shared"
+    theirs=$(temp_name theirs) mine=$(temp_name mine00) link=$(temp_name link00)
+    echo theirs > "$work/shared/$theirs" && chown nobody "$work/shared/$theirs"
+    echo mine > "$work/shared/$mine" && echo chosen > "$work/shared/.plorgraf-settings"
+    ln -s "$work/good.png" "$work/shared/$link"
+    "$preview" "$game/SCORES.RIP" "$work/shared/pic.png" || bad "a picture in a sticky directory"
+    [ -e "$work/shared/$theirs" ] && [ -e "$work/shared/.plorgraf-settings" ] && [ -L "$work/shared/$link" ] ||
+        bad "a root preview removed what is not its own: $(ls -A "$work/shared" | tr '\n' ' ')"
+    [ -e "$work/shared/$mine" ] && bad "a root preview left its own $mine"
+else
+    echo "skipped: what a preview removes in a sticky directory (needs root and the user nobody)"
+fi
 [ $failures = 0 ] && echo "plorgraf-preview: all cases hold"
 exit $((failures > 0))

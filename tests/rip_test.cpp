@@ -95,7 +95,9 @@ TEST(RipBulletin, CallersTextsAreEscapedInLabels)
     config::BulletinConfig cfg = fixtures::sampleConfig();
     std::string rip = fixtures::runPass(files, cfg).rip;
     // The cell keeps its 35 visible characters; the escapes come on top.
-    std::string allTime = "|1U0K2GH82W0000<>" + sp(13) + "a\\|1K\\!x\\\\y" + sp(14) + "  " +
+    // "|1K" reads as a board's pipe code too: its '|' is the placeholder
+    // in every format, and the word's lone '|' is escaped.
+    std::string allTime = "|1U0K2GH82W0000<>" + sp(13) + "a?1K\\!x\\\\y" + sp(14) + "  " +
                           sp(9) + "1" + sp(7) + sp(9) + "2" + sp(4) + "01-01-2001  <>\r\n";
     EXPECT_NE(rip.find(allTime), std::string::npos) << rip.substr(0, 600);
     std::string wordRow = "|1U0K2GH82W0000<>" + sp(17) + "\\|" + sp(17) + " " + sp(7) +
@@ -104,7 +106,7 @@ TEST(RipBulletin, CallersTextsAreEscapedInLabels)
     EXPECT_NE(rip.find(wordRow), std::string::npos);
     // The plain and ANSI bulletins show the same texts unescaped.
     std::string plain = fixtures::runPass(files, cfg).plain;
-    EXPECT_NE(plain.find(sp(13) + "a|1K!x\\y" + sp(14)), std::string::npos);
+    EXPECT_NE(plain.find(sp(13) + "a?1K!x\\y" + sp(14)), std::string::npos);
 }
 
 TEST(RipColourWalk, ConvertsEachRoleAndStaysInStepOnBadNumbers)

@@ -3,7 +3,10 @@
 # root and as the game's user (nobody here) on the set-ups a user who runs
 # the BBS could make: a configuration of their own or in their directory, a
 # group's, one reached through a link, a bulletin or a score file with a
-# second name, a bulletin directory swapped for a link. Every refusal is
+# second name, a bulletin directory swapped for a link, a FUSE file system
+# the game's user mounted to show their files as root's (bindfs, with
+# user_allow_other put in /etc/fuse.conf for the case and taken out again;
+# skipped with the reason where FUSE is missing). Every refusal is
 # one line, exit 1, and leaves every file as it was; the game's user's runs
 # go on as they always did.
 #
@@ -21,10 +24,24 @@ read -r -a emu <<< "${PLORGRAF_EMULATOR:-}"
 umask 022
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
-# Only this shell removes it: a child forked for a command in the
-# background is a copy of this shell, trap included, until it execs,
-# and a signal meant for the command would remove it mid-run.
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
+# What the FUSE case changes is put back whatever happens: its mount, and
+# /etc/fuse.conf byte for byte, with its owner, mode and times.
+fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount=
+# Only this shell cleans up: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs, and a
+# signal meant for the command would run this mid-run.
+cleanup() {
+    [ "$BASHPID" = "$$" ] || return 0
+    [ -n "$fuse_mount" ] && umount -l "$fuse_mount" 2>/dev/null
+    if [ "$fuse_conf_changed" = made ]; then
+        rm -f "$fuse_conf"
+    elif [ "$fuse_conf_changed" = appended ]; then
+        cat "$work/fuse.conf" >"$fuse_conf" && touch -r "$work/fuse.conf" "$fuse_conf"
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 chmod 755 "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -230,6 +247,61 @@ rm "$game/out" && ln -s "$game/out.real" "$game/out" && chown -h nobody:nogroup 
 rm -f "$game/out.real"/*
 run nobody "$game" "$etc/swap.CFG"
 [ "$(status)" = 0 ] && cmp -s "$game/out.real/S.TXT" "$work/log/root.TXT" || fail "the game's user through their link: exit $(status) $(cat "$work/log/err")"
+
+# --- 4. A file system the game's user mounted ----------------------------------------
+# With user_allow_other in /etc/fuse.conf the game's user can mount bindfs
+# over a directory of their own so that root sees every file there as
+# root's: it is still that user's, for the configuration and the links.
+fuse_case() {
+    command -v bindfs >/dev/null || { echo "skipped: FUSE (bindfs is not installed; Debian: bindfs)"; return; }
+    [ -c /dev/fuse ] || { echo "skipped: FUSE (no /dev/fuse here)"; return; }
+    local mnt=$work/mnt real=$game/real
+    mkdir "$mnt" "$real" && chown nobody:nogroup "$mnt" "$real"
+    config NONE "$pub/S.TXT" NONE >"$real/P.CFG"
+    ln -s "$vault" "$real/link"
+    chown -h nobody:nogroup "$real/P.CFG" "$real/link"
+    if [ -e "$fuse_conf" ]; then
+        cp -p "$fuse_conf" "$work/fuse.conf"
+        grep -qx 'user_allow_other' "$fuse_conf" || { fuse_conf_changed=appended; echo user_allow_other >>"$fuse_conf"; }
+    else
+        fuse_conf_changed=made
+        echo user_allow_other >"$fuse_conf"
+    fi
+    if ! setpriv --reuid=nobody --regid=nogroup --clear-groups bindfs -u root -g root -o allow_other "$real" "$mnt" \
+            2>"$work/log/err"; then
+        echo "skipped: FUSE (the game's user cannot mount bindfs here: $(head -1 "$work/log/err"))"
+        return
+    fi
+    fuse_mount=$mnt
+    [ "$(stat -c %U "$mnt/P.CFG")" = root ] || fail "bindfs -u root shows $(stat -c %U "$mnt/P.CFG") as the owner"
+    refused "a configuration on the game's user's FUSE mount" \
+        "$(steered "$mnt/P.CFG" "$who" "it is in nobody's directory" "$says" "$runas")" "$game" "$mnt/P.CFG"
+    config NONE "$mnt/link/S.TXT" NONE >"$etc/fused.CFG"
+    local link_refusal="$mnt/link is a symbolic link in a directory user nobody may write; a run as root follows no such link"
+    refused "a link on the game's user's FUSE mount" \
+        "plorgraf: Error Opening $mnt/link/S.TXT file for Output ...... Aborting! ($link_refusal)" "$game" "$etc/fused.CFG"
+    run root "$game" --check "$etc/fused.CFG"
+    [ "$(status)" = 1 ] && grep -q -F "$link_refusal" "$work/log/out" || fail "the check of a link on a FUSE mount: $(cat "$work/log/out")"
+    umount "$mnt" && fuse_mount=
+}
+fuse_case
+
+# --- 5. A game directory reached through the game's user's link -------------------
+# game-directory names the score files' directory: root reads it where it
+# is, and refuses it through a link in the game's user's directory (which
+# they could point at any directory of root's with files of those names).
+{ config "$pub/S.TXT" NONE NONE; printf '[plorgraf]\ngame-directory = %s\n' "$game/data"; } \
+    >"$etc/gamedir.CFG"
+mkdir "$game/data.real" && cp "$game"/PLORIX.* "$game"/*.DAT "$game/data.real" && chown -R nobody:nogroup "$game/data.real"
+ln -s "$game/data.real" "$game/data" && chown -h nobody:nogroup "$game/data"
+rm -f "$pub"/*
+run root "$work" "$etc/gamedir.CFG"
+[ "$(status)" = 1 ] && [ "$(cat "$work/log/err")" = "plorgraf: Error Opening Game Directory $game/data ...... Aborting! ($game/data is a symbolic link in a directory user nobody may write; a run as root follows no such link)" ] ||
+    fail "a game directory through the game's user's link: exit $(status) $(cat "$work/log/err")"
+rm "$game/data" && mv "$game/data.real" "$game/data"
+run root "$work" "$etc/gamedir.CFG"
+[ "$(status)" = 0 ] && [ -s "$pub/S.TXT" ] || fail "root's run in the game directory itself: exit $(status) $(cat "$work/log/err")"
+rm -rf "$game/data"
 
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

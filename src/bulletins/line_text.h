@@ -39,17 +39,6 @@ public:
             bytes_[size_++] = c;
         return *this;
     }
-    // Each byte of s as shown(byte) gives it, one for one.
-    template <class Shown>
-    LineText& mapped(std::string_view s, Shown shown)
-    {
-        const std::size_t n = s.size() < kCapacity - size_ ? s.size() : kCapacity - size_;
-        char* out = bytes_ + size_;
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = shown(s[i]);
-        size_ += n;
-        return *this;
-    }
     LineText& repeated(char c, int n)
     {
         if (n <= 0)

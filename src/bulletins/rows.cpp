@@ -8,13 +8,15 @@ namespace bulletins {
 
 namespace {
 
-// A caller's text with each of its control bytes replaced.
+// A caller's name or word as the bulletins show it: no control byte, no
+// board's code.
 void appendShown(LineText& line, std::string_view text)
 {
-    line.mapped(text, [](char c) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F ? kControlPlaceholder : c;
-    });
+    char shown[scores::kMaxNameLength];
+    static_assert(scores::kMaxWordLength <= scores::kMaxNameLength, "a word fits where a name does");
+    const std::size_t n = text.size() < sizeof shown ? text.size() : sizeof shown;
+    showCallerText(std::string_view(text.data(), n), shown);
+    line.text(shown, n);
 }
 
 // The columns after the name cell (and the word), by how wide the games

@@ -1,6 +1,7 @@
 // One row of a score or word list as every bulletin shows it, made from a
 // record just before the writers are handed it. Each control byte of a
-// caller's name or word is replaced.
+// caller's name or word is replaced, and so is each byte that opens a
+// board's code there (board_codes.h).
 //
 //   score row  cell "  %10lu       %10lu    %02d-%02d-%04d"   games, points, date
 //   word row   cell "  %10s  %5lu  %10lu  %02d-%02d-%04d"     word, games, points, date
@@ -8,6 +9,7 @@
 // The cell is the name centred in 35 characters (scores::centreName).
 #pragma once
 
+#include "bulletins/board_codes.h"
 #include "bulletins/line_text.h"
 #include "scores/scores.h"
 
@@ -15,11 +17,6 @@
 #include <string_view>
 
 namespace bulletins {
-
-// Stands for every control byte of a caller's name or word, so that what
-// the game took from callers cannot steer a terminal. It is special in no
-// bulletin format.
-constexpr char kControlPlaceholder = '?';
 
 // A word is right-aligned in a field this wide; a longer one is shown whole.
 constexpr int kWordFieldWidth = 10;

@@ -1,5 +1,7 @@
 #include "config/config.h"
 
+#include "config/section.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -130,7 +132,7 @@ std::string_view textOf(const char* piece, std::size_t length)
 // Where significant line n (1-based) goes.
 void store(BulletinConfig& c, int n, const Line& text)
 {
-    const Setting& setting = settingOf(n);
+    const LineSetting& setting = settingOf(n);
     switch (setting.kind) {
     case SettingKind::Path: c.*kBulletinPaths[setting.index] = text; break;
     case SettingKind::ScreenLine: c.*kScreenLines[setting.index] = text; break;
@@ -146,7 +148,7 @@ ColourNumbers BulletinConfig::colourNumbers() const
 {
     ColourNumbers numbers{};
     std::size_t next = 0;
-    for (const Setting& setting : kSettings) {
+    for (const LineSetting& setting : kLineLayout) {
         if (setting.kind == SettingKind::Background)
             numbers[next++] = backgroundColour;
         else if (setting.kind == SettingKind::Attribute)
@@ -194,14 +196,21 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         }
         if (piece[0] == ';')
             continue;
-        SettingLine& setting = result.settings[result.linesFound];
+        SettingLine& setting = result.lines[result.linesFound];
         setting.line = reader.pieceLine();
         setting.offset = reader.pieceOffset();
         setting.text = textOf(piece, length);
         store(result.config, ++result.linesFound, setting.text);
     }
-    if (result.linesFound == kSignificantLines)
+    if (result.linesFound == kSignificantLines) {
         result.status = ConfigStatus::Loaded;
+        SectionReader section(result);
+        for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
+            if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
+                break;
+        }
+        section.finish();
+    }
     result.byteOrderMark = reader.skippedByteOrderMark();
     result.carriageReturns = reader.sawCarriageReturns();
     result.lineFeeds = reader.sawLineFeeds();

@@ -23,11 +23,14 @@
 // Lines are read 256 characters at a time: a longer line counts as several.
 // Number lines take an optional sign and the digits after any leading
 // blanks (32-bit arithmetic, low 16 bits kept); anything else reads as 0.
-// Nothing after the 22nd significant line is read. A UTF-8 byte order mark
-// at the very start (a Windows editor's) is skipped: no path begins with
-// one. The table kSettings below is the one place of this layout.
+// After the 22nd significant line comes, optionally, PLORGRAF's own
+// [plorgraf] section (config/section.h); nothing else there is read. A
+// UTF-8 byte order mark at the very start (a Windows editor's) is skipped:
+// no path begins with one. The table kLineLayout below is the one place of
+// this layout.
 #pragma once
 
+#include "config/plorgraf_settings.h"
 #include "platform/files.h"
 
 #include <array>
@@ -130,13 +133,13 @@ enum class SettingKind {
     Foreground,  // kColourPairs[index].foreground
     ScreenLine,  // kScreenLines[index]
 };
-struct Setting {
+struct LineSetting {
     const char* name;  // as messages name it
     SettingKind kind;
     int index;
 };
 // The 22 significant lines, in order: the one table of the file's layout.
-constexpr Setting kSettings[kSignificantLines] = {
+constexpr LineSetting kLineLayout[kSignificantLines] = {
     {"ansiPath", SettingKind::Path, 0},
     {"plainPath", SettingKind::Path, 1},
     {"ripPath", SettingKind::Path, 2},
@@ -161,7 +164,7 @@ constexpr Setting kSettings[kSignificantLines] = {
     {"footerLine", SettingKind::ScreenLine, 1},
 };
 // Significant line n (from 1).
-inline const Setting& settingOf(int n) { return kSettings[n - 1]; }
+inline const LineSetting& settingOf(int n) { return kLineLayout[n - 1]; }
 inline bool isNumberSetting(int n)
 {
     const SettingKind kind = settingOf(n).kind;
@@ -176,6 +179,8 @@ enum class ConfigStatus {
     Loaded,
     CannotOpen,   // the file could not be opened for reading
     TooShort,     // it ended before its 22nd significant line
+    BadSection,   // the 22 lines were read, but not the [plorgraf] section:
+                  // sectionProblem says where and why
 };
 
 // Where one significant line was found, and its text as read (the line
@@ -198,7 +203,17 @@ struct ConfigResult {
     bool carriageReturns = false;
     bool lineFeeds = false;
     // Where each of the first linesFound settings was found.
-    SettingLine settings[kSignificantLines];
+    SettingLine lines[kSignificantLines];
+    // The [plorgraf] section's settings; the defaults without one.
+    PlorgrafSettings settings;
+    // With BadSection: the file line (from 1) the section could not be read
+    // at, and what is wrong there.
+    int sectionLine = 0;
+    platform::Message sectionProblem;
+    // The first line after the 22nd and before any [plorgraf] line that
+    // reads as one of the section's settings: not read, so the check tells
+    // it. 0 when there is none.
+    int unreadSettingLine = 0;
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

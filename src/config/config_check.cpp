@@ -130,10 +130,10 @@ Problem& appendSwitch(Problem& p, const BulletinConfig& c, ColourRole role)
 
 void checkNumber(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
 {
-    const SettingLine& s = loaded.settings[n - 1];
+    const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
     const int value = parseNumberLine(text);
-    const Setting& setting = settingOf(n);
+    const LineSetting& setting = settingOf(n);
     const char* meaning = meaningOf(setting.kind, value);
     const NumberReading reading = readingOf(text);
     if (reading == NumberReading::Whole && meaning != nullptr)
@@ -182,13 +182,13 @@ Shift shiftOf(const ConfigResult& loaded)
 {
     int first = 0;
     for (int n = 1; n <= loaded.linesFound && first == 0; ++n) {
-        if (isNumberSetting(n) && !fits(loaded.settings[n - 1], n))
+        if (isNumberSetting(n) && !fits(loaded.lines[n - 1], n))
             first = n;
     }
     // A line the reader split moves the settings after it, and is told
     // as that.
     for (int n = 1; n <= first && first != 0; ++n) {
-        const SettingLine& s = loaded.settings[n - 1];
+        const SettingLine& s = loaded.lines[n - 1];
         if (s.offset > 0 || s.text.size() == kMaxLineLength)
             return {};
     }
@@ -202,7 +202,7 @@ Shift shiftOf(const ConfigResult& loaded)
             const int meant = n + by;
             if (!isNumberSetting(n) || meant < 1 || meant > kSignificantLines || !isNumberSetting(meant))
                 continue;
-            all = fits(loaded.settings[n - 1], meant);
+            all = fits(loaded.lines[n - 1], meant);
             matched += all ? 1 : 0;
         }
         if (all && matched >= 3)
@@ -222,16 +222,16 @@ void reportShift(const ConfigResult& loaded, const Shift& shift, std::string_vie
         p.append("before it takes: this line is one too many, so every later setting is read one line late");
     }
     p.append(" (the lines from here to creditColour foreground are not told one by one)");
-    report.problem(path, loaded.settings[shift.from - 1].line, p.view());
+    report.problem(path, loaded.lines[shift.from - 1].line, p.view());
 }
 
 // Paths and the header and footer lines that look like NONE; paths that
 // are empty, hold a comment, start with ~ or have blanks around them.
 void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
 {
-    const SettingLine& s = loaded.settings[n - 1];
+    const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
-    const Setting& setting = settingOf(n);
+    const LineSetting& setting = settingOf(n);
     const bool isPath = setting.kind == SettingKind::Path;
     const bool leading = !text.empty() && isBlank(text.front());
     const bool trailing = !text.empty() && isBlank(text.back());
@@ -283,7 +283,7 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
 void reportSplitLine(const ConfigResult& loaded, int first, int last, std::string_view path,
                      CheckReport& report)
 {
-    const SettingLine* s = loaded.settings;
+    const SettingLine* s = loaded.lines;
     Problem p("the line is longer than ");
     p.appendNumber(static_cast<long>(kMaxLineLength) - 1).append(" characters, and the run reads it ");
     p.appendNumber(static_cast<long>(kMaxLineLength)).append(" characters at a time, each piece as a line of its own: ");
@@ -421,7 +421,7 @@ platform::Message quoted(std::string_view text)
 void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report)
 {
     const int found = loaded.linesFound;
-    const SettingLine* s = loaded.settings;
+    const SettingLine* s = loaded.lines;
     if (loaded.byteOrderMark)
         report.note(path, 1, "the file starts with a UTF-8 byte order mark (as some Windows editors save it): "
                              "the run skips it");
@@ -470,7 +470,7 @@ void checkLength(const ConfigResult& loaded, std::string_view path, CheckReport&
     if (found + 1 < kSignificantLines)
         p.append(found + 2 == kSignificantLines ? " and " : " to ").append(settingOf(kSignificantLines).name);
     p.append(": the run refuses it and writes no bulletin");
-    report.problem(path, found > 0 ? loaded.settings[found - 1].line : 1, p.view());
+    report.problem(path, found > 0 ? loaded.lines[found - 1].line : 1, p.view());
 }
 
 }  // namespace config

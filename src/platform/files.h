@@ -147,6 +147,13 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// What a bulletin is opened for. Checking opens it as a run would and
+// tells the same failures, but changes nothing and stands in no run's way:
+// no new file is made (whether the directory takes one is asked of the
+// system instead), nothing is removed, and every lock is taken and at once
+// released, only to tell whether another program holds it.
+enum class OpenFor { Writing, Checking };
+
 // A bulletin of the run. It is opened, and an existing file and its
 // directory held exclusively, before anything is written. Where the
 // bulletin can be replaced (a new file can be made beside it and renamed
@@ -173,7 +180,8 @@ public:
     // new bulletin whose directory refuses new files; error() then says
     // why. earlier are the run's bulletins opened before it: one in the
     // same directory shares its hold on it.
-    bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0);
+    bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
+              OpenFor purpose = OpenFor::Writing);
     bool isOpen() const { return state_ != State::Closed; }
     const FilePlace& place() const { return place_; }
     bool isCharDevice() const { return kind_ == Kind::Device; }
@@ -199,12 +207,18 @@ public:
     void discard();
     // The system's reason for the last failure; empty if none.
     const Message& error() const { return error_; }
+    // The system's error number behind error() (POSIX errno values: ENOENT
+    // when the bulletin's directory is not there, EACCES when it may not be
+    // written), 0 when error() is none of the system's own.
+    int errorCode() const { return errorCode_; }
 
 private:
     enum class Kind { New, Replaced, InPlace, Device };
     enum class State { Closed, Open };
-    bool fail(std::string_view why);
+    bool fail(std::string_view why, int code = 0);
     bool openNewFile();
+    // Closes the new file and removes whatever name it has.
+    void dropNewFile();
     bool replaceable() const { return kind_ == Kind::New || kind_ == Kind::Replaced; }
 
     // The host's steps of putInPlace(), each for one bulletin. finish():
@@ -233,6 +247,10 @@ private:
     std::intptr_t new_ = kClosed;        // the file being written
     int linkMethod_ = 0;                 // how an unnamed new file gets its name
     bool writeFailed_ = false;
+    bool checking_ = false;              // opened for OpenFor::Checking
+    bool directoryLocked_ = false;       // this run holds the directory's lock
+    bool unlisted_ = false;              // a directory the run may enter and write but not list
+    int errorCode_ = 0;
     Text<kMaxPathLength + 32> tempName_; // the new file's name (its path on Windows), once it has one
     ByteBuffer inPlace_;                 // what a file written in place gets
     Message error_;

@@ -10,13 +10,19 @@
 // interleave their renames, even of bulletins that do not exist yet.
 //
 // On Linux the new file has no name at all until it is complete
-// (O_TMPFILE); it gets one, ".plorgraf-" and eight letters, just before
+// (O_TMPFILE); it gets one, ".plorgraf-" and eight characters, just before
 // the rename, with the signals that stop a run held, so only SIGKILL or a
 // power cut can leave one behind; the next run that holds the directory
-// removes it. Where the file system has no such files, the new file is
-// created under such a name, readable by its owner alone until it is
-// complete, and removed on every failure the program sees, a stopping
-// signal included.
+// removes it, and nothing else: only a regular file of the run's own user,
+// with no other name, whose name carries the check only the program gives
+// it. Where the file system has no such files, the new file is created
+// under such a name, with no access but its owner's (or the old
+// bulletin's, which nobody but its readers has) until it is complete, and
+// removed on every failure the program sees, a stopping signal included.
+//
+// A directory the run may write and enter but not list (mode 0300) is
+// opened only to look names up in it: a bulletin there is still replaced
+// whole, but the directory is neither locked, nor synced, nor swept.
 #include "platform/files.h"
 #include "platform/ownership.h"
 
@@ -140,14 +146,29 @@ bool unsupportedLock(int error)
 
 // A bulletin's directory, opened to hold it and to make and rename files
 // in it. A root run follows no link another user may have planted on the
-// way.
-int openDirectory(const Path& directory, Message& why)
+// way. One the run may enter but not read (mode 0300) is opened as a path
+// only (unlisted): names can be looked up, made and renamed in it, but it
+// cannot be locked, listed or synced. -1 with why and error (the errno)
+// on a failure.
+int openDirectory(const Path& directory, Message& why, int& error, bool& unlisted)
 {
+    unlisted = false;
     if (runsAsRoot())
-        return static_cast<int>(openBulletinDirectory(directory.c_str(), why));
-    const int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
+        return static_cast<int>(openBulletinDirectory(directory.c_str(), why, error));
+    int fd = openAt(AT_FDCWD, directory.c_str(), O_RDONLY | O_DIRECTORY);
+#ifdef O_PATH
+    if (fd < 0 && errno == EACCES) {
+        fd = openAt(AT_FDCWD, directory.c_str(), O_PATH | O_DIRECTORY);
+        if (fd >= 0)
+            unlisted = true;
+        else
+            errno = EACCES;
+    }
+#endif
+    if (fd < 0) {
+        error = errno;
         why = reason();
+    }
     return fd;
 }
 
@@ -172,11 +193,28 @@ using TempName = Text<32>;
 
 constexpr char kTempPrefix[] = ".plorgraf-";
 constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
-constexpr std::size_t kTempLetters = 8;
+// Six characters drawn at random, then two that check them.
+constexpr std::size_t kTempDrawn = 6;
+constexpr std::size_t kTempLength = kTempDrawn + 2;
+constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr unsigned kTempBase = sizeof kTempAlphabet - 1;
 
-// A name for a new file: ".plorgraf-" and eight letters, different on every
-// call. It has the same length whatever the bulletin's name, so it fits
-// wherever the bulletin's does.
+// The two characters that check the six drawn ones (FNV-1a, 1,296 values):
+// a name a person chose, such as ".plorgraf-settings", passes one time in
+// 1,296 at most, and the checks of the other rules below come on top.
+void appendTempCheck(const char* drawn, TempName& name)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < kTempDrawn; ++i)
+        h = (h ^ static_cast<unsigned char>(drawn[i])) * 16777619u;
+    h %= kTempBase * kTempBase;
+    name += kTempAlphabet[h / kTempBase];
+    name += kTempAlphabet[h % kTempBase];
+}
+
+// A name for a new file: ".plorgraf-" and eight characters, different on
+// every call. It has the same length whatever the bulletin's name, so it
+// fits wherever the bulletin's does.
 TempName newTempName()
 {
     static unsigned long long counter = 0;
@@ -187,36 +225,54 @@ TempName newTempName()
                            static_cast<unsigned long long>(now.tv_sec) ^
                            ++counter * 0x9E3779B97F4A7C15ull;
     TempName name(kTempPrefix);
-    for (std::size_t i = 0; i < kTempLetters; ++i, v /= 26)
-        name += static_cast<char>('a' + v % 26);
+    for (std::size_t i = 0; i < kTempDrawn; ++i, v /= kTempBase)
+        name += kTempAlphabet[v % kTempBase];
+    appendTempCheck(name.c_str() + kTempPrefixLength, name);
     return name;
 }
 
-bool lettersOnly(const char* s, std::size_t n)
+// Whether a name is one newTempName() gives.
+bool isTempName(const char* name)
 {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s[i] < 'a' || s[i] > 'z')
+    if (std::strlen(name) != kTempPrefixLength + kTempLength ||
+        std::memcmp(name, kTempPrefix, kTempPrefixLength) != 0)
+        return false;
+    const char* drawn = name + kTempPrefixLength;
+    for (std::size_t i = 0; i < kTempLength; ++i) {
+        if (std::strchr(kTempAlphabet, drawn[i]) == nullptr)
+            return false;
+    }
+    TempName expected;
+    appendTempCheck(drawn, expected);
+    return std::memcmp(drawn + kTempDrawn, expected.c_str(), 2) == 0;
+}
+
+// Whether a name is the new file of the bulletin named bulletin as earlier
+// versions named it: a dot, the bulletin's name, ".plorgraf-" and six
+// lower-case letters.
+bool isEarlierTempName(const char* name, const Path& bulletin)
+{
+    const std::size_t n = std::strlen(name);
+    if (n != 1 + bulletin.size() + kTempPrefixLength + 6 || name[0] != '.' ||
+        std::memcmp(name + 1, bulletin.c_str(), bulletin.size()) != 0 ||
+        std::memcmp(name + 1 + bulletin.size(), kTempPrefix, kTempPrefixLength) != 0)
+        return false;
+    for (const char* c = name + n - 6; *c != '\0'; ++c) {
+        if (*c < 'a' || *c > 'z')
             return false;
     }
     return true;
 }
 
-// Whether a name in a bulletin directory is one of the program's new files
-// that a killed run left: ".plorgraf-" and eight letters, or, from earlier
-// versions, a dot, the bulletin's name, ".plorgraf-" and six letters.
-bool isStaleTemporary(const char* name)
-{
-    const std::size_t n = std::strlen(name);
-    if (n == kTempPrefixLength + kTempLetters && std::memcmp(name, kTempPrefix, kTempPrefixLength) == 0)
-        return lettersOnly(name + kTempPrefixLength, kTempLetters);
-    return n > kTempPrefixLength + 7 && name[0] == '.' &&
-           std::memcmp(name + n - 6 - kTempPrefixLength, kTempPrefix, kTempPrefixLength) == 0 &&
-           lettersOnly(name + n - 6, 6);
-}
-
-// Removes what killed runs left in a directory this run holds: no other
-// run can be using those files now.
-void removeStaleTemporaries(int dir)
+// Removes what killed runs left in a directory this run holds, where no
+// other run can be using those files now: the names newTempName() gives
+// (with ours, when this run holds the directory's lock itself) and the
+// earlier versions' names for the bulletin named bulletin. Only what the
+// program can tell it made goes: a regular file (never a link, which
+// unlinkat would remove, not follow) of the process's own user, with no
+// other name. Another user's file, in a sticky directory or any other,
+// stays, even for a root run.
+void removeStaleTemporaries(int dir, const Path& bulletin, bool ours)
 {
     int fd = openAt(dir, ".", O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -226,8 +282,13 @@ void removeStaleTemporaries(int dir)
         ::close(fd);
         return;
     }
+    const uid_t me = geteuid();
     while (const dirent* entry = readdir(d)) {
-        if (isStaleTemporary(entry->d_name))
+        if (!(ours && isTempName(entry->d_name)) && !isEarlierTempName(entry->d_name, bulletin))
+            continue;
+        struct stat st;
+        if (fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == me && st.st_nlink == 1)
             unlinkat(dir, entry->d_name, 0);
     }
     closedir(d);
@@ -488,6 +549,57 @@ mode_t newFileMode(int dir)
     return 0666 & ~mask;
 }
 
+// The errors by which a file system says that a file cannot be given an
+// owner, a mode, an ACL or an attribute (it has no such thing, the process
+// may not, it is too big, there is no room for it), not that the machine
+// failed.
+bool accessRefused(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EACCES:
+    case ENOSYS:
+    case EOPNOTSUPP:
+#if defined(ENOTSUP) && ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+    case E2BIG:
+    case ERANGE:
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return true;
+    default:
+        return false;
+    }
+}
+
+enum class Access { Given, Refused, Failed };
+
+// Gives the new file to the old bulletin's owner and group, and copies
+// its ACL, its user.* attributes and its permission bits, in that order (a
+// change of owner clears the set-ID bits). Refused when the file system
+// or the process's rights do not let the new file have all of them, the
+// bulletin is then written in place as it always could be; Failed, with
+// errno, when the machine failed.
+Access giveOldAccess(int from, int to, mode_t mode, uid_t owner, gid_t group)
+{
+    struct stat st;
+    if (fstat(to, &st) != 0)
+        return Access::Failed;
+    bool given = (st.st_uid == owner && st.st_gid == group) || fchown(to, owner, group) == 0;
+#ifdef __linux__
+    given = given && copyAccessAcl(from, to) && copyUserAttributes(from, to);
+#else
+    (void)from;
+#endif
+    given = given && setMode(to, mode);
+    if (given)
+        return Access::Given;
+    return accessRefused(errno) ? Access::Refused : Access::Failed;
+}
+
 // The failures of an open that are the file's own (not there, refused,
 // held): a score file's message and default. Any other is the machine's.
 bool theFilesOwnFailure(int error)
@@ -621,53 +733,65 @@ void InputFile::close()
     closeHandle(handle_);  // closing also drops the lock
 }
 
-bool BulletinFile::fail(std::string_view why)
+bool BulletinFile::fail(std::string_view why, int code)
 {
     error_ = why;
+    errorCode_ = code;
     discard();
     return false;
 }
 
-bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount)
+bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, int earlierCount,
+                        OpenFor purpose)
 {
     discard();
     error_.clear();
+    errorCode_ = 0;
     writeFailed_ = false;
+    checking_ = purpose == OpenFor::Checking;
+    const auto failErrno = [this] {
+        const int e = errno;
+        return fail(std::strerror(e), e);
+    };
     SplitPath p;
     if (!split(path, p))
-        return fail(reason());
+        return failErrno();
     if (p.name.empty() || p.name == "." || p.name == "..") {
         errno = *path == '\0' ? ENOENT : EISDIR;
-        return fail(reason());
+        return failErrno();
     }
     Message why;
-    int dir = openDirectory(p.directory, why);
+    int whyCode = 0;
+    bool unlisted = false;
+    int dir = openDirectory(p.directory, why, whyCode, unlisted);
     if (dir < 0)
-        return fail(why);
+        return fail(why, whyCode);
     directory_ = dir;
+    unlisted_ = unlisted;
     struct stat dirStatus;
     if (fstat(dir, &dirStatus) != 0)
-        return fail(reason());
+        return failErrno();
 
     struct stat st;
     const bool exists = fstatat(dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT)
-        return fail(reason());
+        return failErrno();
     place_ = placeFrom(dirStatus, p.name, exists ? &st : nullptr);
     const auto symbolicLink = [path] { return Message(path).append(" is a symbolic link; name the file itself"); };
     if (exists && S_ISLNK(st.st_mode))
         return fail(symbolicLink());
     if (exists && S_ISDIR(st.st_mode))
-        return fail(std::strerror(EISDIR));
+        return fail(std::strerror(EISDIR), EISDIR);
     if (exists && !S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
         return fail(Message(path).append(" is neither a regular file nor a device"));
 
     if (!exists || S_ISREG(st.st_mode)) {
         // One run at a time in a bulletin directory. A directory the run
         // already holds for another bulletin is held through that one's
-        // descriptor, since a second descriptor's flock would conflict.
+        // descriptor, since a second descriptor's flock would conflict. A
+        // check holds nothing: it takes each lock and releases it at once.
         const BulletinFile* holder = nullptr;
-        for (int i = 0; i < earlierCount && holder == nullptr; ++i) {
+        for (int i = 0; i < earlierCount && holder == nullptr && !checking_; ++i) {
             const BulletinFile* e = earlier[i];
             if (e->isOpen() && e->kind_ != Kind::Device && e->directory_ != kClosed &&
                 e->place_.device == place_.device &&
@@ -677,16 +801,30 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         if (holder != nullptr) {
             const int shared = fcntl(fdOf(holder->directory_), F_DUPFD_CLOEXEC, 3);
             if (shared < 0)
-                return fail(reason());
+                return failErrno();
             closeHandle(directory_);
             directory_ = dir = shared;
             place_.foldsCase = holder->place_.foldsCase;
+            unlisted_ = holder->unlisted_;
+            directoryLocked_ = holder->directoryLocked_;
+            // The holder swept the new files of killed runs; what earlier
+            // versions left for this bulletin goes now.
+            if (directoryLocked_)
+                removeStaleTemporaries(dir, p.name, false);
+        } else if (unlisted_) {
+            // Neither locked nor swept: a directory opened as a path only
+            // can be neither.
         } else if (lockExclusive(dir)) {
-            removeStaleTemporaries(dir);
+            if (checking_) {
+                flock(dir, LOCK_UN);
+            } else {
+                directoryLocked_ = true;
+                removeStaleTemporaries(dir, p.name, true);
+            }
         } else if (errno == EWOULDBLOCK) {
             return fail("Held by another program");
         } else if (errno != EBADF && errno != ENOLCK && errno != EINVAL && !unsupportedLock(errno)) {
-            return fail(reason());
+            return failErrno();
         }
         // (A network file system may refuse to lock a directory at all:
         // the run goes on, held off only by the locks on the bulletins.)
@@ -702,18 +840,18 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         if (openNewFile())
             return true;
         const int error = errno;
-        return fail(directoryRefuses(error) ? refusedBy(error) : Message(std::strerror(error)));
+        return directoryRefuses(error) ? fail(refusedBy(error)) : fail(std::strerror(error), error);
     }
     // Opened for writing, though only a device or a file written in place
     // is written through it: a file that may not be written is refused, as
     // it always was.
     int fd = openAt(dir, p.name.c_str(), O_WRONLY | O_NOFOLLOW);
     if (fd < 0)
-        return fail(errno == ELOOP ? symbolicLink() : reason());
+        return errno == ELOOP ? fail(symbolicLink()) : failErrno();
     old_ = fd;
     struct stat held;
     if (fstat(fd, &held) != 0)
-        return fail(reason());
+        return failErrno();
     if (held.st_dev != st.st_dev || held.st_ino != st.st_ino)
         return fail("another program put a new file in its place at this moment; run again");
     if (held.st_nlink > 1 && runsAsRoot())
@@ -727,7 +865,9 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         return true;
     }
     if (!lockExclusive(fd))
-        return fail(errno == EWOULDBLOCK ? "Held by another program" : reason());
+        return errno == EWOULDBLOCK ? fail("Held by another program") : failErrno();
+    if (checking_)
+        flock(fd, LOCK_UN);
     if (held.st_nlink > 1 || isMountPoint(fd, dirStatus, held) || stickyRefuses(dirStatus, held)) {
         kind_ = Kind::InPlace;
         return true;
@@ -736,13 +876,30 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     oldMode_ = held.st_mode & 07777;
     oldOwner_ = static_cast<long>(held.st_uid);
     oldGroup_ = static_cast<long>(held.st_gid);
-    if (openNewFile())
+    if (!openNewFile()) {
+        if (!directoryRefuses(errno))
+            return failErrno();
+        // The directory refuses a new file, the bulletin may be written.
+        kind_ = Kind::InPlace;
         return true;
-    if (!directoryRefuses(errno))
-        return fail(reason());
-    // The directory refuses a new file, the bulletin may be written.
-    kind_ = Kind::InPlace;
-    return true;
+    }
+    if (checking_)
+        return true;
+    // The new file gets the old one's access now, before a byte is
+    // written: where it cannot have all of it, the bulletin is written in
+    // place instead, as it always could be.
+    switch (giveOldAccess(fdOf(old_), fdOf(new_), static_cast<mode_t>(oldMode_),
+                          static_cast<uid_t>(oldOwner_), static_cast<gid_t>(oldGroup_))) {
+    case Access::Given:
+        return true;
+    case Access::Refused:
+        dropNewFile();
+        kind_ = Kind::InPlace;
+        return true;
+    case Access::Failed:
+        break;
+    }
+    return failErrno();
 }
 
 // The new file, made beside the old one. An unnamed one (Linux) gets what
@@ -751,6 +908,9 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 bool BulletinFile::openNewFile()
 {
     const int dir = fdOf(directory_);
+    // A check makes no file: whether the directory takes one is asked.
+    if (checking_)
+        return faccessat(dir, ".", W_OK, AT_EACCESS) == 0;
     int fd = -1;
 #ifdef O_TMPFILE
     fd = openAt(dir, ".", O_TMPFILE | O_WRONLY, kind_ == Kind::New ? 0666 : 0600);
@@ -817,21 +977,9 @@ bool BulletinFile::finish()
     }
     const int fd = fdOf(new_);
     if (kind_ == Kind::Replaced) {
-        // The old bulletin's owner and group (where the process may give
-        // them away), its ACL, its attributes and its permission bits, in
-        // that order: a change of owner clears the set-ID bits.
-        const uid_t owner = static_cast<uid_t>(oldOwner_);
-        const gid_t group = static_cast<gid_t>(oldGroup_);
-        struct stat st;
-        if (fstat(fd, &st) != 0)
-            return fail(reason());
-        if ((st.st_uid != owner || st.st_gid != group) && fchown(fd, owner, group) != 0)
-            (void)!fchown(fd, static_cast<uid_t>(-1), group);
-#ifdef __linux__
-        if (!copyAccessAcl(fdOf(old_), fd) || !copyUserAttributes(fdOf(old_), fd))
-            return fail(reason());
-#endif
-        if (!setMode(fd, static_cast<mode_t>(oldMode_)))
+        // The new file got the old bulletin's access in open(); the
+        // set-ID bits, which a write clears, are given again.
+        if ((oldMode_ & 06000) != 0 && !setMode(fd, static_cast<mode_t>(oldMode_)))
             return fail(reason());
     } else if (!tempName_.empty() && !setMode(fd, newFileMode(fdOf(directory_)))) {
         return fail(reason());
@@ -882,6 +1030,10 @@ bool BulletinFile::rename()
 
 bool BulletinFile::syncDirectory()
 {
+    // A directory opened as a path only cannot be synced: the rename
+    // reaches the disk when the file system writes it back.
+    if (unlisted_)
+        return true;
     return fsync(fdOf(directory_)) == 0 || fail(reason());
 }
 
@@ -911,7 +1063,7 @@ void BulletinFile::releaseSignals()
     sigprocmask(SIG_SETMASK, &signalsBefore, nullptr);
 }
 
-void BulletinFile::discard()
+void BulletinFile::dropNewFile()
 {
     closeHandle(new_);
     if (!tempName_.empty()) {
@@ -919,8 +1071,15 @@ void BulletinFile::discard()
         dropPendingFile(fdOf(directory_), tempName_);
         tempName_.clear();
     }
+}
+
+void BulletinFile::discard()
+{
+    dropNewFile();
     closeHandle(old_);
     closeHandle(directory_);
+    directoryLocked_ = false;
+    unlisted_ = false;
     inPlace_.clear();
     state_ = State::Closed;
 }

@@ -17,6 +17,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -395,18 +396,23 @@ void InputFile::close()
     closeHandle(handle_);
 }
 
-bool BulletinFile::fail(std::string_view why)
+bool BulletinFile::fail(std::string_view why, int code)
 {
     error_ = why;
+    errorCode_ = code;
     discard();
     return false;
 }
 
-bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
+// A check (OpenFor::Checking) makes no new file, and lets the old one go
+// at once: nobody is kept from opening it while the check goes on.
+bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenFor purpose)
 {
     discard();
     error_.clear();
+    errorCode_ = 0;
     writeFailed_ = false;
+    checking_ = purpose == OpenFor::Checking;
     const SplitPath p = split(path);
     if (p.name.empty() || p.name == "." || p.name == "..")
         return fail(*path == '\0' ? reasonFor(ERROR_FILE_NOT_FOUND) : kIsDirectory);
@@ -427,6 +433,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
         if (code == ERROR_FILE_NOT_FOUND) {
             kind_ = Kind::New;
             state_ = State::Open;
+            if (checking_)
+                return true;
             new_ = valueOf(createBeside(p, FILE_ATTRIBUTE_NORMAL, tempName_));
             if (new_ != kClosed)
                 return true;
@@ -437,7 +445,11 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
         const Refused refused = whyRefused(path);
         if (refused == Refused::Directory)
             return fail(kIsDirectory);
-        return fail(refused == Refused::Link ? symbolicLink : reasonFor(code));
+        if (refused == Refused::Link)
+            return fail(symbolicLink);
+        // The error numbers the configuration check explains.
+        const int number = code == ERROR_PATH_NOT_FOUND ? ENOENT : code == ERROR_ACCESS_DENIED ? EACCES : 0;
+        return fail(reasonFor(code), number);
     }
     old_ = valueOf(h);
     if (linked)
@@ -461,6 +473,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
     place_.exists = true;
     place_.fileDevice = info.dwVolumeSerialNumber;
     place_.fileInode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    if (checking_)
+        closeHandle(old_);
     if (info.nNumberOfLinks > 1) {
         kind_ = Kind::InPlace;
         return true;
@@ -470,6 +484,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int)
     // the old one (hidden, system, archive, not indexed).
     oldMode_ = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                         FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (checking_)
+        return true;
     new_ = valueOf(createBeside(p, oldMode_ != 0 ? oldMode_ : FILE_ATTRIBUTE_NORMAL, tempName_));
     if (new_ != kClosed)
         return true;

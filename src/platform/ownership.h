@@ -4,7 +4,9 @@
 // other names, and follows no symbolic link in a directory another user may
 // write. A run as any other user is not steered by anyone it could not be
 // steered by anyway, and none of this applies to it (nor on Windows, which
-// has no root).
+// has no root). A file system another user mounted (FUSE: bindfs, sshfs)
+// is that user's, whatever owners and modes it shows: everything on it
+// counts as writable by that user.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +32,8 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot = runsA
 // The directory of a bulletin, opened for a run as root without following
 // a symbolic link in or below a directory another user may write; links
 // where only root can write are followed. The descriptor, or -1 with the
-// reason in why.
-std::intptr_t openBulletinDirectory(const char* directory, Message& why);
+// reason in why and the system's error number in error (0 for a refusal).
+std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& error);
 
 // Why a root run does not write (verb "writes") or read ("reads") the file
 // at path, which has links names.

@@ -8,12 +8,23 @@
 // end, leaves the name to root alone. The kernel looks names up unseen, so
 // the walk here looks each one up itself and expands every symbolic link
 // itself: each directory of a link's target is judged as well.
+//
+// A file system a user mounted (FUSE lets a user mount one, and bindfs
+// can show every file on it as root's, mode 0644) is that user's: whatever
+// its owners and modes say, that user decides what its names lead to and
+// what its files hold. The kernel notes who mounted a FUSE file system
+// ("user_id=" among its options in /proc/self/mountinfo).
 #include "platform/ownership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/statfs.h>
+#endif
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #if defined(__linux__) && __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
@@ -37,10 +48,13 @@ int openDir(int at, const char* name)
     return fd;
 }
 
+bool onFuse(int fd);
+
 // An open directory and its status.
 struct Directory {
     int fd = -1;
     struct stat status;
+    bool fuse = false;  // on a FUSE file system
 
     Directory() = default;
     Directory(const Directory&) = delete;
@@ -68,6 +82,7 @@ struct Directory {
         close();
         fd = next;
         status = st;
+        fuse = onFuse(next);
         return true;
     }
     int release()
@@ -101,6 +116,7 @@ bool enterRoot(Directory& dir)
             here.close();
             here.fd = up.release();
             here.status = up.status;
+            here.fuse = up.fuse;
         }
     }
     return dir.enter(rootDirectory, ".");
@@ -113,17 +129,157 @@ struct Changer {
     bool any() const { return kind != Nobody; }
 };
 
-// A sticky directory of root's that others may write: only the owner of
-// a name in it can replace that name.
-bool guardedShared(const struct stat& dir)
+// The file systems that users other than root mounted: each one's device
+// and who mounted it. Read once, the first time a root run judges a file.
+struct UserMount {
+    dev_t device;
+    unsigned long user;
+};
+UserMount userMounts[64];
+int userMountCount = -1;  // not read yet
+
+// The part of s from pos on (empty past its end), without the bounds
+// check of substr(), which would bring the C++ runtime's exceptions.
+std::string_view from(std::string_view s, std::size_t pos)
 {
-    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return pos < s.size() ? std::string_view(s.data() + pos, s.size() - pos) : std::string_view();
+}
+
+bool decimal(std::string_view digits, unsigned long& n)
+{
+    n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || n > 0xFFFFFFFFul)
+            return false;
+        n = n * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return !digits.empty();
+}
+
+// One line of /proc/self/mountinfo: "id parent major:minor root point
+// options [optional fields] - type source super-options". A FUSE file
+// system mounted by a user other than root, "user_id=1000" among its
+// super-options, is noted.
+void noteUserMount(std::string_view line)
+{
+    const auto field = [](std::string_view& rest) {
+        while (!rest.empty() && rest.front() == ' ')
+            rest.remove_prefix(1);
+        const std::string_view f(rest.data(), std::min(rest.size(), rest.find(' ')));
+        rest.remove_prefix(f.size());
+        return f;
+    };
+    std::string_view rest = line;
+    field(rest);
+    field(rest);
+    const std::string_view numbers = field(rest);
+    const std::size_t dash = rest.find(" - ");
+    if (dash == rest.npos)
+        return;
+    rest = from(rest, dash + 3);
+    field(rest);  // the type: the caller knows the file system is FUSE's
+    field(rest);
+    const std::string_view options = field(rest);
+    const std::size_t colon = numbers.find(':');
+    unsigned long major = 0, minor = 0, user = 0;
+    if (colon == numbers.npos || !decimal(std::string_view(numbers.data(), colon), major) ||
+        !decimal(from(numbers, colon + 1), minor))
+        return;
+    constexpr std::string_view kUser = "user_id=";
+    bool found = false;
+    for (std::string_view o = options; !o.empty() && !found;) {
+        const std::string_view option(o.data(), std::min(o.size(), o.find(',')));
+        o = from(o, option.size() + 1);
+        found = option.size() > kUser.size() && std::string_view(option.data(), kUser.size()) == kUser &&
+                decimal(from(option, kUser.size()), user);
+    }
+    constexpr int kMax = static_cast<int>(sizeof userMounts / sizeof userMounts[0]);
+    if (found && user != 0 && userMountCount < kMax)
+        userMounts[userMountCount++] = {makedev(major, minor), user};
+}
+
+void readUserMounts()
+{
+    userMountCount = 0;
+    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // Read a buffer at a time; a line too long to keep (a mount point of
+    // thousands of characters) is passed over.
+    char buf[8192];
+    std::size_t kept = 0;
+    bool skipping = false;
+    for (;;) {
+        const ssize_t r = ::read(fd, buf + kept, sizeof buf - kept);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        kept += static_cast<std::size_t>(r);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < kept; ++i) {
+            if (buf[i] != '\n')
+                continue;
+            if (!skipping)
+                noteUserMount(std::string_view(buf + start, i - start));
+            skipping = false;
+            start = i + 1;
+        }
+        if (start == 0 && kept == sizeof buf) {
+            skipping = true;
+            kept = 0;
+        } else {
+            std::memmove(buf, buf + start, kept - start);
+            kept -= start;
+        }
+    }
+    ::close(fd);
+}
+
+// Whether the open file fd is on a FUSE file system (which any user may
+// mount where /etc/fuse.conf lets them).
+bool onFuse(int fd)
+{
+#ifdef __linux__
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && static_cast<unsigned long>(fs.f_type) == 0x65735546ul;  // FUSE_SUPER_MAGIC
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+// Who mounted the FUSE file system of device, when a user other than
+// root did; 0 otherwise. /proc/self/mountinfo is read the first time a
+// FUSE file system is met: where it cannot be read, the file system is
+// judged by what it shows.
+unsigned long mountedBy(dev_t device)
+{
+    if (userMountCount < 0)
+        readUserMounts();
+    for (int i = 0; i < userMountCount; ++i) {
+        if (userMounts[i].device == device)
+            return userMounts[i].user;
+    }
+    return 0;
+}
+
+// A sticky directory of root's that others may write: only the owner of
+// a name in it can replace that name. (Not on a file system a user
+// mounted, whatever it shows: fuse says whether it is on FUSE's.)
+bool guardedShared(const struct stat& dir, bool fuse)
+{
+    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+           !(fuse && mountedBy(dir.st_dev) != 0);
 }
 
 // Who may change a file's bytes, or the names in a directory (other than
-// in a guarded shared one): its owner, and whoever its mode lets write.
-Changer changerOf(const struct stat& st)
+// in a guarded shared one): whoever mounted its file system (fuse: it is
+// on FUSE's), its owner, and whoever its mode lets write.
+Changer changerOf(const struct stat& st, bool fuse)
 {
+    if (const unsigned long user = fuse ? mountedBy(st.st_dev) : 0)
+        return {Changer::User, user};
     if (st.st_uid != 0)
         return {Changer::User, static_cast<unsigned long>(st.st_uid)};
     if (st.st_mode & S_IWOTH)
@@ -316,8 +472,8 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (!named)
             return false;
         const bool link = S_ISLNK(entry.st_mode);
-        Changer by = changerOf(dir.status);
-        if (guardedShared(dir.status)) {
+        Changer by = changerOf(dir.status, dir.fuse);
+        if (guardedShared(dir.status, dir.fuse)) {
             // Only the name's owner; what is not a link is judged as the
             // directory or the file it is.
             by = {};
@@ -327,7 +483,7 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (by.any() && name != "..") {
             steered.yes = true;
             steered.by = by;
-            if (guardedShared(dir.status)) {
+            if (guardedShared(dir.status, dir.fuse)) {
                 steered.where = Steered::ThroughLink;
                 steered.place = joined(here, name);
             } else {
@@ -376,9 +532,9 @@ bool walkUp(const LongPath& start, Steered& steered)
             above = v.substr(0, slash == 0 ? 1 : slash);
         else
             above.append("/..");
-        Changer by = changerOf(parent.status);
+        Changer by = changerOf(parent.status, parent.fuse);
         LongPath place = above;
-        if (guardedShared(parent.status)) {
+        if (guardedShared(parent.status, parent.fuse)) {
             by = {};
             if (child.status.st_uid != 0) {
                 by = {Changer::User, static_cast<unsigned long>(child.status.st_uid)};
@@ -395,6 +551,7 @@ bool walkUp(const LongPath& start, Steered& steered)
         child.close();
         child.fd = parent.release();
         child.status = parent.status;
+        child.fuse = parent.fuse;
         here = above;
     }
 }
@@ -451,7 +608,7 @@ int sysOpenat2NoLinks(int dir, const char* path)
 
 // The rest of a bulletin's directory, below a directory by may write,
 // opened without following any link. -1 with why set on a failure.
-int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer& by, Message& why)
+int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer& by, Message& why, int& error)
 {
     // One call where the kernel has it. Where it has not (ENOSYS), or it
     // met a link (ELOOP), which is to be named, or anything else failed,
@@ -477,8 +634,10 @@ int openWithoutLinks(Directory& dir, LongPath here, LongPath rest, const Changer
                 why = joined(here, name).view();
                 why.append(" is a symbolic link ").append(in).append(" a directory ");
                 why.append(named(by).who).append(" may write; a run as root follows no such link");
+                error = 0;
             } else {
                 why = std::strerror(e);
+                error = e;
             }
             return -1;
         }
@@ -539,7 +698,7 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
         return Message(path).append(" changed while it was looked at; a run as root reads only a "
                                     "configuration only root can change");
     }
-    const Changer by = changerOf(opened);
+    const Changer by = changerOf(opened, onFuse(static_cast<int>(file.handle())));
     if (by.any()) {
         file.close();
         Message why;
@@ -552,14 +711,15 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
     return {};
 }
 
-std::intptr_t openBulletinDirectory(const char* directory, Message& why)
+std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& error)
 {
     Directory dir;
     const bool absolute = directory[0] == '/';
     LongPath rest(directory);
     LongPath here = absolute ? LongPath("/") : LongPath();
     if (!(absolute ? enterRoot(dir) : dir.enter(AT_FDCWD, "."))) {
-        why = std::strerror(errno);
+        error = errno;
+        why = std::strerror(error);
         return -1;
     }
     int links = 0;
@@ -570,8 +730,8 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
         const int taken = takeName(rest, name, last);
         if (taken == 0)
             return dir.release();
-        Changer by = changerOf(dir.status);
-        if (taken > 0 && guardedShared(dir.status)) {
+        Changer by = changerOf(dir.status, dir.fuse);
+        if (taken > 0 && guardedShared(dir.status, dir.fuse)) {
             // Only a name's owner replaces it: root's names are followed.
             struct stat entry;
             by = {};
@@ -579,7 +739,7 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
                 by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
         }
         if (by.any())
-            return openWithoutLinks(dir, here, remaining, by, why);
+            return openWithoutLinks(dir, here, remaining, by, why, error);
         if (taken > 0 && dir.enter(dir.fd, name.c_str())) {
             here = joined(here, name);
             continue;
@@ -593,7 +753,8 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why)
         } else {
             errno = e;
         }
-        why = std::strerror(errno);
+        error = errno;
+        why = std::strerror(error);
         return -1;
     }
 }

@@ -2,23 +2,29 @@
 
 namespace run {
 
-GameFilePlaces gameFilePlaces(const char* configPath)
+GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
 {
+    scores::GameFilePath scorePaths[scores::kScoreFileCount];
     const char* paths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        paths[i + 1] = scores::fileName(static_cast<scores::ScoreFile>(i));
+    for (int i = 0; i < scores::kScoreFileCount; ++i) {
+        scorePaths[i] = scores::gameFilePath(gameDirectory, static_cast<scores::ScoreFile>(i));
+        paths[i + 1] = scorePaths[i].c_str();
+    }
     GameFilePlaces game;
     platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
     return game;
 }
 
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game, int* sameAs)
+                               platform::BulletinFile* const* files, const GameFilePlaces& game,
+                               platform::OpenFor purpose, int* errorCode, int* sameAs)
 {
     const config::Line& path = config.*kBulletinPaths[index];
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
-    const bool opened = file.open(path.c_str(), files, index);
+    if (errorCode != nullptr)
+        *errorCode = 0;
+    const bool opened = file.open(path.c_str(), files, index, purpose);
     // A file held by this very run is better told as what it is.
     const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
     for (int e = 0; e < index && reason.empty(); ++e) {
@@ -29,8 +35,11 @@ platform::Message openBulletin(const config::BulletinConfig& config, int index,
                 *sameAs = e;
         }
     }
-    if (!opened && reason.empty())
+    if (!opened && reason.empty()) {
         reason = file.error();
+        if (errorCode != nullptr)
+            *errorCode = file.errorCode();
+    }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
         if (platform::samePlace(place, game.places[g]))
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");

@@ -12,20 +12,24 @@ using config::kBulletinCount;
 using config::kBulletinPaths;
 
 // The places of the files no bulletin may be: the configuration and the
-// four score files, there now or not.
+// four score files in the game's directory (empty: the current one), there
+// now or not.
 struct GameFilePlaces {
     platform::FilePlace places[1 + scores::kScoreFileCount];
 };
-GameFilePlaces gameFilePlaces(const char* configPath);
+GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
 
 // Opens bulletin index of config (its path not NONE) into files[index],
-// after the ones before it. Returns why it may not be written: it names
-// the same file as an open bulletin before it (whose index goes to
-// *sameAs, when given), it cannot be opened, or it is one of the game's
-// files; an empty text when it may.
+// after the ones before it, for purpose. Returns why it may not be
+// written: it names the same file as an open bulletin before it (whose
+// index goes to *sameAs, when given), it cannot be opened, or it is one of
+// the game's files; an empty text when it may. With errorCode, also the
+// system's error number when the open itself failed
+// (BulletinFile::errorCode()), 0 for any other reason.
 platform::Message openBulletin(const config::BulletinConfig& config, int index,
                                platform::BulletinFile* const* files, const GameFilePlaces& game,
-                               int* sameAs = nullptr);
+                               platform::OpenFor purpose = platform::OpenFor::Writing,
+                               int* errorCode = nullptr, int* sameAs = nullptr);
 
 // True when none of the four score files is there: the run is probably
 // not in the game's directory.

@@ -1,5 +1,7 @@
 #include "run/check.h"
 
+#include "config/section.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
@@ -16,23 +18,24 @@ namespace {
 
 using Problem = platform::Text<2048>;
 
-// What a problem the system reports about a bulletin means, where it can
-// be told.
-const char* hintFor(std::string_view reason, const char* path)
+// What a failure the system reports about a bulletin (its error number)
+// means, where it can be told.
+const char* hintFor(int errorCode, const char* path)
 {
-    if (reason == std::strerror(ENOENT) && *path != '\0')
+    if (errorCode == ENOENT && *path != '\0')
         return " (its directory does not exist)";
-    if (reason == std::strerror(EACCES))
+    if (errorCode == EACCES)
         return " (this user may not write it)";
     return "";
 }
 
-// Opens every bulletin a run would write, as the run does, and lets them
-// all go again: nothing is written, an existing bulletin is held only
-// while it is open, and the new file made beside it is removed again.
+// Opens every bulletin a run would write, as the run does but for a check
+// (platform::OpenFor::Checking), and lets them all go again: nothing is
+// written or made, nothing is removed, and no lock is held for longer
+// than it takes to tell whether another program holds it.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
     platform::BulletinFile files[kBulletinCount];
     platform::BulletinFile* const opened[kBulletinCount] = {&files[0], &files[1], &files[2]};
     for (int i = 0; i < kBulletinCount && i < loaded.linesFound; ++i) {
@@ -40,14 +43,16 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         // An empty path is told with the settings.
         if (config::isNone(path) || path.empty())
             continue;
+        int errorCode = 0;
         int sameAs = -1;
-        const platform::Message reason = openBulletin(loaded.config, i, opened, game, &sameAs);
+        const platform::Message reason =
+            openBulletin(loaded.config, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
         Problem p(config::settingName(i + 1).view());
         if (sameAs >= 0) {
             p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
-            p.appendNumber(loaded.settings[sameAs].line).append(" (").append(config::settingName(sameAs + 1));
+            p.appendNumber(loaded.lines[sameAs].line).append(" (").append(config::settingName(sameAs + 1));
             p.append("); it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-            report.problem(configPath, loaded.settings[i].line, p.view());
+            report.problem(configPath, loaded.lines[i].line, p.view());
             continue;
         }
         if (reason.empty() && files[i].writtenInPlace()) {
@@ -55,41 +60,58 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
                                                "refuses new files, it is another user's file in a sticky "
                                                "directory, or a mount point): the run rewrites it in place, "
                                                "last, and a reader at that moment can see part of it");
-            report.problem(configPath, loaded.settings[i].line, p.view());
+            report.problem(configPath, loaded.lines[i].line, p.view());
         }
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
-        p.append(hintFor(reason.view(), path.c_str()));
+        p.append(hintFor(errorCode, path.c_str()));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-        report.problem(configPath, loaded.settings[i].line, p.view());
+        report.problem(configPath, loaded.lines[i].line, p.view());
     }
     for (platform::BulletinFile& file : files)
         file.discard();
 }
 
-// Opens and reads every score file as a run does.
-void checkScoreFiles(config::CheckReport& report)
+// Opens and reads every score file as a run does, in the game's directory,
+// but for the lock a run takes on the all-time file: it is only tested, and
+// the file is read without it, so that a run at that moment finds it free.
+void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& report)
 {
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty()) {
+            Problem p("the game directory (game-directory) cannot be opened (");
+            p.append(why).append("): the run stops with \"").append(run::gameDirectoryFailureMessage(gameDirectory));
+            report.problem(gameDirectory, 0, p.append('"').view());
+            return;
+        }
+    }
     constexpr const char* kWithout[scores::kScoreFileCount] = {
         "last month's high score is NoOneYet", "the all-time high score is NoOneYet",
         "the top-ten list is empty", "the word list is empty"};
     for (int i = 0; i < scores::kScoreFileCount; ++i) {
         const auto which = static_cast<scores::ScoreFile>(i);
         const char* name = scores::fileName(which);
+        const scores::GameFilePath path = scores::gameFilePath(gameDirectory, which);
         platform::InputFile file;
         Problem p;
-        if (!scores::openGameFile(file, which)) {
+        bool opened = scores::openGameFile(file, which, gameDirectory);
+        if (opened && which == scores::ScoreFile::AllTime) {
+            file.close();
+            opened = file.open(path.c_str(), platform::Sharing::DenyNone, platform::Accept::RegularFileOnly);
+        }
+        if (!opened) {
             p.append("cannot be opened (").append(file.error());
             p.append("): the run says \"Error Opening Score Data File ");
-            report.problem(name, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
+            report.problem(path, 0, p.append(name).append("\" and goes on, and ").append(kWithout[i]).view());
             continue;
         }
         char entries[scores::kMaxListRows * scores::kWordEntrySize];
         if (file.read(entries, sizeof entries) < 0) {
             p.append("cannot be read (").append(file.error());
             p.append("): the run stops with \"Error Reading Score Data File ");
-            report.problem(name, 0, p.append(name).append(" ...... Aborting!\"").view());
+            report.problem(path, 0, p.append(name).append(" ...... Aborting!\"").view());
         }
     }
 }
@@ -106,7 +128,7 @@ class StandardOutputReport : public config::CheckReport {
 // first: for a check as root it is the run's own refusal, a problem; for
 // anyone else's check it is what a crontab of root's would meet, a note,
 // and the file is then read as the user's own runs read it.
-void checkConfiguration(const char* configPath, config::CheckReport& report)
+void checkConfiguration(const char* configPath, config::CheckReport& report, platform::Path& gameDirectory)
 {
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
@@ -130,6 +152,8 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
     }
     config::checkSettings(loaded, configPath, report);
     config::checkLength(loaded, configPath, report);
+    config::checkSection(loaded, configPath, report);
+    gameDirectory = loaded.settings.gameDirectory;
     checkBulletins(loaded, configPath, report);
 }
 
@@ -137,13 +161,14 @@ void checkConfiguration(const char* configPath, config::CheckReport& report)
 
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
+    platform::Path gameDirectory;  // where the configuration says the score files are
     if (std::strlen(configPath) > platform::kMaxPathLength) {
         Problem p("the path is longer than ");
         report.problem(configPath, 0, p.appendNumber(platform::kMaxPathLength).append(" characters: the run refuses it").view());
     } else {
-        checkConfiguration(configPath, report);
+        checkConfiguration(configPath, report, gameDirectory);
     }
-    checkScoreFiles(report);
+    checkScoreFiles(gameDirectory, report);
     report.summary();
     std::fflush(stdout);
     return report.problems() == 0 ? 0 : 1;

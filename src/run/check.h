@@ -1,5 +1,6 @@
 // plorgraf --check [configuration-file]: what a run would make of the
-// configuration, the bulletins it names and the score files, found the way
+// configuration, the bulletins it names and the score files (in the game's
+// directory the configuration names, or the current one), found the way
 // a run finds it and told before any run, with nothing written: no
 // bulletin, no temporary file, no lock left. It reads the configuration
 // with the run's reader, opens each bulletin with the run's rule and lets
@@ -15,7 +16,7 @@
 namespace run {
 
 // Reports every problem of the configuration at configPath and of the
-// score files in the current directory to report, then the count. Returns
+// score files in the game's directory to report, then the count. Returns
 // the exit status: 0 when there is none, 1 when there is any.
 int checkPlorgraf(const char* configPath, config::CheckReport& report);
 

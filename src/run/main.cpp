@@ -7,7 +7,8 @@
 // Any other argument that starts with "--" is refused with the usage.
 //
 // Runs unattended: reads the configuration (PLORGRAF.CFG by default) and
-// the score files in the current directory, writes the configured
+// the score files in the game's directory (the current one unless the
+// configuration names another), writes the configured
 // bulletins, and exits 0, or 1 when a file could not be opened or written.
 // The check writes nothing: it reports what a run would make of them.
 #include "platform/console.h"

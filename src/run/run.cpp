@@ -3,6 +3,7 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
@@ -39,6 +40,7 @@ public:
         return opened;
     }
     void close(scores::ScoreFile file) override { files_.close(file); }
+    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
     platform::Message machineFault() const override { return files_.machineFault(); }
     bool anyOpened() const { return anyOpened_; }
 
@@ -55,7 +57,8 @@ public:
     int execute(int argc, char** argv);
 
 private:
-    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath);
+    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
+                             std::string_view gameDirectory);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const OpenedBulletin& b);
     int endWithFailure(std::string_view message, std::string_view reason);
@@ -73,7 +76,8 @@ private:
     const char* configPath_ = kDefaultConfigPath;
     config::ConfigResult loaded_;
     bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
-    bool noScoreFileHere_ = false;  // none of the score files is in the current directory
+    bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
+    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
 };
 
 // The settings' problems, one line each on standard error, as the check
@@ -110,9 +114,20 @@ int Run::execute(int argc, char** argv)
         message.appendNumber(config::kSignificantLines).append(" settings ...... Aborting!");
         return endWithFailure(message, "");
     }
+    if (loaded.status == config::ConfigStatus::BadSection)
+        return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    // A game directory that is not there would give bulletins without a
+    // score: the last good ones stay instead.
+    const config::Line& gameDirectory = loaded.settings.gameDirectory;
+    if (!gameDirectory.empty()) {
+        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
+        if (!why.empty())
+            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
+    }
     showOpeningBulletins(console_);
-    if (!openBulletinOutputs(loaded.config, configPath))
+    if (!openBulletinOutputs(loaded.config, configPath, loaded.settings.gameDirectory))
         return 1;
+    scoreFiles_.readFrom(loaded.settings.gameDirectory);
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
                                    scoreFiles_, messages_);
@@ -129,10 +144,12 @@ int Run::execute(int argc, char** argv)
 // Every enabled bulletin is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
 // now or not) or a bulletin named before it.
-bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath)
+bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
+                              std::string_view gameDirectory)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory);
     noScoreFileHere_ = noScoreFileIn(game);
+    gameDirectory_ = gameDirectory;
     platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
     for (int i = 0; i < kBulletinCount; ++i) {
         const config::Line& path = config.*kBulletinPaths[i];
@@ -211,7 +228,8 @@ int Run::endRun(int status)
     // found them.
     if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
         platform::Message line(kProgramName);
-        line.append(": none of the four score files is in ").append(platform::currentDirectory());
+        line.append(": none of the four score files is in ");
+        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
         line.append(", where the run reads them: is it the game's directory?");
         platform::reportOnStandardError(line.c_str());
     }

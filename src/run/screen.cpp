@@ -107,4 +107,17 @@ platform::Message configurationReason(const char* path, std::string_view reason)
     return why;
 }
 
+platform::Message gameDirectoryFailureMessage(std::string_view directory)
+{
+    platform::Message message("Error Opening Game Directory ");
+    return message.append(directory).append(" ...... Aborting!");
+}
+
+platform::Message sectionFailureMessage(std::string_view path, int line, std::string_view problem)
+{
+    platform::Message message("Configuration file ");
+    message.append(path).append(" line ").appendNumber(line).append(": ").append(problem);
+    return message.append(" ...... Aborting!");
+}
+
 }  // namespace run

@@ -50,4 +50,12 @@ platform::Message configurationReason(const char* path, std::string_view reason)
 // the configuration file, "Output" for a bulletin.
 platform::Message openFailureMessage(std::string_view path, const char* direction);
 
+// The message for a game directory (the [plorgraf] section's
+// game-directory) that is not there.
+platform::Message gameDirectoryFailureMessage(std::string_view directory);
+
+// The message for a [plorgraf] section the run cannot read: the file, the
+// line and what is wrong there.
+platform::Message sectionFailureMessage(std::string_view path, int line, std::string_view problem);
+
 }  // namespace run

@@ -10,10 +10,10 @@ constexpr const char* kDefaultName = "NoOneYet";
 constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR",
                                                      "WORDHIGH.DAT"};
 
-// A score file in the current directory.
+// A score file in the game's directory.
 class GameFile : public OpenScoreFile {
 public:
-    bool open(ScoreFile which) { return openGameFile(file_, which); }
+    bool open(ScoreFile which, std::string_view directory) { return openGameFile(file_, which, directory); }
     void close() { file_.close(); }
     long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
     void rewind() override { file_.rewind(); }
@@ -26,11 +26,25 @@ private:
 
 }  // namespace
 
-bool openGameFile(platform::InputFile& file, ScoreFile which)
+GameFilePath gameFilePath(std::string_view directory, ScoreFile which)
+{
+    GameFilePath path(directory);
+    const char last = directory.empty() ? '/' : directory.back();
+#ifdef _WIN32
+    const bool separated = last == '/' || last == '\\' || last == ':';
+#else
+    const bool separated = last == '/';
+#endif
+    if (!separated)
+        path.append('/');
+    return path.append(fileName(which));
+}
+
+bool openGameFile(platform::InputFile& file, ScoreFile which, std::string_view directory)
 {
     const platform::Sharing sharing =
         which == ScoreFile::AllTime ? platform::Sharing::DenyReadWrite : platform::Sharing::DenyNone;
-    return file.open(fileName(which), sharing, platform::Accept::RegularFileOnly);
+    return file.open(gameFilePath(directory, which).c_str(), sharing, platform::Accept::RegularFileOnly);
 }
 
 namespace {
@@ -41,7 +55,7 @@ public:
     {
         fault_.clear();
         GameFile& file = files_[static_cast<int>(which)];
-        if (file.open(which))
+        if (file.open(which, directory_.view()))
             return &file;
         if (file.failedForTheMachine())
             fault_ = file.error();
@@ -49,8 +63,10 @@ public:
     }
     void close(ScoreFile which) override { files_[static_cast<int>(which)].close(); }
     platform::Message machineFault() const override { return fault_; }
+    void readFrom(std::string_view directory) override { directory_ = directory; }
 
 private:
+    platform::Path directory_;
     GameFile files_[kScoreFileCount];
     platform::Message fault_;
 };

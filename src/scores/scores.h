@@ -22,7 +22,8 @@
 //
 // The pass reads them through a ScoreFileSource, by their roles, and says
 // what it could not open to a ScoreMessages sink: the program's are the
-// files in the current directory and standard output, the tests' are in
+// files in the game's directory (the current one unless the configuration
+// names another) and standard output, the tests' are in
 // memory. The files are only ever read, and only when each is a regular
 // file of its own: a symbolic link, a FIFO, a device or a directory in its
 // place counts as a file that cannot be opened. One that cannot be opened
@@ -79,6 +80,9 @@ public:
     // machine's reasons (an I/O error, no descriptor or memory left), not
     // the file's: such a failure fails the run. Empty otherwise.
     virtual platform::Message machineFault() const { return {}; }
+    // Reads the files from directory from now on (empty: the current
+    // one). Sources in memory have no directory.
+    virtual void readFrom(std::string_view directory) { (void)directory; }
 
 protected:
     // Used through this interface, never deleted through it.
@@ -95,12 +99,17 @@ protected:
     ~ScoreMessages() = default;
 };
 
-// Opens a score file in the current directory as every run does: for
+// A score file's path in the game's directory (empty: the current one):
+// the directory, a '/' unless it ends with one, and the file's name.
+using GameFilePath = platform::Text<platform::kMaxPathLength + 16>;
+GameFilePath gameFilePath(std::string_view directory, ScoreFile which);
+
+// Opens a score file in the game's directory as every run does: for
 // reading only, the all-time file exclusively, and only a regular file of
 // its own. False when it cannot be opened; file.error() says why.
-bool openGameFile(platform::InputFile& file, ScoreFile which);
+bool openGameFile(platform::InputFile& file, ScoreFile which, std::string_view directory = {});
 
-// The program's own: the files in the current directory.
+// The program's own: the files in the game's directory.
 ScoreFileSource& gameDirectory();
 
 // The first score file a read (or an open, for the machine's reasons)

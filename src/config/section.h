@@ -1,0 +1,86 @@
+// PLORGRAF's own settings in the configuration: the [plorgraf] section.
+//
+// Whatever follows the 22nd significant line is free text, as it always
+// was, up to a line that reads [plorgraf] (blanks around it and the case
+// of its letters do not matter). From there to the end of the file every
+// line is the section's:
+//
+//   ; a comment (a ';' first, after any blanks)
+//   name = value        blanks around the name and the value are dropped
+//
+// and blank lines. The names and their values:
+//
+//   game-directory = DIR      where the score files are read (a path)
+//   screen-files = yes|no
+//   board = none|synchronet|mystic|enigma|wwiv|renegade
+//   sauce = yes|no
+//   sauce-author = TEXT       at most 20 characters, may be empty
+//   sauce-group = TEXT        at most 20 characters, may be empty
+//   utf8 = yes|no
+//   web-page = PATH
+//   json = PATH
+//
+// Paths are at most 256 characters and not empty; yes, no and the boards'
+// names are read in any case. The value is the rest of the line: a ';'
+// there is part of it. A line the run cannot read (not a setting, an
+// unknown name, a name given twice, a bad value, a value too long, a byte
+// that is not a printable character, another [section] line, a line longer
+// than 1024 characters) makes the whole configuration one the run refuses,
+// named by its file line. A setting that is not given keeps its default.
+#pragma once
+
+#include "config/config.h"
+#include "config/config_check.h"
+
+#include <string_view>
+
+namespace config {
+
+// Reads the lines after the 22nd significant one as the configuration's
+// reader hands them over, piece by piece, into result.settings. A section
+// it cannot read sets result.status to BadSection, with sectionLine and
+// sectionProblem.
+class SectionReader {
+public:
+    // The longest line the section reads.
+    static constexpr std::size_t kMaxLine = 1024;
+
+    explicit SectionReader(ConfigResult& result) : result_(result) {}
+    // The most text read after the 22 lines: a file that goes on and on
+    // (a device, say) is not read to its end.
+    static constexpr std::size_t kMaxText = 1 << 20;
+
+    // One piece of a line as the reader took it: line its file line,
+    // offset the characters of that line before it (more than 0 for the
+    // rest of a line longer than a piece), text as read, with the line
+    // feed when the line ends there. False when nothing more is to be
+    // read: the section was refused, or the file went on past kMaxText
+    // (refused inside the section; before it, the rest is free text as
+    // it always was).
+    bool piece(int line, int offset, std::string_view text);
+    // After the last piece.
+    void finish();
+
+private:
+    void lineRead();
+    void setting(std::string_view name, std::string_view value);
+    void refuse(std::string_view problem);
+
+    ConfigResult& result_;
+    bool inSection_ = false;
+    bool lineOpen_ = false;  // a line is being put together from its pieces
+    bool tooLong_ = false;
+    int lineNumber_ = 0;
+    std::size_t length_ = 0;
+    std::size_t read_ = 0;
+    char line_[kMaxLine];
+    // The file line each setting was given on; 0 while it is not.
+    int givenOn_[9] = {};
+};
+
+// The configuration check's part: a section the run refuses, and a line
+// before the [plorgraf] line that reads as one of its settings (and is
+// therefore not read).
+void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+
+}  // namespace config
