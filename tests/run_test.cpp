@@ -190,6 +190,13 @@ TEST(Run, AnyScoreFileThereMeansTheDirectoryIsTheGames)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, fixtures::noGameLine(dir.path()));
     EXPECT_TRUE(dir.exists("S.TXT"));
+    // The configuration's game directory, empty: that is the one named.
+    ASSERT_EQ(::mkdir(dir.file("data").c_str(), 0755), 0);
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE") + "[plorgraf]\ngame-directory = data\n");
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, fixtures::noGameLine("data"));
 }
 
 TEST(Run, OnlyExactNoneDisablesABulletin)
