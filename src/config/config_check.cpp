@@ -341,16 +341,22 @@ Problem shownLine(const Problem& line)
     }
 }
 
-}  // namespace
-
-void CheckReport::problem(std::string_view file, int line, std::string_view what)
+// "FILE:LINE: kind what", or "FILE: kind what" for the file as a whole.
+Problem lineOf(std::string_view file, int line, std::string_view kind, std::string_view what)
 {
     Problem p;
     p.append(file).append(':');
     if (line > 0)
         p.appendNumber(line).append(':');
-    p.append(' ').append(what);
+    return p.append(' ').append(kind).append(what);
+}
+
+}  // namespace
+
+void CheckReport::problem(std::string_view file, int line, std::string_view what)
+{
     ++problems_;
+    const Problem p = lineOf(file, line, "", what);
     // Most lines hold no control character and go as they are.
     if (std::strcspn(p.c_str(), kControlCharacters) == p.size())
         writeLine(p.c_str());
@@ -360,12 +366,7 @@ void CheckReport::problem(std::string_view file, int line, std::string_view what
 
 void CheckReport::note(std::string_view file, int line, std::string_view what)
 {
-    Problem p;
-    p.append(file).append(':');
-    if (line > 0)
-        p.appendNumber(line).append(':');
-    p.append(" note: ").append(what);
-    writeNote(shownLine(p).c_str());
+    writeNote(shownLine(lineOf(file, line, "note: ", what)).c_str());
 }
 
 void CheckReport::summary()
