@@ -174,6 +174,19 @@ TEST(Run, ByteOrderMarkIsSkipped)
     }
 }
 
+TEST(Run, ASectionSettingBeforeTheSectionLineIsToldAsTheCheckTellsIt)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE") + "; ours\ngame-directory = data\n");
+    const RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "PLORGRAF.CFG:26: a setting of the [plorgraf] section, but before any line [plorgraf]: the "
+                     "run does not read it (put the line [plorgraf] before it)\n");
+    const RunResult check = fixtures::runPlorgraf(dir, {"--check"});
+    EXPECT_EQ(check.out, r.err + "1 problem found\n");
+}
+
 TEST(Run, AnyScoreFileThereMeansTheDirectoryIsTheGames)
 {
     // One of the four is enough: a game before its first month, say.

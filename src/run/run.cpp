@@ -3,6 +3,7 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
+#include "config/section.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -223,6 +224,9 @@ int Run::endRun(int status)
     if (settingsRead_) {
         StandardErrorReport report;
         config::checkSettings(loaded_, configPath_, report);
+        // (A section the run refused is told by its fatal message.)
+        if (loaded_.status != config::ConfigStatus::BadSection)
+            config::checkSection(loaded_, configPath_, report);
     }
     // Told when no score file is there and none could be read, as the pass
     // found them.
