@@ -3,22 +3,10 @@
 // A text file (code page 437): carriage returns are dropped wherever they
 // stand and a byte 0x1A ends it. A line whose first character is ';' is a
 // comment; every other line, an empty one included, is significant. The
-// first 22 significant lines are, in order:
-//
-//    1  ansiPath        ANSI bulletin file, or NONE
-//    2  plainPath       plain-text bulletin file, or NONE
-//    3  ripPath         RIPscrip bulletin file, or NONE
-//    4  backgroundColour               SGR background, 40 to 47
-//    5, 6   frameTopLeft               attribute (0 or 1), foreground (30-37)
-//    7, 8   frameBottomRight           ...
-//    9, 10  creditFrameTopLeft
-//   11, 12  creditFrameBottomRight
-//   13, 14  titleColour
-//   15, 16  headingColour
-//   17, 18  rowColour
-//   19, 20  creditColour
-//   21  headerLine      written before every screen, or NONE
-//   22  footerLine      written after every screen, or NONE
+// first 22 significant lines are the settings of kLineLayout below, in
+// its order: the three bulletins' paths (or NONE), the background colour,
+// an attribute and a foreground for each of eight colour roles, and the
+// lines written before and after every screen (or NONE).
 //
 // Lines are read 256 characters at a time: a longer line counts as several.
 // Number lines take an optional sign and the digits after any leading
@@ -26,8 +14,7 @@
 // After the 22nd significant line comes, optionally, PLORGRAF's own
 // [plorgraf] section (config/section.h); nothing else there is read. A
 // UTF-8 byte order mark at the very start (a Windows editor's) is skipped:
-// no path begins with one. The table kLineLayout below is the one place of
-// this layout.
+// no path begins with one.
 #pragma once
 
 #include "config/plorgraf_settings.h"
