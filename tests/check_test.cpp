@@ -235,6 +235,16 @@ TEST(Check, TyposAreFoundOnTheirLinesAndNothingIsWritten)
          {"C.CFG:2: ansiPath: the run cannot write LINK.ANS: LINK.ANS is a symbolic link; name the file itself" +
           stops("LINK.ANS")},
          1, 1},
+        // The files made from a bulletin are told at the bulletin's line.
+        {"a screen file that is another bulletin",
+         fixtures::configFile("S.ANS", "S2.ANS", "NONE") + "[plorgraf]\nscreen-files = yes\n",
+         {"C.CFG:3: plainPath: the run cannot write S2.ANS: S2.ANS names the same file as S2.ANS" + stops("S2.ANS")},
+         1, 1},
+        {"a bulletin that is a UTF-8 twin",
+         fixtures::configFile("S.ANS", "NONE", "S.UTF8ANS") + "[plorgraf]\nutf8 = yes\n",
+         {"C.CFG:4: ripPath: the run cannot write S.UTF8ANS: S.UTF8ANS names the same file as S.UTF8ANS" +
+          stops("S.UTF8ANS")},
+         1, 1},
         {"a FIFO", fixtures::configFile("NONE", "FIFO.TXT", "NONE"),
          {"C.CFG:3: plainPath: the run cannot write FIFO.TXT: FIFO.TXT is neither a regular file nor a device" +
           stops("FIFO.TXT")},

@@ -251,13 +251,13 @@ Bulletins runPass(GameFiles& files, const config::BulletinConfig& config, Enable
     platform::StringSink ansiSink, plainSink, ripSink;
     platform::TextStream ansi(ansiSink), plain(plainSink), rip(ripSink);
     scores::MemoryMessages messages;
-    bulletins::runBulletinPass(config, {enabled.ansi ? &ansi : nullptr},
-                               {enabled.plain ? &plain : nullptr}, {enabled.rip ? &rip : nullptr},
-                               files, messages);
+    Bulletins b;
+    bulletins::runBulletinPass(config, {enabled.ansi ? &ansi : nullptr, &b.ansiBounds},
+                               {enabled.plain ? &plain : nullptr, &b.plainBounds},
+                               {enabled.rip ? &rip : nullptr, &b.ripBounds}, files, messages);
     ansi.flush();
     plain.flush();
     rip.flush();
-    Bulletins b;
     b.out = messages.text;
     b.ansi = ansiSink.bytes;
     b.plain = plainSink.bytes;

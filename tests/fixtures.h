@@ -3,6 +3,7 @@
 // comparison with a readable diff.
 #pragma once
 
+#include "bulletins/derived.h"
 #include "config/config.h"
 #include "score_file_builder.h"
 #include "scores/memory_scores.h"
@@ -140,6 +141,8 @@ struct Bulletins {
     std::string plain;
     std::string rip;
     std::string out;  // the score-file messages
+    // Where the pass told each screen starts.
+    bulletins::ScreenBounds ansiBounds, plainBounds, ripBounds;
 };
 struct Enabled {
     bool ansi = true;

@@ -48,6 +48,33 @@ rows=$(grep -c '' "$game/SCORES.ANS")
 cp "$game/SCORES.TXT" "$work/plain"
 "$preview" --format text "$work/plain" "$work/out/txt.png" || bad "plain-text picture with --format"
 
+# A file that ends with a SAUCE record is drawn up to its 0x1A, and a
+# UTF-8 twin as the code page 437 bulletin it stands for: the same
+# pictures as the bulletin's.
+record=$(printf 'SAUCE00%121s' '')
+for f in ANS TXT RIP; do
+    { cat "$game/SCORES.$f"; printf '\032%s' "$record"; } > "$work/sauce.$f"
+    "$preview" "$work/sauce.$f" "$work/out/sauce-$f.png" || bad "a bulletin with a SAUCE record ($f)"
+    "$preview" "$game/SCORES.$f" "$work/out/plain-$f.png" || bad "$f picture"
+    cmp -s "$work/out/sauce-$f.png" "$work/out/plain-$f.png" || bad "the SAUCE record was drawn ($f)"
+done
+if command -v iconv >/dev/null; then
+    iconv -f CP437 -t UTF-8 "$game/SCORES.ANS" > "$work/twin.utf8ans"
+    iconv -f CP437 -t UTF-8 "$game/SCORES.TXT" > "$work/twin.TXT.UTF8"
+    for t in twin.utf8ans:ANS twin.TXT.UTF8:TXT; do
+        "$preview" "$work/${t%%:*}" "$work/out/twin.png" || bad "UTF-8 twin ${t%%:*}"
+        cmp -s "$work/out/twin.png" "$work/out/plain-${t##*:}.png" || bad "UTF-8 twin ${t%%:*} drawn otherwise"
+    done
+    printf 'caf\303\251\r\n' > "$work/bad.utf8txt"   # an e acute: code page 437 has it (0x82)
+    "$preview" "$work/bad.utf8txt" "$work/out/ok.png" || bad "a twin with an e acute"
+    printf 'x\342\202\254\r\n' > "$work/bad.utf8txt"   # the euro sign: not in code page 437
+    if "$preview" "$work/bad.utf8txt" "$work/out/bad.png" 2>"$work/err"; then bad "a twin with a euro sign drawn"; fi
+    grep -q 'code page 437 does not have' "$work/err" || bad "the euro sign's message: $(cat "$work/err")"
+    [ ! -e "$work/out/bad.png" ] || bad "a picture left for a bad twin"
+else
+    echo "the UTF-8 twins' pictures: skipped, no iconv"
+fi
+
 # Up to 500 lines on the terminal are drawn, whether line ends or a cursor
 # move down reach them; past them the file is refused (cases below).
 a79=$(printf 'A%.0s' $(seq 79))

@@ -43,6 +43,28 @@ done
 [ $status = 0 ] && [ $same = yes ] && [ ! -s "$work/full/out" ] && ok "full run matches Linux" ||
     bad "full run: status $status, bulletins the same: $same"
 
+# 1b. The files made from the bulletins (the [plorgraf] section: screen
+# files, a board's pauses, SAUCE records, UTF-8 twins): the same files as
+# on Linux, byte for byte.
+made=(SCORES.ANS SCORES.TXT SCORES.RIP SCORES1.ANS SCORES2.TXT SCORES3.RIP SCORES.UTF8ANS SCORES3.UTF8TXT)
+section='[plorgraf]\nscreen-files = yes\nboard = mystic\nsauce = yes\nsauce-author = Sysop\nutf8 = yes\n'
+samples "$work/linux-made" && printf "$section" >> "$work/linux-made/PLORGRAF.CFG"
+(cd "$work/linux-made" && "$linux" > /dev/null)
+samples "$work/made" && printf "$section" >> "$work/made/PLORGRAF.CFG"
+windows "$work/made"
+# Byte for byte but the SAUCE record's date (bytes 83 to 90 of the
+# record's 128), which two runs either side of midnight may differ in.
+undated() { head -c -46 "$1"; tail -c 38 "$1"; }
+same=yes
+for f in "${made[@]}"; do
+    case $f in
+    *UTF8*) cmp -s "$work/linux-made/$f" "$work/made/$f" || same=no ;;
+    *) cmp -s <(undated "$work/linux-made/$f") <(undated "$work/made/$f") || same=no ;;
+    esac
+done
+[ $status = 0 ] && [ $same = yes ] && ok "made files match Linux" ||
+    bad "made files: status $status, the same: $same, $(cat "$work/made/err")"
+
 # 2. A run over existing bulletins, each longer than the new one: they are
 # replaced whole (a new file under the old name), except one with a second
 # name, which is rewritten in place so that both names show it; and

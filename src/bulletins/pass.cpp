@@ -18,7 +18,22 @@ struct Writers {
     std::optional<PlainWriter> plain;
     std::optional<AnsiWriter> ansi;
     std::optional<RipWriter> rip;
+    const BulletinOutput* plainOutput;
+    const BulletinOutput* ansiOutput;
 };
+
+// Notes where screen starts in a bulletin, before its header line.
+void markScreen(const BulletinOutput& output, Screen screen)
+{
+    if (output.enabled() && output.bounds != nullptr)
+        output.bounds->start[static_cast<int>(screen)] = output.stream->position();
+}
+
+void markTextScreens(const Writers& w, Screen screen)
+{
+    markScreen(*w.plainOutput, screen);
+    markScreen(*w.ansiOutput, screen);
+}
 
 // Gives a piece to the plain-text writer, then to the ANSI writer.
 template <class Piece>
@@ -53,6 +68,7 @@ Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind)
 void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
     const Row allTimeRow = prepareScoreRow(allTime);
+    markTextScreens(w, Screen::HighScore);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
@@ -72,6 +88,7 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
                     scores::ScoreListFile& list)
 {
     const bool words = screen.list == ListKind::Words;
+    markTextScreens(w, screen.screen);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(screen.box);
@@ -87,8 +104,10 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
 }
 
-void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
+void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scores::ScoreRecord& allTime,
+                        const scores::ScoreRecord& lastMonth)
 {
+    markScreen(output, Screen::HighScore);
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
     rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
@@ -100,9 +119,10 @@ void ripHighScoreScreen(RipWriter& rip, const scores::ScoreRecord& allTime, cons
 
 // A list screen of the graphics bulletin, read again from the start of its
 // file.
-void ripListScreen(RipWriter& rip, const ListScreen& screen, scores::ScoreInput& input,
-                   scores::ScoreListFile& list)
+void ripListScreen(RipWriter& rip, const BulletinOutput& output, const ListScreen& screen,
+                   scores::ScoreInput& input, scores::ScoreListFile& list)
 {
+    markScreen(output, screen.screen);
     rip.headerLine();
     rip.screenSetUp(screen.screen);
     rip.boxTexts(screen.screen);
@@ -123,6 +143,8 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     scores::ScoreMessages& messages)
 {
     Writers w;
+    w.plainOutput = &plainOutput;
+    w.ansiOutput = &ansiOutput;
     if (plainOutput.enabled())
         w.plain.emplace(*plainOutput.stream, config);
     if (ansiOutput.enabled())
@@ -138,14 +160,14 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     scores::ScoreListFile list;
     textListScreen(w, kTopTenScreen, input, list);
     if (w.rip) {
-        ripHighScoreScreen(*w.rip, allTime, lastMonth);
-        ripListScreen(*w.rip, kTopTenScreen, input, list);
+        ripHighScoreScreen(*w.rip, ripOutput, allTime, lastMonth);
+        ripListScreen(*w.rip, ripOutput, kTopTenScreen, input, list);
     }
     scores::closeScoreList(input, list);
 
     textListScreen(w, kWordScreen, input, list);
     if (w.rip)
-        ripListScreen(*w.rip, kWordScreen, input, list);
+        ripListScreen(*w.rip, ripOutput, kWordScreen, input, list);
     scores::closeScoreList(input, list);
     return input.failure;
 }

@@ -2,6 +2,7 @@
 // enabled writer the pieces of its three screens, screen by screen.
 #pragma once
 
+#include "bulletins/derived.h"
 #include "config/config.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
@@ -11,6 +12,8 @@ namespace bulletins {
 // One bulletin format's output: enabled exactly when it has a stream.
 struct BulletinOutput {
     platform::TextStream* stream = nullptr;
+    // Where the pass tells where each screen starts, when it is wanted.
+    ScreenBounds* bounds = nullptr;
     bool enabled() const { return stream != nullptr; }
 };
 

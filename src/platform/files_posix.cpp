@@ -302,7 +302,8 @@ struct PendingFile {
     int directory;
     char name[32];
 };
-PendingFile pendingFiles[8];
+// As many as a run writes files (bulletins, their screens and twins, and more).
+PendingFile pendingFiles[32];
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
 void removePendingAndStop(int sig)

@@ -8,6 +8,7 @@ void TextStream::drain()
 {
     if (used_ > 0 && !sink_.writeAll(buffer_, used_))
         failed_ = true;
+    handed_ += used_;
     used_ = 0;
 }
 

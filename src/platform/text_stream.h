@@ -33,6 +33,8 @@ public:
     // Hands the buffer to the sink. False when this or any earlier write
     // failed: the error stays with the stream.
     bool flush();
+    // How many bytes were written so far, the buffered ones too.
+    std::size_t position() const { return handed_ + used_; }
 
 private:
     // Fills the buffer, handing it on each time it is full. Made where it
@@ -53,6 +55,7 @@ private:
     bool lineBuffered_;
     bool failed_ = false;
     std::size_t used_ = 0;
+    std::size_t handed_ = 0;  // bytes handed to the sink
     char buffer_[kBufferSize];
 };
 

@@ -4,11 +4,14 @@
 //
 // A RIPscrip bulletin as a RIPscrip terminal shows it (with --screens one
 // picture a screen: OUT-1.png, OUT-2.png, ...), an ANSI or plain-text one
-// as an 80-column terminal does. Exits 0 when every picture is written, 1
-// otherwise, and then leaves no picture behind.
+// as an 80-column terminal does. A file's SAUCE record (after its 0x1A)
+// is not drawn, and a UTF-8 twin (NAME.utf8ans, NAME.ans.utf8) is drawn
+// as the code page 437 bulletin it stands for. Exits 0 when every picture
+// is written, 1 otherwise, and then leaves no picture behind.
 #include "platform/files.h"
 #include "preview/ansi_picture.h"
 #include "preview/bulletin_check.h"
+#include "preview/display_file.h"
 #include "preview/png_writer.h"
 #include "preview/rip_player.h"
 #include "run/options.h"
@@ -39,11 +42,14 @@ int fail(const std::string& what)
 
 bool formatOf(const std::string& name, preview::Format& format)
 {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return false;
-    std::string extension = name.substr(dot + 1);
+    std::string extension;
+    if (!preview::isUtf8TwinName(name, extension)) {
+        const std::size_t dot = name.rfind('.');
+        const std::size_t slash = name.rfind('/');
+        if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+            return false;
+        extension = name.substr(dot + 1);
+    }
     for (char& c : extension)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -171,6 +177,9 @@ int main(int argc, char** argv)
     std::string bytes, error;
     if (!readWhole(bulletin.c_str(), bytes, error))
         return fail(error);
+    std::string twinOf;
+    if (!preview::displayedBytes(bytes, preview::isUtf8TwinName(bulletin, twinOf), error))
+        return fail(bulletin + ": " + error);
 
     std::vector<Picture> pictures;
     if (format == preview::Format::Rip) {

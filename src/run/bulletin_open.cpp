@@ -15,11 +15,44 @@ GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirec
     return game;
 }
 
-platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game,
-                               platform::OpenFor purpose, int* errorCode, int* sameAs)
+int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why)
 {
-    const config::Line& path = config.*kBulletinPaths[index];
+    int n = 0;
+    for (int b = 0; b < kBulletinCount; ++b) {
+        const config::Line& path = config.*kBulletinPaths[b];
+        if (config::isNone(path))
+            continue;
+        const int first = n;
+        plans[n++] = {path, b, -1, false};
+        for (int s = 0; settings.screenFiles && s < bulletins::kScreenCount; ++s) {
+            plans[n] = {{}, b, s, false};
+            if (!bulletins::screenFileName(path, s, plans[n++].path)) {
+                why.append(path).append(": the name of its screen files would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+        // The RIPscrip bulletin's commands are ASCII: it has no twin.
+        const int last = n;
+        for (int o = first; settings.utf8 && b != 2 && o < last; ++o) {
+            plans[n] = plans[o];
+            plans[n].utf8 = true;
+            if (!bulletins::utf8TwinName(plans[o].path, settings.board, plans[n++].path)) {
+                why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+    }
+    return n;
+}
+
+platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
+                             const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode,
+                             int* sameAs)
+{
+    const platform::Path& path = plans[index].path;
     platform::BulletinFile& file = *files[index];
     platform::Message reason;
     if (errorCode != nullptr)
@@ -30,7 +63,7 @@ platform::Message openBulletin(const config::BulletinConfig& config, int index,
     for (int e = 0; e < index && reason.empty(); ++e) {
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
-            reason.append(path).append(" names the same file as ").append(config.*kBulletinPaths[e]);
+            reason.append(path).append(" names the same file as ").append(plans[e].path);
             if (sameAs != nullptr)
                 *sameAs = e;
         }

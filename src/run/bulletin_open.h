@@ -2,6 +2,7 @@
 // by every run and told by the configuration check.
 #pragma once
 
+#include "bulletins/derived.h"
 #include "config/config.h"
 #include "platform/files.h"
 #include "scores/scores.h"
@@ -19,17 +20,36 @@ struct GameFilePlaces {
 };
 GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
 
-// Opens bulletin index of config (its path not NONE) into files[index],
-// after the ones before it, for purpose. Returns why it may not be
-// written: it names the same file as an open bulletin before it (whose
-// index goes to *sameAs, when given), it cannot be opened, or it is one of
-// the game's files; an empty text when it may. With errorCode, also the
-// system's error number when the open itself failed
-// (BulletinFile::errorCode()), 0 for any other reason.
-platform::Message openBulletin(const config::BulletinConfig& config, int index,
-                               platform::BulletinFile* const* files, const GameFilePlaces& game,
-                               platform::OpenFor purpose = platform::OpenFor::Writing,
-                               int* errorCode = nullptr, int* sameAs = nullptr);
+// The most files a run writes: each bulletin, its three screen files, and
+// the UTF-8 twins of the ANSI and plain ones and their screens (20), with
+// room for more.
+constexpr int kMaxOutputs = 24;
+
+// One file a run writes, made from one bulletin: the whole bulletin (its
+// own file, or its UTF-8 twin) or one of its screens.
+struct OutputPlan {
+    platform::Path path;
+    int bulletin = 0;  // its index in kBulletinPaths
+    int screen = -1;   // -1: the whole bulletin
+    bool utf8 = false;
+};
+
+// The files a run writes for config and its settings, in the order they
+// are opened: each enabled bulletin, then its screen files, then its UTF-8
+// twins. Returns how many; 0 with why set when a name made for one would
+// be longer than a path may be (why names the bulletin).
+int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why);
+
+// Opens output index of plans into files[index], after the ones before it,
+// for purpose. Returns why it may not be written: it names the same file as
+// an open output before it (whose index goes to *sameAs, when given), it
+// cannot be opened, or it is one of the game's files; an empty text when it
+// may. With errorCode, also the system's error number when the open itself
+// failed (BulletinFile::errorCode()), 0 for any other reason.
+platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
+                             const GameFilePlaces& game, platform::OpenFor purpose = platform::OpenFor::Writing,
+                             int* errorCode = nullptr, int* sameAs = nullptr);
 
 // True when none of the four score files is there: the run is probably
 // not in the game's directory.

@@ -29,30 +29,45 @@ const char* hintFor(int errorCode, const char* path)
     return "";
 }
 
-// Opens every bulletin a run would write, as the run does but for a check
-// (platform::OpenFor::Checking), and lets them all go again: nothing is
-// written or made, nothing is removed, and no lock is held for longer
-// than it takes to tell whether another program holds it.
+// Opens every file a run would write (each bulletin and the files made
+// from it), as the run does but for a check (platform::OpenFor::Checking),
+// and lets them all go again: nothing is written or made, nothing is
+// removed, and no lock is held for longer than it takes to tell whether
+// another program holds it. A problem with a file made from a bulletin is
+// told at the bulletin's line.
 void checkBulletins(const config::ConfigResult& loaded, const char* configPath, config::CheckReport& report)
 {
+    OutputPlan plans[kMaxOutputs];
+    platform::Message why;
+    const int n = planOutputs(loaded.config, loaded.settings, plans, why);
+    if (!why.empty()) {
+        Problem p("the run refuses it: ");
+        report.problem(configPath, 0, p.append(why).view());
+    }
     const GameFilePlaces game = gameFilePlaces(configPath, loaded.settings.gameDirectory);
-    platform::BulletinFile files[kBulletinCount];
-    platform::BulletinFile* const opened[kBulletinCount] = {&files[0], &files[1], &files[2]};
-    for (int i = 0; i < kBulletinCount && i < loaded.linesFound; ++i) {
-        const config::Line& path = loaded.config.*kBulletinPaths[i];
+    platform::BulletinFile files[kMaxOutputs];
+    platform::BulletinFile* opened[kMaxOutputs];
+    for (int i = 0; i < n; ++i)
+        opened[i] = &files[i];
+    for (int i = 0; i < n; ++i) {
+        const int setting = plans[i].bulletin;
         // An empty path is told with the settings.
-        if (config::isNone(path) || path.empty())
+        if (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty())
             continue;
+        const platform::Path& path = plans[i].path;
         int errorCode = 0;
         int sameAs = -1;
         const platform::Message reason =
-            openBulletin(loaded.config, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
-        Problem p(config::settingName(i + 1).view());
-        if (sameAs >= 0) {
+            openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
+        Problem p(config::settingName(setting + 1).view());
+        // Two bulletins that are one file: told by the line of the first.
+        const auto whole = [&plans](int o) { return plans[o].screen < 0 && !plans[o].utf8; };
+        if (sameAs >= 0 && whole(i) && whole(sameAs)) {
+            const int first = plans[sameAs].bulletin;
             p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
-            p.appendNumber(loaded.lines[sameAs].line).append(" (").append(config::settingName(sameAs + 1));
+            p.appendNumber(loaded.lines[first].line).append(" (").append(config::settingName(first + 1));
             p.append("); it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-            report.problem(configPath, loaded.lines[i].line, p.view());
+            report.problem(configPath, loaded.lines[setting].line, p.view());
             continue;
         }
         if (reason.empty() && files[i].writtenInPlace()) {
@@ -60,14 +75,14 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
                                                "refuses new files, it is another user's file in a sticky "
                                                "directory, or a mount point): the run rewrites it in place, "
                                                "last, and a reader at that moment can see part of it");
-            report.problem(configPath, loaded.lines[i].line, p.view());
+            report.problem(configPath, loaded.lines[setting].line, p.view());
         }
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
         p.append(hintFor(errorCode, path.c_str()));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-        report.problem(configPath, loaded.lines[i].line, p.view());
+        report.problem(configPath, loaded.lines[setting].line, p.view());
     }
     for (platform::BulletinFile& file : files)
         file.discard();

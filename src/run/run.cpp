@@ -1,9 +1,12 @@
 #include "run/run.h"
 
+#include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
 #include "config/section.h"
+#include "platform/buffer_sink.h"
+#include "platform/calendar.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -12,6 +15,7 @@
 #include "run/screen.h"
 #include "scores/scores.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,13 +25,22 @@ namespace run {
 
 namespace {
 
-// A bulletin file and, once it is open, its stream.
-struct OpenedBulletin {
-    config::Line path;
+// A file the run writes, and what it is made from.
+struct Output {
+    OutputPlan plan;
     platform::BulletinFile file;
+};
+
+// One bulletin as the pass writes it: straight into its own file, or,
+// when other files are made from it, into memory first.
+struct Bulletin {
     // Kept here, not on the heap: a run has at most three.
     std::optional<platform::TextStream> stream;
     bulletins::BulletinOutput output;
+    bulletins::ScreenBounds bounds;
+    platform::BufferSink kept;
+    bool inMemory = false;
+    Output* own = nullptr;  // its own file
 };
 
 // The score files as the pass opens them, noting which of them opened.
@@ -53,25 +66,27 @@ private:
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
-        scores::ScoreMessages& messages)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages) {}
+        scores::ScoreMessages& messages, platform::Calendar& calendar)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), calendar_(calendar) {}
     int execute(int argc, char** argv);
 
 private:
-    bool openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
-                             std::string_view gameDirectory);
+    bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
+    bool writeMadeFiles(const config::PlorgrafSettings& settings);
     bool putBulletinsInPlace();
-    bool reportWriteFailure(const OpenedBulletin& b);
+    bool reportWriteFailure(const Output& o, std::string_view why);
     int endWithFailure(std::string_view message, std::string_view reason);
     int endRun(int status);
 
     platform::Console& console_;
     WatchedScoreFiles scoreFiles_;
     scores::ScoreMessages& messages_;
-    OpenedBulletin ansi_;
-    OpenedBulletin plain_;
-    OpenedBulletin rip_;
-    OpenedBulletin* const order_[3] = {&ansi_, &plain_, &rip_};
+    platform::Calendar& calendar_;
+    Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
+    // Every file the run writes, in the order they are opened and put in
+    // place; another output joins as one more entry.
+    Output outputs_[kMaxOutputs];
+    int outputCount_ = 0;
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
     const char* configPath_ = kDefaultConfigPath;
@@ -126,78 +141,133 @@ int Run::execute(int argc, char** argv)
             return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
     }
     showOpeningBulletins(console_);
-    if (!openBulletinOutputs(loaded.config, configPath, loaded.settings.gameDirectory))
+    if (!openBulletinOutputs(loaded, configPath))
         return 1;
     scoreFiles_.readFrom(loaded.settings.gameDirectory);
     const scores::ReadFailure failure =
-        bulletins::runBulletinPass(loaded.config, ansi_.output, plain_.output, rip_.output,
-                                   scoreFiles_, messages_);
+        bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
+                                   bulletins_[2].output, scoreFiles_, messages_);
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
         return endWithFailure(message, failure.reason);
     }
-    if (!putBulletinsInPlace())
+    if (!writeMadeFiles(loaded.settings) || !putBulletinsInPlace())
         return 1;
     return endRun(0);
 }
 
-// Every enabled bulletin is opened, and an existing one held, before
+// Every file of the run is opened, and an existing one held, before
 // anything is written. None may be the configuration, a score file (there
-// now or not) or a bulletin named before it.
-bool Run::openBulletinOutputs(const config::BulletinConfig& config, const char* configPath,
-                              std::string_view gameDirectory)
+// now or not) or a file named before it.
+bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath)
 {
-    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory);
+    const config::PlorgrafSettings& settings = loaded.settings;
+    OutputPlan plans[kMaxOutputs];
+    platform::Message why;
+    outputCount_ = planOutputs(loaded.config, settings, plans, why);
+    if (!why.empty()) {
+        endWithFailure(why.append(" ...... Aborting!"), "");
+        return false;
+    }
+    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
     noScoreFileHere_ = noScoreFileIn(game);
-    gameDirectory_ = gameDirectory;
-    platform::BulletinFile* const files[kBulletinCount] = {&ansi_.file, &plain_.file, &rip_.file};
-    for (int i = 0; i < kBulletinCount; ++i) {
-        const config::Line& path = config.*kBulletinPaths[i];
-        if (config::isNone(path))
-            continue;
-        order_[i]->path = path;
-        const platform::Message reason = openBulletin(config, i, files, game);
+    gameDirectory_ = settings.gameDirectory;
+    platform::BulletinFile* files[kMaxOutputs];
+    for (int i = 0; i < outputCount_; ++i) {
+        outputs_[i].plan = plans[i];
+        files[i] = &outputs_[i].file;
+        const platform::Message reason = openOutput(plans, i, files, game);
         if (!reason.empty()) {
-            endWithFailure(openFailureMessage(path, "Output"), reason);
+            endWithFailure(openFailureMessage(plans[i].path, "Output"), reason);
             return false;
         }
     }
-    for (OpenedBulletin* b : order_) {
-        if (!b->file.isOpen())
+    // A bulletin that other files are made from is written in memory.
+    const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
+                          settings.board != config::Board::None;
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        Bulletin& b = bulletins_[o.plan.bulletin];
+        if (o.plan.screen >= 0 || o.plan.utf8)
             continue;
-        b->stream.emplace(b->file, b->file.isCharDevice());
-        b->output.stream = &*b->stream;
+        b.own = &o;
+        b.inMemory = madeFrom;
+        if (b.inMemory) {
+            b.stream.emplace(b.kept);
+            b.output.bounds = &b.bounds;
+        } else {
+            b.stream.emplace(o.file, o.file.isCharDevice());
+        }
+        b.output.stream = &*b.stream;
     }
     return true;
 }
 
-// Only when every bulletin is written whole, synced and closed does any of
-// them take its name; until then the last good run's bulletins stay.
+// Writes every file made from a bulletin kept in memory: its own file (with
+// the board's pauses and the SAUCE record), its screens, its twins.
+bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
+{
+    constexpr bulletins::Format kFormats[kBulletinCount] = {bulletins::Format::Ansi, bulletins::Format::Plain,
+                                                            bulletins::Format::Rip};
+    // CCYYMMDD, for the SAUCE records only (the clock reads the time zone's
+    // file); blanks when the clock cannot be read.
+    char date[9] = "        ";
+    int year = 0, month = 0, day = 0;
+    if (settings.sauce && calendar_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
+        day >= 1 && day <= 31) {
+        const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                               month / 10,  month % 10,      day / 10,       day % 10};
+        for (int i = 0; i < 8; ++i)
+            date[i] = static_cast<char>('0' + digits[i]);
+    }
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        Bulletin& b = bulletins_[o.plan.bulletin];
+        if (!b.inMemory)
+            continue;
+        if (!b.stream->flush() || !b.kept.complete())
+            return reportWriteFailure(o, std::strerror(ENOMEM));
+        bulletins::SauceFields sauce;
+        sauce.title = bulletins::sauceTitle(o.plan.screen);
+        sauce.author = settings.sauceAuthor;
+        sauce.group = settings.sauceGroup;
+        sauce.date = date;
+        bulletins::FileForm form;
+        form.screen = o.plan.screen;
+        form.board = settings.board;
+        form.utf8 = o.plan.utf8;
+        form.sauce = settings.sauce ? &sauce : nullptr;
+        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
+        // A failed write stays with the file: putInPlace() reports it.
+        bulletins::writeFileForm(kept, kFormats[o.plan.bulletin], form, o.file);
+    }
+    return true;
+}
+
+// Only when every file is written whole, synced and closed does any of
+// them take its name; until then the last good run's files stay.
 bool Run::putBulletinsInPlace()
 {
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
-    platform::BulletinFile* files[3];
-    OpenedBulletin* opened[3];
-    int n = 0;
-    for (OpenedBulletin* b : order_) {
-        if (!b->file.isOpen())
-            continue;
-        if (!b->stream->flush())
-            return reportWriteFailure(*b);
-        opened[n] = b;
-        files[n++] = &b->file;
+    platform::BulletinFile* files[kMaxOutputs];
+    for (Bulletin& b : bulletins_) {
+        if (b.own != nullptr && !b.inMemory && !b.stream->flush())
+            return reportWriteFailure(*b.own, b.own->file.error());
     }
+    for (int i = 0; i < outputCount_; ++i)
+        files[i] = &outputs_[i].file;
     int failed = -1;
-    return platform::BulletinFile::putInPlace(files, n, failed) || reportWriteFailure(*opened[failed]);
+    return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
+           reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
 }
 
-bool Run::reportWriteFailure(const OpenedBulletin& b)
+bool Run::reportWriteFailure(const Output& o, std::string_view why)
 {
     platform::Message message("Error Writing ");
-    message.append(b.path).append(" file for Output ...... Aborting!");
-    endWithFailure(message, b.file.error());
+    message.append(o.plan.path).append(" file for Output ...... Aborting!");
+    endWithFailure(message, why);
     return false;
 }
 
@@ -212,8 +282,8 @@ int Run::endWithFailure(std::string_view message, std::string_view reason)
 
 int Run::endRun(int status)
 {
-    for (OpenedBulletin* b : order_)
-        b->file.discard();
+    for (int i = 0; i < outputCount_; ++i)
+        outputs_[i].file.discard();
     showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);
@@ -243,9 +313,10 @@ int Run::endRun(int status)
 }  // namespace
 
 int runPlorgraf(int argc, char** argv, platform::Console& console,
-                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages)
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
+                platform::Calendar& calendar)
 {
-    Run run(console, scoreFiles, messages);
+    Run run(console, scoreFiles, messages, calendar);
     return run.execute(argc, argv);
 }
 

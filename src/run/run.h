@@ -1,6 +1,7 @@
 // One run of PLORGRAF, from the command line to the exit status.
 #pragma once
 
+#include "platform/calendar.h"
 #include "platform/console.h"
 #include "scores/scores.h"
 
@@ -12,10 +13,12 @@ constexpr const char* kDefaultConfigPath = "PLORGRAF.CFG";
 
 // Paints the console, loads the configuration, opens the bulletins, writes
 // them from the score files of scoreFiles (messages about them to
-// messages) and puts them in place. Returns the exit status: 0 after a
+// messages), makes the files made from them (dated by calendar) and puts
+// them all in place. Returns the exit status: 0 after a
 // complete run, 1 when a file could not be opened or read, or a bulletin
 // not written whole.
 int runPlorgraf(int argc, char** argv, platform::Console& console,
-                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages);
+                scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
+                platform::Calendar& calendar = platform::systemCalendar());
 
 }  // namespace run

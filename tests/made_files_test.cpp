@@ -1,0 +1,198 @@
+// The files a run makes from its bulletins when the configuration's
+// [plorgraf] section asks for them, run for real: screen files, a board's
+// pauses, SAUCE records and UTF-8 twins, all put in place with the
+// bulletins or none at all. Expected bytes come from the run without the
+// section, split here at the header lines.
+#include "fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <iconv.h>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using fixtures::RunResult;
+using fixtures::TempDir;
+
+const std::string kHeader = "== Plorix ==";
+
+std::string configWith(const std::string& section, const std::string& ansi = "SCORES.ANS",
+                       const std::string& plain = "SCORES.TXT", const std::string& rip = "SCORES.RIP")
+{
+    return fixtures::configFile(ansi, plain, rip, kHeader, "-- more --") + "[plorgraf]\n" + section;
+}
+
+// The bulletins of a run without the section, and each one's screens,
+// split at its header lines.
+struct Plain {
+    std::string whole[3];
+    std::string screens[3][3];
+};
+const char* const kNames[3] = {"SCORES.ANS", "SCORES.TXT", "SCORES.RIP"};
+
+Plain plainRun()
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", kHeader, "-- more --"));
+    EXPECT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    Plain p;
+    for (int b = 0; b < 3; ++b) {
+        p.whole[b] = dir.read(kNames[b]);
+        const std::size_t s1 = p.whole[b].find(kHeader, 1);
+        const std::size_t s2 = p.whole[b].find(kHeader, s1 + 1);
+        EXPECT_NE(s2, std::string::npos);
+        p.screens[b][0] = p.whole[b].substr(0, s1);
+        p.screens[b][1] = p.whole[b].substr(s1, s2 - s1);
+        p.screens[b][2] = p.whole[b].substr(s2);
+    }
+    return p;
+}
+
+TEST(MadeFilesRun, ScreenFilesAreTheScreensOfEachBulletinAndTheBulletinsStayAsToday)
+{
+    const Plain p = plainRun();
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n"));
+    const RunResult r = fixtures::runPlorgraf(dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char* const screens[3][3] = {{"SCORES1.ANS", "SCORES2.ANS", "SCORES3.ANS"},
+                                       {"SCORES1.TXT", "SCORES2.TXT", "SCORES3.TXT"},
+                                       {"SCORES1.RIP", "SCORES2.RIP", "SCORES3.RIP"}};
+    for (int b = 0; b < 3; ++b) {
+        EXPECT_TRUE(fixtures::sameBytes(p.whole[b], dir.read(kNames[b])));
+        for (int s = 0; s < 3; ++s)
+            EXPECT_TRUE(fixtures::sameBytes(p.screens[b][s], dir.read(screens[b][s]))) << screens[b][s];
+    }
+    EXPECT_EQ(fixtures::listDirectory(dir),
+              "PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR SCORES.ANS SCORES.RIP SCORES.TXT SCORES1.ANS "
+              "SCORES1.RIP SCORES1.TXT SCORES2.ANS SCORES2.RIP SCORES2.TXT SCORES3.ANS SCORES3.RIP SCORES3.TXT "
+              "WORDHIGH.DAT");
+}
+
+TEST(MadeFilesRun, TheBoardsPausesGoBetweenTheScreensOfTheTextBulletinsOnly)
+{
+    const Plain p = plainRun();
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", configWith("board = synchronet\nscreen-files = yes\n"));
+    ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    for (int b = 0; b < 2; ++b) {
+        const auto& s = p.screens[b];
+        EXPECT_TRUE(fixtures::sameBytes("\x01Q" + s[0] + "\x01P\x01Q" + s[1] + "\x01P\x01Q" + s[2], dir.read(kNames[b])));
+    }
+    // The RIPscrip bulletin is sent unpaged; its screens stand alone.
+    EXPECT_TRUE(fixtures::sameBytes(p.whole[2], dir.read("SCORES.RIP")));
+    EXPECT_TRUE(fixtures::sameBytes(p.screens[0][1], dir.read("SCORES2.ANS")));
+}
+
+// Code page 437 to UTF-8 by the C library's table; empty when it has none.
+std::string libraryUtf8(std::string cp437)
+{
+    iconv_t cd = iconv_open("UTF-8", "CP437");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::string out(cp437.size() * 4, '\0');
+    char* in = cp437.data();
+    std::size_t inLeft = cp437.size(), outLeft = out.size();
+    char* o = out.data();
+    const bool ok = iconv(cd, &in, &inLeft, &o, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    out.resize(ok ? out.size() - outLeft : 0);
+    return out;
+}
+
+// Today's date as CCYYMMDD.
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    char d[16];
+    std::strftime(d, sizeof d, "%Y%m%d", &t);
+    return d;
+}
+
+TEST(MadeFilesRun, SauceRecordsAndUtf8TwinsArePutInPlaceWithTheBulletins)
+{
+    const Plain p = plainRun();
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", configWith("sauce = yes\nsauce-author = The Sysop\nsauce-group = Plorix BBS\nutf8 = yes\n",
+                                         "scores.ans", "NONE", "SCORES.RIP"));
+    const std::string before = today();
+    ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    const std::string after = today();
+    const std::string ansi = dir.read("scores.ans");
+    ASSERT_EQ(ansi.size(), p.whole[0].size() + 129);
+    EXPECT_TRUE(fixtures::sameBytes(p.whole[0], ansi.substr(0, p.whole[0].size())));
+    const std::string record = ansi.substr(ansi.size() - 128);
+    EXPECT_EQ(ansi[p.whole[0].size()], '\x1A');
+    EXPECT_EQ(record.substr(0, 42), "SAUCE00Plorix v1.10 Scores                ");
+    EXPECT_EQ(record.substr(42, 40), "The Sysop           Plorix BBS          ");
+    const std::string date = record.substr(82, 8);
+    EXPECT_TRUE(date == before || date == after) << date;
+    EXPECT_EQ(record[95], 1);  // ANSi
+    // RIPscrip: 640 x 350 in 16 colours.
+    EXPECT_EQ(dir.read("SCORES.RIP").substr(p.whole[2].size() + 1 + 96, 6), std::string("\x80\x02\x5E\x01\x10\x00", 6));
+    // The twin: no record, every byte in UTF-8 (box drawing and all).
+    const std::string twin = dir.read("scores.utf8ans");
+    EXPECT_EQ(twin.find('\x1A'), std::string::npos);
+    const std::string expected = libraryUtf8(p.whole[0]);
+    if (!expected.empty()) {
+        EXPECT_TRUE(fixtures::sameBytes(expected, twin));
+    }
+    EXPECT_FALSE(dir.exists("SCORES.UTF8RIP"));
+    EXPECT_EQ(fixtures::listDirectory(dir),
+              "PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR SCORES.RIP WORDHIGH.DAT scores.ans scores.utf8ans");
+}
+
+TEST(MadeFilesRun, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("SCORES.ANS", "yesterday");
+    // A screen file's name that is a directory, and one that is another
+    // bulletin: the run ends before anything is written.
+    ASSERT_EQ(mkdir(dir.file("SCORES2.ANS").c_str(), 0755), 0);
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\nutf8 = yes\n"));
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error Opening SCORES2.ANS file for Output"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("SCORES.ANS"), "yesterday");
+    EXPECT_FALSE(dir.exists("SCORES1.ANS"));
+    EXPECT_FALSE(dir.exists("SCORES.UTF8ANS"));
+
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "S.ANS", "S1.ANS", "NONE"));
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening S1.ANS file for Output", "S1.ANS names the same file as S1.ANS"));
+    EXPECT_FALSE(dir.exists("S.ANS"));
+
+    // A made name longer than a path may be refuses the run before
+    // anything is opened.
+    const std::string longest = std::string(252, 'L') + ".ANS";
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "NEW.ANS", longest, "NONE"));
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    const std::string refused =
+        fixtures::fatalLine(longest + ": the name of its screen files would be longer than 256 characters");
+    EXPECT_EQ(r.err.substr(0, refused.size()), refused);
+    // (A line of 256 characters is read as two settings, which the run
+    // tells after the refusal, as the check would.)
+    EXPECT_NE(r.err.find("\nPLORGRAF.CFG:3: the line is longer than 255 characters"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir.exists("NEW.ANS"));
+
+    // A screen file may not be a game file either.
+    dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "NONE", "PLORIX.SCR", "NONE"));
+    dir.write("PLORIX.SCR", "");
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("PLORIX.SCR"), std::string::npos) << r.err;
+}
+
+}  // namespace
