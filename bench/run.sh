@@ -10,8 +10,10 @@
 # the same way (cc -O2 -static, or cc -O2 with the package's hardening flags,
 # -z now among them): a program that writes the same
 # bytes with stdio and does the same file operations (new unnamed file,
-# fsync, link, close, rename, fsync of the directory), and beside an empty
-# C program, the C library's start-up alone.
+# fsync, link, close, rename, fsync of the directory), beside an empty C
+# program, the C library's start-up alone, and beside bench/floor.c, the
+# bare durable steps alone (one write a bulletin, one directory sync): the
+# least any program that keeps the bulletins' guarantees can do.
 #
 #   instructions  whole process, valgrind --tool=callgrind (repeatable on a
 #                 busy machine)
@@ -88,30 +90,32 @@ cflags=(-O2 -Wall -Wextra -I"$work")
 cc "${cflags[@]}" -static -o "$work/baseline-static" "$here/baseline.c"
 cc "${cflags[@]}" -static -DBASELINE_NO_SYNC -o "$work/baseline-static-nosync" "$here/baseline.c"
 cc "${cflags[@]}" -static -o "$work/empty-static" "$here/empty.c"
+cc "${cflags[@]}" -static -o "$work/floor-static" "$here/floor.c"
 # The dynamic ones with the package build's hardening, as it is linked:
 # every symbol bound at start (-z now) costs the loader its lookups at once.
 hardening=(-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now)
 cc "${cflags[@]}" "${hardening[@]}" -o "$work/baseline-dynamic" "$here/baseline.c"
 cc "${cflags[@]}" "${hardening[@]}" -DBASELINE_NO_SYNC -o "$work/baseline-dynamic-nosync" "$here/baseline.c"
 cc "${cflags[@]}" "${hardening[@]}" -o "$work/empty-dynamic" "$here/empty.c"
+cc "${cflags[@]}" "${hardening[@]}" -o "$work/floor-dynamic" "$here/floor.c"
 cc "${cflags[@]}" -static -o "$work/rounds" "$here/rounds.c"
 
-# The rows: label, program. The index of each in the rounds is its place here.
-labels=("plorgraf, release build" "baseline" "baseline without the fsyncs" "empty C program")
-programs=("$release/plorgraf" "$work/baseline-static" "$work/baseline-static-nosync" "$work/empty-static")
+# The rows: label, program, in groups of five (a build and its C programs).
+# The index of each in the rounds is its place here.
+g=5
+labels=("plorgraf, release build" "baseline" "baseline without the fsyncs" "empty C program" "floor")
+programs=("$release/plorgraf" "$work/baseline-static" "$work/baseline-static-nosync" "$work/empty-static"
+          "$work/floor-static")
 if [ -n "$package" ]; then
-    labels+=("plorgraf, package build" "baseline" "baseline without the fsyncs" "empty C program")
+    labels+=("plorgraf, package build" "baseline" "baseline without the fsyncs" "empty C program" "floor")
     programs+=("$package/plorgraf" "$work/baseline-dynamic" "$work/baseline-dynamic-nosync"
-               "$work/empty-dynamic")
+               "$work/empty-dynamic" "$work/floor-dynamic")
 fi
 linkage() {
     if readelf -l "$1" 2>/dev/null | grep -q 'program interpreter'; then echo dynamic; else echo static; fi
 }
 for i in "${!programs[@]}"; do
-    case $i in
-    0|1|2|3) want=static ;;
-    *) want=dynamic ;;
-    esac
+    if [ "$i" -lt "$g" ]; then want=static; else want=dynamic; fi
     got=$(linkage "${programs[$i]}")
     if [ "$got" != "$want" ]; then
         echo "bench/run.sh: ${programs[$i]} is linked $got, not $want as its row needs" >&2
@@ -119,7 +123,7 @@ for i in "${!programs[@]}"; do
     fi
     rm -f "$work"/data/SCORES.*
     in_data "${programs[$i]}" </dev/null >/dev/null
-    [ $((i % 4)) -eq 3 ] || same_bulletins "$work/data" "${programs[$i]}"
+    [ $((i % g)) -eq 3 ] || same_bulletins "$work/data" "${programs[$i]}"
 done
 # Every run from here on replaces bulletins that are there, as a nightly run does.
 in_data "$release/plorgraf" </dev/null >/dev/null
@@ -231,30 +235,34 @@ echo "- every program runs with env -i PATH=/usr/bin:/bin: $("${clean_env[@]}" /
 echo "- the empty static program takes $(thousands "${instr[3]}") instructions in that environment, $(thousands "$instr_empty_env") in the calling shell's"
 echo "- $(sed -n 's/^# fork floor \([0-9]*\) KiB/peak memory includes the driver'"'"'s pages that fork copies, \1 KiB: a smaller peak shows as that/p' "$work/rounds.out")"
 echo
-echo "| program | linked | instructions | syscalls | wall ms | peak KiB | instructions ratio | wall ratio | memory ratio |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|"
+echo "| program | linked | instructions | syscalls | wall ms | peak KiB | instructions ratio | wall ratio | memory ratio | wall to floor |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"
 declare -a wall peak
 for i in "${!programs[@]}"; do
     wall[$i]=$(column_median "$i" 3)
     peak[$i]=$(column_median "$i" 4)
-    ratios=" |  | "
-    if [ $((i % 4)) -eq 0 ]; then
+    ratios=" |  |  | "
+    if [ $((i % g)) -eq 0 ]; then
         ratios="$(fmt "$(awk -v a="${instr[$i]}" -v b="${instr[$((i + 1))]}" 'BEGIN {print a / b}')" %.2f)"
         ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 3 ratio)" %.3f)"
         ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 4 ratio)" %.3f)"
+        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 4)) 3 ratio)" %.3f)"
+    elif [ $((i % g)) -eq 1 ]; then
+        ratios=" |  |  | $(fmt "$(paired_median "$i" $((i + 3)) 3 ratio)" %.3f)"
     fi
     echo "| ${labels[$i]} | $(linkage "${programs[$i]}") | $(thousands "${instr[$i]}") | ${calls[$i]} | $(ms "${wall[$i]}") | ${peak[$i]} | $ratios |"
 done
 echo
 echo "Instructions and syscalls: one run each. Wall and peak: medians over the rounds; the ratios to the"
-echo "baseline below each program are medians of the per-round ratios (instructions: of the counts)."
+echo "baseline below each program are medians of the per-round ratios (instructions: of the counts); wall to"
+echo "floor, of the per-round ratios to the floor of the same group."
 echo
 
 declare -A verdict
 pass() { # NAME CONDITION-AS-AWK-EXPRESSION
     if awk "BEGIN {exit !($2)}"; then verdict[$1]=PASS; else verdict[$1]=FAIL; fi
 }
-for base in 0 4; do
+for base in 0 "$g"; do
     [ -n "${programs[$base]:-}" ] || continue
     sync_ms=$(ms "$(paired_median $((base + 1)) $((base + 2)) 3 difference)")
     own_ms=$(ms "$(paired_median "$base" $((base + 1)) 3 difference)")
@@ -267,8 +275,8 @@ if [ -n "$package" ]; then
     echo "Start-up binding (package build, -z now): plorgraf imports $imports_package C library symbols, the baseline"
     echo "  $imports_baseline. An empty program binding the same ones, linked the same way, takes $(thousands "$floor_package")"
     echo "  instructions for plorgraf's and $(thousands "$floor_baseline") for the baseline's (the empty dynamic program:"
-    echo "  $(thousands "${instr[7]}")). Above that, plorgraf's run takes $(thousands $((instr[4] - floor_package))) instructions, the baseline's"
-    echo "  $(thousands $((instr[5] - floor_baseline)))."
+    echo "  $(thousands "${instr[$((g + 3))]}")). Above that, plorgraf's run takes $(thousands $((instr[g] - floor_package))) instructions, the baseline's"
+    echo "  $(thousands $((instr[g + 1] - floor_baseline)))."
     echo
 fi
 
@@ -285,14 +293,16 @@ echo "Targets:"
 pass release_instr "${instr[0]} <= 2.5 * ${instr[1]}"
 pass release_wall "$(paired_median 0 1 3 ratio) <= 1.1"
 pass release_peak "$(paired_median 0 1 4 ratio) <= 1.1"
+pass release_floor "$(paired_median 0 4 3 ratio) <= 1.05"
 pass linear "($per_line - $per_line_tenth) <= 0.1 * $per_line_tenth && ($per_line_tenth - $per_line) <= 0.1 * $per_line_tenth"
 pass flat "($instr_sparse - $instr_ten) <= 0.01 * $instr_ten && ($instr_ten - $instr_sparse) <= 0.01 * $instr_ten"
 echo "- ${verdict[release_instr]} release build: instructions at most 2.5 times the static baseline's"
 echo "- ${verdict[release_wall]} release build: wall time at most 1.1 times the static baseline's"
 echo "- ${verdict[release_peak]} release build: peak memory at most 1.1 times the static baseline's"
+echo "- ${verdict[release_floor]} release build: wall time at most 1.05 times the floor's"
 if [ -n "$package" ]; then
-    pass package_instr "${instr[4]} <= 1.2 * ${instr[5]}"
-    pass package_wall "$(paired_median 4 5 3 ratio) <= 1.2"
+    pass package_instr "${instr[$g]} <= 1.2 * ${instr[$((g + 1))]}"
+    pass package_wall "$(paired_median "$g" $((g + 1)) 3 ratio) <= 1.2"
     echo "- ${verdict[package_instr]} package build: instructions at most 1.2 times the dynamic baseline's"
     echo "- ${verdict[package_wall]} package build: wall time at most 1.2 times the dynamic baseline's"
 else

@@ -193,6 +193,26 @@ stop)
     # one without.
     runs=${PLORGRAF_STOP_RUNS:-300}
     want_a=$(reference a) want_b=$(reference b)
+    # The signals are held only while names change: the run's last mask
+    # call puts back the mask it started with (here SIGINT and SIGUSR1
+    # held by its parent), in a run that makes files and in one that fails.
+    if command -v strace >/dev/null; then
+        for fault in none renameat2:error=EIO:when=2 fsync:error=EIO:when=4; do
+            inject=()
+            [ "$fault" = none ] || inject=(-e "inject=$fault")
+            masks=$(/usr/bin/python3 -c 'import os, signal, sys
+signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT, signal.SIGUSR1})
+os.execvp(sys.argv[1], sys.argv[1:])' strace -f -qq -e trace=rt_sigprocmask,renameat2,fsync "${inject[@]}" \
+                "$bin" 2>&1 >/dev/null)
+            status=$?
+            [ "$status" -eq "$([ "$fault" = none ] && echo 0 || echo 1)" ] || fail "the fault $fault: exit $status"
+            last=$(printf '%s\n' "$masks" | grep rt_sigprocmask | tail -1)
+            [ "$last" = "rt_sigprocmask(SIG_SETMASK, [INT USR1], NULL, 8) = 0" ] ||
+                fail "a run with the fault $fault ends with the mask $last"
+        done
+    else
+        echo "skipped: the mask at the end of a run (strace is not installed; Debian: strace)"
+    fi
     dirs=(out)
     if command -v bindfs >/dev/null && [ -e /dev/fuse ] && mkdir fused && bindfs out fused 2>/dev/null; then
         mounts+=("$work/fused")
@@ -391,6 +411,20 @@ concurrent)
     done
     echo "$rounds rounds of 8 runs at once, $mixed mixed"
     [ "$mixed" -eq 0 ] || fail "$mixed of $rounds rounds ended with a mixed set"
+    # Another holder of the directory's lock, every time: the run stops
+    # before it writes, with new bulletins and with old ones.
+    need flock util-linux
+    for state in new old; do
+        [ "$state" = new ] && rm -f out/*
+        before=$(ls -A out | tr '\n' ' ')
+        (cd run1 && flock -n -x "$work/out" "$bin" >/dev/null 2>err)
+        status=$?
+        [ "$status" -eq 1 ] || fail "a held directory, $state bulletins: exit $status"
+        grep -q "Error Opening $work/out/S.ANS file for Output .* (Held by another program)" run1/err ||
+            fail "a held directory, $state bulletins: $(cat run1/err)"
+        [ "$(ls -A out | tr '\n' ' ')" = "$before" ] || fail "a held directory, $state bulletins: out changed"
+        (cd run1 && "$bin" >/dev/null)
+    done
     finish
     ;;
 

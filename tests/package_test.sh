@@ -66,6 +66,7 @@ dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' | sort > "$work/content
 doc=/usr/share/doc/plorgraf
 for path in /usr/bin/plorgraf /usr/share/man/man1/plorgraf.1.gz \
             $doc/README.md.gz $doc/docs/scores-ans.png $doc/docs/scores-txt.png \
+            $doc/docs/scores-web.png $doc/docs/plorgraf.schema.json \
             $doc/copyright $doc/changelog.Debian.gz \
             $doc/examples/PLORGRAF.CFG $doc/examples/PLORIX.MB4 $doc/examples/PALLTIME.DAT \
             $doc/examples/PLORIX.SCR $doc/examples/WORDHIGH.DAT \

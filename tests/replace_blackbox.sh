@@ -77,7 +77,8 @@ if grep -qa __asan_init "$bin"; then
     echo "skipped: faults injected by call count, on a sanitizer build"
 else
     writes=$(strace -f -qq -e trace=write -e signal=none "$bin" 2>&1 >/dev/null | grep -c '^write(\|^\[pid.*write(')
-    [ "$writes" -ge 10 ] || fail "only $writes writes counted"
+    # (A bulletin is written in one piece, mostly.)
+    [ "$writes" -ge 3 ] || fail "only $writes writes counted"
     closes=$(strace -f -qq -e trace=close -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'close(')
     reads=$(strace -f -qq -e trace=read -e signal=none "$bin" 2>&1 >/dev/null | grep -c 'read(')
     month new
@@ -106,8 +107,8 @@ else
             inject write error=ENOSPC "$k"
             inject write error=EIO "$k"
         done
-        inject write signal=SIGTERM 5
-        inject write signal=SIGINT 9
+        inject write signal=SIGTERM 2
+        inject write signal=SIGINT 3
         for ((k = 1; k <= 3; k++)); do inject fsync error=EIO "$k"; done
         for ((k = 1; k <= closes; k++)); do inject close error=EIO "$k"; done
         # A score file that cannot be read fails the run, named with the reason.
@@ -120,9 +121,9 @@ else
         for call in openat fchmod linkat; do
             for ((k = 1; k <= 3; k++)); do inject "$call" error=EIO "$k"; done
         done
-        # Once the first bulletin took its name the others follow it: only a
-        # failure of the first rename can still leave everything as it was.
-        inject rename,renameat,renameat2 error=EIO 1
+        # A failed rename puts back the bulletins renamed before it, where
+        # the file system swaps names (the test directory's does).
+        for ((k = 1; k <= 3; k++)); do inject rename,renameat,renameat2 error=EIO "$k"; done
     } 2>/dev/null
     echo "faults: $writes writes, $closes closes and $reads reads a run, each failed and killed in turn"
     # The directory is synced after the bulletins took their names: a failure

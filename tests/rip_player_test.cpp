@@ -330,6 +330,9 @@ TEST(RipPlayer, FaultsStopThePlayAndSayWhere)
         {ok + "!|B0A08HI\r\n", "line 2: command B: cut short: 6 parameter bytes where 8 belong"},
         {ok + "!|c0F0\r\n", "line 2: command c: 3 parameter bytes where 2 belong"},
         {ok + "!|B0A08HI9Y\r\n", "line 2: command B: the point (630, 358) is off the 640 x 350 screen"},
+        // One past the last column and the last row.
+        {ok + "!|B0000HS00\r\n", "line 2: command B: the point (640, 0) is off the 640 x 350 screen"},
+        {ok + "!|B0000009Q\r\n", "line 2: command B: the point (0, 350) is off the 640 x 350 screen"},
         {ok + "!|L0a000000\r\n", "line 2: command L: 'a' is not a base-36 digit (0-9, A-Z)"},
         {ok + "!|c0G\r\n", "line 2: command c: colour 16 is not one of the 16 colours 0 to 15"},
         {ok + "!|1U" + rect(0, 0, 9, 9) + "0000<>A<>", "line 2: command 1U: a button before any button style (command 1B)"},
@@ -346,6 +349,9 @@ TEST(RipPlayer, FaultsStopThePlayAndSayWhere)
         EXPECT_FALSE(p.play(k.bytes)) << k.error;
         EXPECT_EQ(p.error(), k.error);
     }
+    // The last column and row are on the screen.
+    RipPlayer corner;
+    EXPECT_TRUE(corner.play(ok + "!|B0000HR9P\r\n")) << corner.error();
 }
 
 }  // namespace

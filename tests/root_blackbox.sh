@@ -174,6 +174,15 @@ refused "a hard-linked bulletin" \
     "plorgraf: Error Opening $pub/S.TXT file for Output ...... Aborting! ($pub/S.TXT has 2 names; a run as root writes no file that has other names)" \
     "$game" "$etc/good.CFG"
 rm -f "$pub/OTHER.TXT"
+# The web page and the JSON document by the same rule: a JSON document with
+# a second name, and the page and the bulletin are not written either.
+{ config "$pub/S.ANS" NONE NONE; printf '[plorgraf]\nweb-page = %s\njson = %s\n' "$pub/S.HTM" "$pub/S.JSON"; } \
+    >"$etc/web.CFG"
+echo "yesterday's" >"$pub/S.JSON" && ln "$pub/S.JSON" "$pub/OTHER.JSON"
+refused "a hard-linked JSON document" \
+    "plorgraf: Error Opening $pub/S.JSON file for Output ...... Aborting! ($pub/S.JSON has 2 names; a run as root writes no file that has other names)" \
+    "$game" "$etc/web.CFG"
+rm -f "$pub/OTHER.JSON" "$pub/S.JSON"
 # A score file with a second name, a file only root may read: not read,
 # the list shows no rows as for a missing file.
 mv "$game/PLORIX.SCR" "$work/private.SCR" && chown root:root "$work/private.SCR" && chmod 600 "$work/private.SCR"
@@ -242,6 +251,18 @@ config NONE "$work/shared/their-link/S.TXT" NONE >"$etc/shared.CFG"
 refused "the game's user's link in a sticky directory" \
     "plorgraf: Error Opening $work/shared/their-link/S.TXT file for Output ...... Aborting! ($work/shared/their-link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
     "$game" "$etc/shared.CFG"
+# A sticky directory of the game's user's own is theirs, not a /tmp: a link
+# of root's in it is theirs to swap, for a bulletin and a configuration.
+mkdir "$work/their-sticky" && chown nobody:nogroup "$work/their-sticky" && chmod 1777 "$work/their-sticky"
+ln -s "$vault" "$work/their-sticky/root-link"
+ln -s "$etc/good.CFG" "$work/their-sticky/L.CFG"
+config NONE "$work/their-sticky/root-link/S.TXT" NONE >"$etc/shared.CFG"
+refused "root's link in the game's user's own sticky directory" \
+    "plorgraf: Error Opening $work/their-sticky/root-link/S.TXT file for Output ...... Aborting! ($work/their-sticky/root-link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+    "$game" "$etc/shared.CFG"
+refused "root's configuration through root's link in the game's user's own sticky directory" \
+    "$(steered "$work/their-sticky/L.CFG" "$who" "it is in nobody's directory" "$says" "$runas")" \
+    "$game" "$work/their-sticky/L.CFG"
 # The game's user follows their own link, as always.
 rm "$game/out" && ln -s "$game/out.real" "$game/out" && chown -h nobody:nogroup "$game/out"
 rm -f "$game/out.real"/*

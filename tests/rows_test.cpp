@@ -126,6 +126,24 @@ TEST(Rows, ValuesWiderThanTheirFieldsAreWrittenWhole)
               "  " + sp(3) + "12  " + sp(8) + "34  -5-03-0999");
 }
 
+// The games played of every length from one digit to ten, in both rows:
+// the columns as printf lays them out.
+TEST(Rows, GamesOfEveryLengthInBothRows)
+{
+    unsigned long games = 7;
+    for (int digits = 1; digits <= 10; ++digits, games = games * 10 + digits % 10) {
+        if (digits == 10)
+            games = 4294967295ul;
+        const scores::ScoreRecord r = record("Bob", 12, 31, 1999, static_cast<std::uint32_t>(games), 2024);
+        char score[96];
+        char word[96];
+        std::snprintf(score, sizeof score, "  %10lu       %10lu    %02d-%02d-%04d", games, 2024ul, 12, 31, 1999);
+        std::snprintf(word, sizeof word, "  %5lu  %10lu  %02d-%02d-%04d", games, 2024ul, 12, 31, 1999);
+        EXPECT_EQ(bulletins::prepareScoreRow(r).columns(), score) << games;
+        EXPECT_EQ(bulletins::prepareWordRow(r, WordField("W").bytes).columns(), word) << games;
+    }
+}
+
 // Every control byte of a name or a word, 0x01 to 0x1F and 0x7F, is shown
 // as the placeholder; every other byte as it is.
 TEST(Rows, ControlBytesOfNamesAndWordsAreReplaced)

@@ -22,24 +22,25 @@ public:
     int failFrom = 1 << 30;
 };
 
-TEST(TextStream, LinesEndWithCrLfAndGoOutInPiecesOf512)
+TEST(TextStream, LinesEndWithCrLfAndGoOutABufferAtATime)
 {
     PieceSink sink;
     platform::TextStream out(sink);
     const std::string line(99, 'x');
+    constexpr std::size_t size = platform::TextStream::kBufferSize;
     std::string all;
-    for (int i = 0; i < 12; ++i) {
+    for (std::size_t i = 0; i < 2 * size / 101 + 2; ++i) {
         out.write(line.data(), line.size());
         out.endLine();
         all += line + "\r\n";
     }
-    // Nothing before the buffer is full; then 512 bytes at a time.
+    // Nothing before the buffer is full; then a buffer at a time.
     ASSERT_EQ(sink.pieces.size(), 2u);
-    EXPECT_EQ(sink.pieces[0], all.substr(0, 512));
-    EXPECT_EQ(sink.pieces[1], all.substr(512, 512));
+    EXPECT_EQ(sink.pieces[0], all.substr(0, size));
+    EXPECT_EQ(sink.pieces[1], all.substr(size, size));
     EXPECT_TRUE(out.flush());
     ASSERT_EQ(sink.pieces.size(), 3u);
-    EXPECT_EQ(sink.pieces[2], all.substr(1024));
+    EXPECT_EQ(sink.pieces[2], all.substr(2 * size));
     // A flush with nothing buffered hands on nothing.
     EXPECT_TRUE(out.flush());
     EXPECT_EQ(sink.pieces.size(), 3u);

@@ -25,22 +25,21 @@ constexpr char kWordHeading1[] = "Games       Total            ";
 constexpr char kWordHeading2[] =
     "User Name               Word       Played       Points    Date   ";
 
-// The three text lines of each title box, by Box.
 constexpr ColourRole kTitle = ColourRole::Title;
 constexpr ColourRole kHeading = ColourRole::Heading;
-using TextLine = AnsiWriter::TextLine;
-constexpr TextLine kTitleLines[4][3] = {
-    {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
-    {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
-    {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
-    {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
-};
-constexpr TextLine kCreditLine = {ColourRole::Credit, 2, kCreditText, 3};
 
 // Ends every coloured line, before its line end.
 constexpr char kReset[] = "\x1b[0m";
 
 }  // namespace
+
+const AnsiWriter::TextLine AnsiWriter::kTitleLines[4][3] = {
+    {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
+    {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
+};
+const AnsiWriter::TextLine AnsiWriter::kCreditLine = {ColourRole::Credit, 2, kCreditText, 3};
 
 AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
     : out_(out), config_(config)

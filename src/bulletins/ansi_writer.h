@@ -34,6 +34,10 @@ public:
         std::string_view text;
         int trail;
     };
+    // The three text lines of each title box, by Box, and the credit line:
+    // the web page lays its boxes out the same.
+    static const TextLine kTitleLines[4][3];
+    static const TextLine kCreditLine;
 
 private:
     // A box's two frame colours: top and left, bottom and right.

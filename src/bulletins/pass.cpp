@@ -1,6 +1,8 @@
 #include "bulletins/pass.h"
 
 #include "bulletins/ansi_writer.h"
+#include "bulletins/html_writer.h"
+#include "bulletins/json_writer.h"
 #include "bulletins/plain_writer.h"
 #include "bulletins/rip_writer.h"
 #include "bulletins/screens.h"
@@ -18,6 +20,8 @@ struct Writers {
     std::optional<PlainWriter> plain;
     std::optional<AnsiWriter> ansi;
     std::optional<RipWriter> rip;
+    std::optional<HtmlWriter> html;
+    std::optional<JsonWriter> json;
     const BulletinOutput* plainOutput;
     const BulletinOutput* ansiOutput;
 };
@@ -35,7 +39,8 @@ void markTextScreens(const Writers& w, Screen screen)
     markScreen(*w.ansiOutput, screen);
 }
 
-// Gives a piece to the plain-text writer, then to the ANSI writer.
+// Gives a piece to the plain-text writer, then to the ANSI writer and the
+// web page, which shows the ANSI bulletin's screens.
 template <class Piece>
 void forTextWriters(Writers& w, Piece piece)
 {
@@ -43,6 +48,8 @@ void forTextWriters(Writers& w, Piece piece)
         piece(*w.plain);
     if (w.ansi)
         piece(*w.ansi);
+    if (w.html)
+        piece(*w.html);
 }
 
 // The plain-text bulletin ends with the footer after its word screen, with
@@ -59,6 +66,13 @@ void closeScreen(AnsiWriter& ansi, bool)
     ansi.footerLine();
 }
 
+void closeScreen(HtmlWriter& html, bool)
+{
+    html.creditBox();
+    html.footerLine();
+    html.endScreen();
+}
+
 Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind)
 {
     return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word) : prepareScoreRow(entry.record);
@@ -69,6 +83,8 @@ void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const s
 {
     const Row allTimeRow = prepareScoreRow(allTime);
     markTextScreens(w, Screen::HighScore);
+    if (w.html)
+        w.html->startScreen(Screen::HighScore);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
@@ -80,6 +96,8 @@ void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const s
         t.scoreRow(lastMonthRow);
         closeScreen(t, false);
     });
+    if (w.json)
+        w.json->highScores(allTime, allTimeRow, lastMonth, lastMonthRow);
 }
 
 // A list screen in plain text and ANSI. The list stays open for the
@@ -89,19 +107,27 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
 {
     const bool words = screen.list == ListKind::Words;
     markTextScreens(w, screen.screen);
+    if (w.html)
+        w.html->startScreen(screen.screen);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(screen.box);
     });
     scores::openScoreList(input, list, screen.list);
+    if (w.json)
+        w.json->startList(screen.list);
     scores::WordScoreEntry entry;
     for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i) {
-        if (!w.plain && !w.ansi)
+        if (!w.plain && !w.ansi && !w.html && !w.json)
             continue;
         const Row row = prepareRow(entry, screen.list);
         forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
+        if (w.json)
+            w.json->listEntry(entry.record, row);
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
+    if (w.json)
+        w.json->endList();
 }
 
 void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scores::ScoreRecord& allTime,
@@ -140,7 +166,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages)
+                                    scores::ScoreMessages& messages, const WebOutputs& web)
 {
     Writers w;
     w.plainOutput = &plainOutput;
@@ -151,6 +177,14 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
         w.ansi.emplace(*ansiOutput.stream, config);
     if (ripOutput.enabled())
         w.rip.emplace(*ripOutput.stream, config);
+    if (web.page.enabled()) {
+        w.html.emplace(*web.page.stream, config);
+        w.html->startPage();
+    }
+    if (web.json.enabled()) {
+        w.json.emplace(*web.json.stream, web.runTime);
+        w.json->start();
+    }
 
     scores::ScoreInput input{files, messages, {}};
     const scores::ScoreRecord lastMonth = scores::loadRecord(input, scores::ScoreFile::LastMonth);
@@ -169,6 +203,10 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     if (w.rip)
         ripListScreen(*w.rip, ripOutput, kWordScreen, input, list);
     scores::closeScoreList(input, list);
+    if (w.html)
+        w.html->endPage();
+    if (w.json)
+        w.json->end();
     return input.failure;
 }
 

@@ -4,6 +4,7 @@
 
 #include "bulletins/derived.h"
 #include "config/config.h"
+#include "platform/clock.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
 
@@ -17,7 +18,16 @@ struct BulletinOutput {
     bool enabled() const { return stream != nullptr; }
 };
 
-// Writes every enabled bulletin, reading the score files from files and
+// The web page and the JSON document, written with the bulletins from the
+// same reading of the score files; the JSON document is stamped with
+// runTime.
+struct WebOutputs {
+    BulletinOutput page;
+    BulletinOutput json;
+    platform::UtcTime runTime;
+};
+
+// Writes every enabled bulletin (and web output), reading the score files from files and
 // telling messages about those that cannot be opened. The score files are
 // read on every run, also when no bulletin is enabled. The streams are
 // neither flushed nor closed here. Returns the first score file whose read
@@ -26,6 +36,6 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages);
+                                    scores::ScoreMessages& messages, const WebOutputs& web = WebOutputs());
 
 }  // namespace bulletins

@@ -43,8 +43,11 @@ void appendColumns(Row& row, const scores::ScoreRecord& r, const ColumnLayout& l
 {
     LineText& t = row.text;
     row.columnsStart = t.size();
-    t.text("  ").number(r.gamesPlayed, layout.gamesWidth).spaces(layout.gapAfterGames);
-    t.number(r.totalPoints, 10).spaces(layout.gapAfterPoints);
+    t.text("  ").number(r.gamesPlayed, layout.gamesWidth);
+    row.gamesEnd = t.size();
+    t.spaces(layout.gapAfterGames).number(r.totalPoints, 10);
+    row.pointsEnd = t.size();
+    t.spaces(layout.gapAfterPoints);
     t.zeroFilled(r.datePart1, 2).text('-').zeroFilled(r.datePart2, 2).text('-').zeroFilled(r.year, 4);
 }
 

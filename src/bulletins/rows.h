@@ -25,12 +25,14 @@ struct Row {
     // The row as the plain-text bulletin shows it, up to its last column.
     LineText text;
     // Where the name, the word (none in a score row) and the columns after
-    // them stand in text.
+    // them stand in text, and where the games and the points end.
     std::size_t nameStart = 0;
     std::size_t nameLength = 0;
     std::size_t wordStart = 0;
     std::size_t wordLength = 0;
     std::size_t columnsStart = 0;
+    std::size_t gamesEnd = 0;
+    std::size_t pointsEnd = 0;
 
     std::string_view name() const { return part(nameStart, nameLength); }
     std::string_view word() const { return part(wordStart, wordLength); }

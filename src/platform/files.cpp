@@ -1,6 +1,9 @@
 // What the hosts' file access has in common.
 #include "platform/files.h"
 
+#include "platform/commit.h"
+#include "platform/file_system.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -88,94 +91,58 @@ void ByteBuffer::clear()
 
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    if (state_ != State::Open || writeFailed_)
-        return false;
-    switch (kind_) {
-    case Kind::InPlace:
-        // Rewritten whole in putInPlace().
-        if (!inPlace_.append(data, n)) {
-            error_ = std::strerror(ENOMEM);
-            writeFailed_ = true;
-        }
-        break;
-    case Kind::Device:
-        writeFailed_ = !writeToHandle(old_, data, n, error_);
-        break;
-    case Kind::New:
-    case Kind::Replaced:
-        writeFailed_ = !writeToHandle(new_, data, n, error_);
-        break;
-    }
-    return !writeFailed_;
+    return open_ && writeOutput(r_, data, n, hostFileSystem());
 }
 
 bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
 {
-    failed = -1;
-    const auto failAt = [&](int i) {
-        failed = i;
-        for (int j = 0; j < n; ++j)
-            files[j]->discard();
-        return false;
-    };
-    for (int i = 0; i < n; ++i) {
-        BulletinFile& f = *files[i];
-        if (f.state_ != State::Open || f.writeFailed_) {
-            if (f.error_.empty())
-                f.error_ = "not written";
-            return failAt(i);
-        }
-        if (!f.finish())
-            return failAt(i);
-    }
-    // Every new file is on its way to the disk before the first sync
-    // waits, so the syncs overlap.
-    for (int i = 0; i < n; ++i) {
-        if (files[i]->replaceable() && !files[i]->syncNewFile())
-            return failAt(i);
-    }
-    // From here to the last rename a signal that stops the run waits, so
-    // that only SIGKILL or a power cut can leave a named new file behind.
-    // Every new file is named before the first rename, so that a failure
-    // there still changes nothing.
-    holdSignals();
-    for (int i = 0; i < n; ++i) {
-        if (files[i]->replaceable() && !files[i]->name()) {
-            releaseSignals();
-            return failAt(i);
+    // The commit takes any number of outputs: a run's fit on the stack,
+    // a preview's hundred pictures get the heap.
+    Replacement* onStack[32];
+    Replacement** outputs = onStack;
+    if (n > 32) {
+        outputs = static_cast<Replacement**>(std::malloc(sizeof(Replacement*) * static_cast<std::size_t>(n)));
+        if (outputs == nullptr) {
+            failed = 0;
+            files[0]->r_.error = std::strerror(ENOMEM);
+            for (int i = 0; i < n; ++i)
+                files[i]->discard();
+            return false;
         }
     }
     for (int i = 0; i < n; ++i) {
-        if (files[i]->replaceable() && !files[i]->rename()) {
-            releaseSignals();
-            return failAt(i);
+        if (!files[i]->open_) {
+            files[i]->r_.writeFailed = true;
+            if (files[i]->r_.error.empty())
+                files[i]->r_.error = "not written";
         }
+        outputs[i] = &files[i]->r_;
     }
-    // Every renamed bulletin has its new name now; a directory that cannot
-    // be synced is reported, but stops no other. Bulletins in one directory
-    // share its sync.
-    for (int i = 0; i < n; ++i) {
-        if (!files[i]->replaceable())
-            continue;
-        bool synced = false;
-        for (int j = 0; j < i && !synced; ++j) {
-            const FilePlace& a = files[i]->place_;
-            const FilePlace& b = files[j]->place_;
-            synced = files[j]->replaceable() && a.device == b.device && a.inode == b.inode;
-        }
-        if (!synced && !files[i]->syncDirectory() && failed < 0)
-            failed = i;
-    }
-    // Last, the bulletins that cannot be replaced: the only ones a failure
-    // or a reader can see half written.
-    for (int i = 0; i < n; ++i) {
-        if (files[i]->kind_ == Kind::InPlace && !files[i]->rewriteInPlace() && failed < 0)
-            failed = i;
-    }
+    const bool done = commitOutputs(outputs, n, hostFileSystem(), failed);
+    if (outputs != onStack)
+        std::free(outputs);
     for (int i = 0; i < n; ++i)
-        files[i]->discard();
-    releaseSignals();
-    return failed < 0;
+        files[i]->open_ = false;
+    return done;
+}
+
+bool BulletinFile::fail(std::string_view why, int code)
+{
+    r_.error = why;
+    errorCode_ = code;
+    discard();
+    return false;
+}
+
+void BulletinFile::discard()
+{
+    discardOutput(r_, hostFileSystem());
+    r_.writeFailed = false;
+    directoryLocked_ = unlisted_ = false;
+#ifndef _WIN32
+    directoryHeld_ = false;
+#endif
+    open_ = false;
 }
 
 }  // namespace platform

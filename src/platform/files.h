@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_buffer.h"
+#include "platform/decision.h"
+#include "platform/handle.h"
+#include "platform/replacement.h"
 #include "platform/text.h"
 
 namespace platform {
 
-// The host's handle of an open file (a descriptor, or a Windows handle),
-// and the value of none.
-constexpr std::intptr_t kClosed = -1;
+class FileSystem;
 
 // Puts the process in a state where no file it opens can be mistaken for
 // standard input, output or error (any of them that is closed is opened on
@@ -127,26 +129,6 @@ void placesOf(const char* const* paths, int n, FilePlace* places);
 // two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
 
-// Bytes kept in memory, as many as come, for a bulletin rewritten in place.
-class ByteBuffer {
-public:
-    ByteBuffer() = default;
-    ByteBuffer(const ByteBuffer&) = delete;
-    ByteBuffer& operator=(const ByteBuffer&) = delete;
-    ~ByteBuffer() { clear(); }
-    // False when no more memory could be had; what was kept stays.
-    bool append(const char* data, std::size_t n);
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    // Lets the memory go.
-    void clear();
-
-private:
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
-};
-
 // What a bulletin is opened for. Checking opens it as a run would and
 // tells the same failures, but changes nothing and stands in no run's way:
 // no new file is made (whether the directory takes one is asked of the
@@ -182,78 +164,48 @@ public:
     // same directory shares its hold on it.
     bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
               OpenFor purpose = OpenFor::Writing);
-    bool isOpen() const { return state_ != State::Closed; }
+    bool isOpen() const { return open_; }
     const FilePlace& place() const { return place_; }
-    bool isCharDevice() const { return kind_ == Kind::Device; }
+    bool isCharDevice() const { return r_.kind == Replacement::Kind::Device; }
     // A file that cannot be replaced and is rewritten in place, last.
-    bool writtenInPlace() const { return kind_ == Kind::InPlace; }
-    // Whether it is rewritten where it lies rather than replaced.
-    bool isWrittenInPlace() const { return kind_ == Kind::InPlace; }
+    bool writtenInPlace() const { return r_.kind == Replacement::Kind::InPlace; }
     bool writeAll(const char* data, std::size_t n) override;
 
-    // Puts every written bulletin of the run in place, in this order: each
-    // new file gets the old bulletin's access and reaches the disk, and
-    // each bulletin written in place is checked to fit (size limit, disk
-    // space); then, with the signals that stop a run held, each new file
-    // gets a name beside its bulletin and is closed, each takes its
-    // bulletin's name in one rename, each directory is synced
-    // once, and the bulletins written in place are rewritten. A failure
-    // before the first rename changes nothing; one after it leaves the
-    // bulletins renamed so far as this run's. On a failure false, with
-    // failed the index of the bulletin whose error() says why. Every file
-    // is let go in the end.
+    // Puts every written bulletin of the run in place, all or none, and
+    // lets every file go (commit.h says in which steps). Any number of
+    // files, of any kind: an output the run adds is one more entry of
+    // files. On a failure false, with failed the index of the bulletin
+    // whose error() says why.
     static bool putInPlace(BulletinFile* const* files, int n, int& failed);
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
     // The system's reason for the last failure; empty if none.
-    const Message& error() const { return error_; }
+    const Message& error() const { return r_.error; }
     // The system's error number behind error() (POSIX errno values: ENOENT
     // when the bulletin's directory is not there, EACCES when it may not be
     // written), 0 when error() is none of the system's own.
     int errorCode() const { return errorCode_; }
 
 private:
-    enum class Kind { New, Replaced, InPlace, Device };
-    enum class State { Closed, Open };
     bool fail(std::string_view why, int code = 0);
-    bool openNewFile();
-    // Closes the new file and removes whatever name it has.
-    void dropNewFile();
-    bool replaceable() const { return kind_ == Kind::New || kind_ == Kind::Replaced; }
+    // The steps of open(), in the host's file.
+    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name);
+    bool startNewFile(const char* path, ObservedOutput seen, const Path& directory);
 
-    // The host's steps of putInPlace(), each for one bulletin. finish():
-    // the new file gets its access and starts on its way to the disk; a
-    // bulletin written in place is checked to fit.
-    bool finish();
-    bool syncNewFile();
-    // Gives the new file its name beside the bulletin and closes it.
-    bool name();
-    bool rename();
-    bool syncDirectory();
-    bool rewriteInPlace();
-    // SIGTERM, SIGINT, SIGHUP and SIGQUIT wait while the names change.
-    static void holdSignals();
-    static void releaseSignals();
-    static bool writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why);
-
-    State state_ = State::Closed;
-    Kind kind_ = Kind::New;
+    bool open_ = false;
     FilePlace place_;
-    std::intptr_t directory_ = kClosed;  // the bulletin's directory, held
-    std::intptr_t old_ = kClosed;        // the existing bulletin, held
-    unsigned oldMode_ = 0;               // its permission bits, owner and group,
-    long oldOwner_ = -1;                 // which the new file takes over
-    long oldGroup_ = -1;
-    std::intptr_t new_ = kClosed;        // the file being written
-    int linkMethod_ = 0;                 // how an unnamed new file gets its name
-    bool writeFailed_ = false;
-    bool checking_ = false;              // opened for OpenFor::Checking
-    bool directoryLocked_ = false;       // this run holds the directory's lock
-    bool unlisted_ = false;              // a directory the run may enter and write but not list
+    Replacement r_;
     int errorCode_ = 0;
-    Text<kMaxPathLength + 32> tempName_; // the new file's name (its path on Windows), once it has one
-    ByteBuffer inPlace_;                 // what a file written in place gets
-    Message error_;
+    bool checking_ = false;         // opened for OpenFor::Checking
+    bool directoryLocked_ = false;  // this run holds the directory's lock
+    bool unlisted_ = false;         // a directory the run may enter and write but not list
+#ifndef _WIN32
+    // The directory as it was named and looked at, and whether this run
+    // holds it (an earlier bulletin named the same way shares it).
+    Path directoryPath_;
+    Owned directoryOwned_;
+    bool directoryHeld_ = false;
+#endif
 };
 
 }  // namespace platform

@@ -15,6 +15,10 @@
 // MOVEFILE_WRITE_THROUGH makes the call wait until it is done.
 #include "platform/files.h"
 
+#include "platform/commit.h"
+#include "platform/decision.h"
+#include "platform/file_system.h"
+
 #include <windows.h>
 
 #include <cerrno>
@@ -396,22 +400,108 @@ void InputFile::close()
     closeHandle(handle_);
 }
 
-bool BulletinFile::fail(std::string_view why, int code)
+namespace {
+
+// The steps of putting a file in place on Windows (file_system.h). New
+// files have names from the start; nothing here locks a directory or
+// sweeps one.
+class WindowsFileSystem final : public FileSystem {
+public:
+    Made makeUnnamed(Replacement&, Message&) override { return Made::NotHere; }
+    Made makeNamed(Replacement& r, Message& why) override
+    {
+        const SplitPath p = split(std::string(r.target.view()));
+        r.file = valueOf(createBeside(p, r.oldMode != 0 ? r.oldMode : FILE_ATTRIBUTE_NORMAL, r.temporary.name));
+        if (r.file != kClosed)
+            return Made::Yes;
+        const DWORD code = GetLastError();
+        why = reasonFor(code);
+        // The directory refuses a new file (or its name would be too long
+        // there).
+        const bool refused = code == ERROR_ACCESS_DENIED ||
+                             (r.kind == Replacement::Kind::Replaced &&
+                              (code == ERROR_FILENAME_EXCED_RANGE || code == ERROR_PATH_NOT_FOUND));
+        return refused ? Made::Refused : Made::Failed;
+    }
+    bool write(std::intptr_t file, const char* data, std::size_t n, Message& why) override
+    {
+        return writeWhole(handleOf(file), data, n) || failed(why);
+    }
+    // The attributes were given when the file was made.
+    Access giveAccess(Replacement&, Message&) override { return Access::Given; }
+    bool finishAccess(Replacement&, Message&) override { return true; }
+    bool checkFits(Replacement&, Message&) override { return true; }
+    void startSync(std::intptr_t) override {}
+    bool sync(std::intptr_t file, Message& why) override { return FlushFileBuffers(handleOf(file)) || failed(why); }
+    // The new file has its name from the start.
+    bool link(Replacement&, Message&) override { return true; }
+    bool close(std::intptr_t& file, Message& why) override
+    {
+        const BOOL closed = CloseHandle(handleOf(file));
+        file = kClosed;
+        return closed || failed(why);
+    }
+    bool rename(Replacement& r, Message& why) override
+    {
+        // The old file is let go only now: a rename cannot replace a file
+        // that is open.
+        closeHandle(r.old);
+        r.exchanged = false;
+        return MoveFileExW(widen(r.temporary.name).c_str(), widen(r.target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+               failed(why);
+    }
+    bool undoRename(Replacement&, Message& why) override
+    {
+        why = "the old file is gone";
+        return false;
+    }
+    // Nothing syncs a directory on Windows; the rename was done with
+    // MOVEFILE_WRITE_THROUGH.
+    bool syncDirectory(std::intptr_t, Message&) override { return true; }
+    bool rewrite(Replacement& r, Message& why) override
+    {
+        // Overwritten from its start, cut to the new length last, then flushed.
+        const HANDLE h = handleOf(r.old);
+        if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+            !writeWhole(h, r.inPlace.data(), r.inPlace.size()) || !SetEndOfFile(h) || !FlushFileBuffers(h))
+            return failed(why);
+        return true;
+    }
+    void remove(std::intptr_t, const char* name) override { DeleteFileW(widen(name).c_str()); }
+    void release(std::intptr_t& handle) override { closeHandle(handle); }
+    LockResult lock(std::intptr_t, Message&) override { return LockResult::Unsupported; }
+    void sweep(std::intptr_t, std::string_view, bool) override {}
+
+private:
+    static bool failed(Message& why)
+    {
+        why = reason();
+        return false;
+    }
+};
+
+}  // namespace
+
+FileSystem& hostFileSystem()
 {
-    error_ = why;
-    errorCode_ = code;
-    discard();
-    return false;
+    static WindowsFileSystem host;
+    return host;
 }
+
+// A console's Ctrl-C ends the process without a chance to clean up either
+// way; a new file left by it is one of the names a later run may meet.
+StopSignalHold::StopSignalHold() {}
+StopSignalHold::~StopSignalHold() {}
+void watchForStopSignals() {}
 
 // A check (OpenFor::Checking) makes no new file, and lets the old one go
 // at once: nobody is kept from opening it while the check goes on.
 bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenFor purpose)
 {
     discard();
-    error_.clear();
+    r_.error.clear();
     errorCode_ = 0;
-    writeFailed_ = false;
     checking_ = purpose == OpenFor::Checking;
     const SplitPath p = split(path);
     if (p.name.empty() || p.name == "." || p.name == "..")
@@ -421,6 +511,9 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
     place_ = placeIn(p);
     if (!place_.valid)
         return fail(reason());
+    r_.target = path;
+    r_.directoryDevice = place_.device;
+    r_.directoryInode = place_.inode;
 
     const std::string symbolicLink = std::string(path) + " is a symbolic link; name the file itself";
     // Opened for writing, though only a device or a file with more than one
@@ -431,16 +524,8 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) {
-            kind_ = Kind::New;
-            state_ = State::Open;
-            if (checking_)
-                return true;
-            new_ = valueOf(createBeside(p, FILE_ATTRIBUTE_NORMAL, tempName_));
-            if (new_ != kClosed)
-                return true;
-            if (GetLastError() != ERROR_ACCESS_DENIED)
-                return fail(reason());
-            return fail("the directory " + directoryOf(p.prefix) + " refuses new files: " + reason());
+            r_.kind = Replacement::Kind::New;
+            return startNewFile(path, ObservedOutput(), Path(directoryOf(p.prefix)));
         }
         const Refused refused = whyRefused(path);
         if (refused == Refused::Directory)
@@ -451,14 +536,14 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
         const int number = code == ERROR_PATH_NOT_FOUND ? ENOENT : code == ERROR_ACCESS_DENIED ? EACCES : 0;
         return fail(reasonFor(code), number);
     }
-    old_ = valueOf(h);
+    r_.old = valueOf(h);
     if (linked)
         return fail(symbolicLink);
-    state_ = State::Open;
     const DWORD type = GetFileType(h);
     if (type == FILE_TYPE_CHAR) {
         // NUL, CON and the like are written in place.
-        kind_ = Kind::Device;
+        r_.kind = Replacement::Kind::Device;
+        open_ = true;
         return true;
     }
     if (type != FILE_TYPE_DISK)
@@ -474,102 +559,47 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
     place_.fileDevice = info.dwVolumeSerialNumber;
     place_.fileInode = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
     if (checking_)
-        closeHandle(old_);
-    if (info.nNumberOfLinks > 1) {
-        kind_ = Kind::InPlace;
+        closeHandle(r_.old);
+    ObservedOutput seen;
+    seen.type = FileType::Regular;
+    seen.links = info.nNumberOfLinks;
+    const Decision decision = decideOutput(seen);
+    if (decision.outcome == Outcome::InPlace) {
+        r_.kind = Replacement::Kind::InPlace;
+        open_ = true;
         return true;
     }
-    kind_ = Kind::Replaced;
+    r_.kind = Replacement::Kind::Replaced;
     // The new file takes over the attributes an operator may have given
     // the old one (hidden, system, archive, not indexed).
-    oldMode_ = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (checking_)
+    r_.oldMode = info.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                          FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    return startNewFile(path, seen, Path(directoryOf(p.prefix)));
+}
+
+bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Path& directory)
+{
+    bool refused = false;
+    if (checking_) {
+        open_ = true;
         return true;
-    new_ = valueOf(createBeside(p, oldMode_ != 0 ? oldMode_ : FILE_ATTRIBUTE_NORMAL, tempName_));
-    if (new_ != kClosed)
-        return true;
-    const DWORD code = GetLastError();
-    if (code != ERROR_ACCESS_DENIED && code != ERROR_FILENAME_EXCED_RANGE && code != ERROR_PATH_NOT_FOUND)
-        return fail(reasonFor(code));
-    // The directory refuses a new file (or its name would be too long
-    // there), the bulletin may be written: it is written in place.
-    kind_ = Kind::InPlace;
-    return true;
-}
-
-bool BulletinFile::writeToHandle(std::intptr_t handle, const char* data, std::size_t n, Message& why)
-{
-    if (writeWhole(handleOf(handle), data, n))
-        return true;
-    why = reason();
-    return false;
-}
-
-bool BulletinFile::finish()
-{
-    return true;
-}
-
-bool BulletinFile::syncNewFile()
-{
-    return FlushFileBuffers(handleOf(new_)) || fail(reason());
-}
-
-bool BulletinFile::name()
-{
-    // The new file has its name from the start; it is only closed here.
-    const BOOL closed = CloseHandle(handleOf(new_));
-    new_ = kClosed;
-    return closed || fail(reason());
-}
-
-bool BulletinFile::rename()
-{
-    // The old file is let go only now: a rename cannot replace a file that
-    // is open.
-    closeHandle(old_);
-    const std::string target = split(std::string(tempName_.view())).prefix + place_.name.c_str();
-    if (!MoveFileExW(widen(tempName_).c_str(), widen(target).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail(reason());
-    tempName_.clear();
-    return true;
-}
-
-bool BulletinFile::syncDirectory()
-{
-    // Nothing syncs a directory on Windows; the rename was done with
-    // MOVEFILE_WRITE_THROUGH.
-    return true;
-}
-
-bool BulletinFile::rewriteInPlace()
-{
-    // Overwritten from its start, cut to the new length last, then flushed.
-    const HANDLE h = handleOf(old_);
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
-        !writeWhole(h, inPlace_.data(), inPlace_.size()) || !SetEndOfFile(h) || !FlushFileBuffers(h))
-        return fail(reason());
-    return true;
-}
-
-// A console's Ctrl-C ends the process without a chance to clean up either
-// way; a new file left by it is one of the names a later run may meet.
-void BulletinFile::holdSignals() {}
-void BulletinFile::releaseSignals() {}
-
-void BulletinFile::discard()
-{
-    closeHandle(new_);
-    if (!tempName_.empty()) {
-        DeleteFileW(widen(tempName_).c_str());
-        tempName_.clear();
     }
-    closeHandle(old_);
-    closeHandle(directory_);
-    inPlace_.clear();
-    state_ = State::Closed;
+    if (makeNewFile(r_, hostFileSystem(), refused)) {
+        open_ = true;
+        return true;
+    }
+    if (!refused)
+        return fail(Message(r_.error));
+    seen.directoryRefusesNewFiles = true;
+    const Decision decision = decideOutput(seen);
+    (void)path;
+    if (decision.outcome != Outcome::InPlace) {
+        return fail(Message("the directory ").append(directory).append(" refuses new files: ").append(r_.error));
+    }
+    r_.error.clear();
+    r_.kind = Replacement::Kind::InPlace;
+    open_ = true;
+    return true;
 }
 
 Message currentDirectory()

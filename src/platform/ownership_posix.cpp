@@ -15,6 +15,7 @@
 // what its files hold. The kernel notes who mounted a FUSE file system
 // ("user_id=" among its options in /proc/self/mountinfo).
 #include "platform/ownership.h"
+#include "platform/root_rules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,10 +80,14 @@ struct Directory {
             errno = e;
             return false;
         }
+        // A directory on the same device as the one before is on the same
+        // file system: it is asked only where a walk crosses a mount.
+        const bool sameFileSystem = fd >= 0 && st.st_dev == status.st_dev;
         close();
         fd = next;
         status = st;
-        fuse = onFuse(next);
+        if (!sameFileSystem)
+            fuse = onFuse(next);
         return true;
     }
     int release()
@@ -121,13 +126,6 @@ bool enterRoot(Directory& dir)
     }
     return dir.enter(rootDirectory, ".");
 }
-
-// Who besides root may change something.
-struct Changer {
-    enum Kind { Nobody, User, Group, Anyone } kind = Nobody;
-    unsigned long id = 0;
-    bool any() const { return kind != Nobody; }
-};
 
 // The file systems that users other than root mounted: each one's device
 // and who mounted it. Read once, the first time a root run judges a file.
@@ -264,29 +262,28 @@ unsigned long mountedBy(dev_t device)
     return 0;
 }
 
-// A sticky directory of root's that others may write: only the owner of
-// a name in it can replace that name. (Not on a file system a user
-// mounted, whatever it shows: fuse says whether it is on FUSE's.)
-bool guardedShared(const struct stat& dir, bool fuse)
+// What the rules of root_rules.h are told of a file or a directory: its
+// mode and owner, and on a file system a user mounted that user as its
+// owner, whatever owner it shows (fuse: it is on FUSE's).
+Owned ownedOf(const struct stat& st, bool fuse)
 {
-    return dir.st_uid == 0 && (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
-           !(fuse && mountedBy(dir.st_dev) != 0);
+    const unsigned long mounter = fuse ? mountedBy(st.st_dev) : 0;
+    return {static_cast<unsigned>(st.st_mode & 07777),
+            mounter != 0 ? mounter : static_cast<unsigned long>(st.st_uid), static_cast<unsigned long>(st.st_gid)};
 }
 
-// Who may change a file's bytes, or the names in a directory (other than
-// in a guarded shared one): whoever mounted its file system (fuse: it is
-// on FUSE's), its owner, and whoever its mode lets write.
-Changer changerOf(const struct stat& st, bool fuse)
+// Who besides root may replace a name in dir that owner owns: the sticky
+// rule of root_rules.h.
+Changer replacerIn(const struct stat& dir, bool fuse, uid_t owner)
 {
-    if (const unsigned long user = fuse ? mountedBy(st.st_dev) : 0)
-        return {Changer::User, user};
-    if (st.st_uid != 0)
-        return {Changer::User, static_cast<unsigned long>(st.st_uid)};
-    if (st.st_mode & S_IWOTH)
-        return {Changer::Anyone, 0};
-    if (st.st_mode & S_IWGRP)
-        return {Changer::Group, static_cast<unsigned long>(st.st_gid)};
-    return {};
+    return replacerOf(ownedOf(dir, fuse), static_cast<unsigned long>(owner));
+}
+
+// Whether that is the name's owner, whom the sticky rule leaves it to,
+// rather than whoever may write the directory.
+bool leftToTheOwner(const struct stat& dir, bool fuse, const Changer& by)
+{
+    return by.any() && by.kind != changerOf(ownedOf(dir, fuse)).kind;
 }
 
 // The name of a user or group from the system's own list, or its number.
@@ -472,18 +469,12 @@ bool walkToFile(const char* path, const LongPath& start, struct stat& file, Stee
         if (!named)
             return false;
         const bool link = S_ISLNK(entry.st_mode);
-        Changer by = changerOf(dir.status, dir.fuse);
-        if (guardedShared(dir.status, dir.fuse)) {
-            // Only the name's owner; what is not a link is judged as the
-            // directory or the file it is.
-            by = {};
-            if (link && entry.st_uid != 0)
-                by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
-        }
+        // What is not a link is judged as the directory or the file it is.
+        const Changer by = replacerIn(dir.status, dir.fuse, link ? entry.st_uid : 0);
         if (by.any() && name != "..") {
             steered.yes = true;
             steered.by = by;
-            if (guardedShared(dir.status, dir.fuse)) {
+            if (leftToTheOwner(dir.status, dir.fuse, by)) {
                 steered.where = Steered::ThroughLink;
                 steered.place = joined(here, name);
             } else {
@@ -532,15 +523,9 @@ bool walkUp(const LongPath& start, Steered& steered)
             above = v.substr(0, slash == 0 ? 1 : slash);
         else
             above.append("/..");
-        Changer by = changerOf(parent.status, parent.fuse);
-        LongPath place = above;
-        if (guardedShared(parent.status, parent.fuse)) {
-            by = {};
-            if (child.status.st_uid != 0) {
-                by = {Changer::User, static_cast<unsigned long>(child.status.st_uid)};
-                place = here;  // the child is the one that user owns
-            }
-        }
+        const Changer by = replacerIn(parent.status, parent.fuse, child.status.st_uid);
+        // The child is the one its owner owns.
+        const LongPath place = leftToTheOwner(parent.status, parent.fuse, by) ? here : above;
         if (by.any()) {
             steered.yes = true;
             steered.by = by;
@@ -698,7 +683,7 @@ Message openConfiguration(InputFile& file, const char* path, bool asRoot)
         return Message(path).append(" changed while it was looked at; a run as root reads only a "
                                     "configuration only root can change");
     }
-    const Changer by = changerOf(opened, onFuse(static_cast<int>(file.handle())));
+    const Changer by = changerOf(ownedOf(opened, onFuse(static_cast<int>(file.handle()))));
     if (by.any()) {
         file.close();
         Message why;
@@ -730,28 +715,19 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& er
         const int taken = takeName(rest, name, last);
         if (taken == 0)
             return dir.release();
-        Changer by = changerOf(dir.status, dir.fuse);
-        if (taken > 0 && guardedShared(dir.status, dir.fuse)) {
-            // Only a name's owner replaces it: root's names are followed.
-            struct stat entry;
-            by = {};
-            if (fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid != 0)
-                by = {Changer::User, static_cast<unsigned long>(entry.st_uid)};
-        }
+        // Root's names are followed, in a sticky directory too.
+        struct stat entry;
+        const bool named = taken > 0 && fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+        const Changer by = replacerIn(dir.status, dir.fuse, named ? entry.st_uid : 0);
         if (by.any())
             return openWithoutLinks(dir, here, remaining, by, why, error);
         if (taken > 0 && dir.enter(dir.fd, name.c_str())) {
             here = joined(here, name);
             continue;
         }
-        const int e = errno;
-        struct stat entry;
-        if (taken > 0 && fstatat(dir.fd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(entry.st_mode)) {
+        if (named && S_ISLNK(entry.st_mode)) {
             if (expandLink(dir, here, name, rest, links))
                 continue;
-        } else {
-            errno = e;
         }
         error = errno;
         why = std::strerror(error);

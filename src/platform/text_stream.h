@@ -1,5 +1,6 @@
 // A buffered text output stream, as bulletins are written: lines that end
-// with CR LF, handed to the sink 512 bytes at a time.
+// with CR LF, handed to the sink 8 KB at a time (a bulletin of today in one
+// write, mostly).
 #pragma once
 
 #include "platform/files.h"
@@ -11,7 +12,7 @@ namespace platform {
 
 class TextStream {
 public:
-    static constexpr std::size_t kBufferSize = 512;
+    static constexpr std::size_t kBufferSize = 8192;
 
     // Writes into sink, which must outlive the stream. A line-buffered
     // stream empties its buffer after every line end (for a device).

@@ -45,7 +45,16 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
             }
         }
     }
+    if (!settings.webPage.empty())
+        plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
+    if (!settings.json.empty())
+        plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
     return n;
+}
+
+const char* webSetting(WebFile web)
+{
+    return web == WebFile::Page ? "web-page" : "json";
 }
 
 platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,

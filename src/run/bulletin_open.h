@@ -25,18 +25,28 @@ GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirec
 // room for more.
 constexpr int kMaxOutputs = 24;
 
+// The files written from the same reading of the score files beside the
+// bulletins, named in the [plorgraf] section: the web page and the JSON
+// document.
+enum class WebFile { None, Page, Json };
+
 // One file a run writes, made from one bulletin: the whole bulletin (its
-// own file, or its UTF-8 twin) or one of its screens.
+// own file, or its UTF-8 twin) or one of its screens; or the web page or
+// the JSON document (bulletin -1).
 struct OutputPlan {
     platform::Path path;
     int bulletin = 0;  // its index in kBulletinPaths
     int screen = -1;   // -1: the whole bulletin
     bool utf8 = false;
+    WebFile web = WebFile::None;
 };
+
+// The setting that names a web output: web-page or json.
+const char* webSetting(WebFile web);
 
 // The files a run writes for config and its settings, in the order they
 // are opened: each enabled bulletin, then its screen files, then its UTF-8
-// twins. Returns how many; 0 with why set when a name made for one would
+// twins; then the web page and the JSON document. Returns how many; 0 with why set when a name made for one would
 // be longer than a path may be (why names the bulletin).
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
                 OutputPlan (&plans)[kMaxOutputs], platform::Message& why);

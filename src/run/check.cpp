@@ -50,19 +50,23 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
     for (int i = 0; i < n; ++i)
         opened[i] = &files[i];
     for (int i = 0; i < n; ++i) {
+        // A bulletin's file at its line; the web page and the JSON document
+        // are named in the [plorgraf] section, whose settings carry no line.
+        const bool web = plans[i].web != WebFile::None;
         const int setting = plans[i].bulletin;
         // An empty path is told with the settings.
-        if (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty())
+        if (!web && (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty()))
             continue;
+        const int line = web ? 0 : loaded.lines[setting].line;
         const platform::Path& path = plans[i].path;
         int errorCode = 0;
         int sameAs = -1;
         const platform::Message reason =
             openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
-        Problem p(config::settingName(setting + 1).view());
+        Problem p(web ? std::string_view(webSetting(plans[i].web)) : config::settingName(setting + 1).view());
         // Two bulletins that are one file: told by the line of the first.
-        const auto whole = [&plans](int o) { return plans[o].screen < 0 && !plans[o].utf8; };
-        if (sameAs >= 0 && whole(i) && whole(sameAs)) {
+        const auto whole = [&plans](int o) { return plans[o].web == WebFile::None && plans[o].screen < 0 && !plans[o].utf8; };
+        if (sameAs >= 0 && !web && whole(i) && whole(sameAs)) {
             const int first = plans[sameAs].bulletin;
             p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
             p.appendNumber(loaded.lines[first].line).append(" (").append(config::settingName(first + 1));
@@ -75,14 +79,14 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
                                                "refuses new files, it is another user's file in a sticky "
                                                "directory, or a mount point): the run rewrites it in place, "
                                                "last, and a reader at that moment can see part of it");
-            report.problem(configPath, loaded.lines[setting].line, p.view());
+            report.problem(configPath, line, p.view());
         }
         if (reason.empty())
             continue;
         p.append(": the run cannot write ").append(path).append(": ").append(reason);
         p.append(hintFor(errorCode, path.c_str()));
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
-        report.problem(configPath, loaded.lines[setting].line, p.view());
+        report.problem(configPath, line, p.view());
     }
     for (platform::BulletinFile& file : files)
         file.discard();

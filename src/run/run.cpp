@@ -6,7 +6,7 @@
 #include "config/config_check.h"
 #include "config/section.h"
 #include "platform/buffer_sink.h"
-#include "platform/calendar.h"
+#include "platform/clock.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -66,8 +66,8 @@ private:
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
-        scores::ScoreMessages& messages, platform::Calendar& calendar)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages), calendar_(calendar) {}
+        scores::ScoreMessages& messages, platform::Clock& clock)
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock) {}
     int execute(int argc, char** argv);
 
 private:
@@ -81,8 +81,11 @@ private:
     platform::Console& console_;
     WatchedScoreFiles scoreFiles_;
     scores::ScoreMessages& messages_;
-    platform::Calendar& calendar_;
+    platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
+    // The web page and the JSON document: streams straight into their files.
+    std::optional<platform::TextStream> webStreams_[2];
+    bulletins::WebOutputs web_;
     // Every file the run writes, in the order they are opened and put in
     // place; another output joins as one more entry.
     Output outputs_[kMaxOutputs];
@@ -144,9 +147,12 @@ int Run::execute(int argc, char** argv)
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
     scoreFiles_.readFrom(loaded.settings.gameDirectory);
+    // The clock is read only for the JSON document, the one file it stamps.
+    if (web_.json.enabled())
+        web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
-                                   bulletins_[2].output, scoreFiles_, messages_);
+                                   bulletins_[2].output, scoreFiles_, messages_, web_);
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
@@ -188,6 +194,12 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
                           settings.board != config::Board::None;
     for (int i = 0; i < outputCount_; ++i) {
         Output& o = outputs_[i];
+        if (o.plan.web != WebFile::None) {
+            const int w = o.plan.web == WebFile::Page ? 0 : 1;
+            webStreams_[w].emplace(o.file, o.file.isCharDevice());
+            (w == 0 ? web_.page : web_.json).stream = &*webStreams_[w];
+            continue;
+        }
         Bulletin& b = bulletins_[o.plan.bulletin];
         if (o.plan.screen >= 0 || o.plan.utf8)
             continue;
@@ -214,7 +226,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
     // file); blanks when the clock cannot be read.
     char date[9] = "        ";
     int year = 0, month = 0, day = 0;
-    if (settings.sauce && calendar_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
+    if (settings.sauce && clock_.today(year, month, day) && year >= 0 && year <= 9999 && month >= 1 && month <= 12 &&
         day >= 1 && day <= 31) {
         const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
                                month / 10,  month % 10,      day / 10,       day % 10};
@@ -223,6 +235,8 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
     }
     for (int i = 0; i < outputCount_; ++i) {
         Output& o = outputs_[i];
+        if (o.plan.web != WebFile::None)
+            continue;
         Bulletin& b = bulletins_[o.plan.bulletin];
         if (!b.inMemory)
             continue;
@@ -255,6 +269,13 @@ bool Run::putBulletinsInPlace()
     for (Bulletin& b : bulletins_) {
         if (b.own != nullptr && !b.inMemory && !b.stream->flush())
             return reportWriteFailure(*b.own, b.own->file.error());
+    }
+    for (int i = 0; i < outputCount_; ++i) {
+        Output& o = outputs_[i];
+        if (o.plan.web == WebFile::None)
+            continue;
+        if (!webStreams_[o.plan.web == WebFile::Page ? 0 : 1]->flush())
+            return reportWriteFailure(o, o.file.error());
     }
     for (int i = 0; i < outputCount_; ++i)
         files[i] = &outputs_[i].file;
@@ -314,9 +335,9 @@ int Run::endRun(int status)
 
 int runPlorgraf(int argc, char** argv, platform::Console& console,
                 scores::ScoreFileSource& scoreFiles, scores::ScoreMessages& messages,
-                platform::Calendar& calendar)
+                platform::Clock& clock)
 {
-    Run run(console, scoreFiles, messages, calendar);
+    Run run(console, scoreFiles, messages, clock);
     return run.execute(argc, argv);
 }
 

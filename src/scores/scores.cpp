@@ -1,5 +1,6 @@
 #include "scores/scores.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace scores {
@@ -10,19 +11,58 @@ constexpr const char* kDefaultName = "NoOneYet";
 constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR",
                                                      "WORDHIGH.DAT"};
 
-// A score file in the game's directory.
+// A score file in the game's directory, read through a buffer: the lists
+// are read an entry of 132 or 148 bytes at a time, the file 4 KB at a time.
 class GameFile : public OpenScoreFile {
 public:
-    bool open(ScoreFile which, std::string_view directory) { return openGameFile(file_, which, directory); }
+    bool open(ScoreFile which, std::string_view directory)
+    {
+        forget();
+        return openGameFile(file_, which, directory);
+    }
     void close() { file_.close(); }
-    long read(char* buf, std::size_t n) override { return file_.read(buf, n); }
-    void rewind() override { file_.rewind(); }
+    long read(char* buf, std::size_t n) override;
+    void rewind() override
+    {
+        forget();
+        file_.rewind();
+    }
     const platform::Message& error() const override { return file_.error(); }
     bool failedForTheMachine() const { return file_.failedForTheMachine(); }
 
 private:
+    void forget() { start_ = end_ = 0, atEnd_ = false; }
+
     platform::InputFile file_;
+    char buffer_[4096];
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;  // the last fill met the file's end
 };
+
+long GameFile::read(char* buf, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n) {
+        if (start_ == end_) {
+            if (atEnd_)
+                break;
+            // A read error ends the reading, as it would unbuffered.
+            const long r = file_.read(buffer_, sizeof buffer_);
+            if (r < 0)
+                return -1;
+            start_ = 0;
+            end_ = static_cast<std::size_t>(r);
+            atEnd_ = end_ < sizeof buffer_;
+            continue;
+        }
+        const std::size_t take = std::min(n - got, end_ - start_);
+        std::memcpy(buf + got, buffer_ + start_, take);
+        start_ += take;
+        got += take;
+    }
+    return static_cast<long>(got);
+}
 
 }  // namespace
 

@@ -1,0 +1,83 @@
+#include "bulletins/json_writer.h"
+
+#include "bulletins/line_text.h"
+#include "bulletins/web_text.h"
+
+namespace bulletins {
+
+bool isCalendarDate(int year, int month, int day)
+{
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day <= 28 || leap;
+}
+
+JsonWriter::JsonWriter(platform::TextStream& out, const platform::UtcTime& runTime)
+    : out_(out), runTime_(runTime) {}
+
+void JsonWriter::start()
+{
+    const platform::UtcTime& t = runTime_;
+    LineText line;
+    line.text("{\n  \"generated\": \"").zeroFilled(t.year, 4).text('-').zeroFilled(t.month, 2);
+    line.text('-').zeroFilled(t.day, 2).text('T').zeroFilled(t.hour, 2).text(':');
+    line.zeroFilled(t.minute, 2).text(':').zeroFilled(t.second, 2).text("Z\"");
+    write(line.view());
+}
+
+void JsonWriter::entry(const scores::ScoreRecord& r, const Row& row, bool word)
+{
+    write("{\"name\": ");
+    writeJsonString(out_, row.name());
+    if (word) {
+        write(", \"word\": ");
+        writeJsonString(out_, row.word());
+    }
+    LineText line;
+    line.text(", \"games\": ").number(r.gamesPlayed, 0).text(", \"points\": ").number(r.totalPoints, 0);
+    line.text(", \"date\": [").zeroFilled(r.datePart1, 0).text(", ").zeroFilled(r.datePart2, 0);
+    line.text(", ").zeroFilled(r.year, 0).text("], \"isoDate\": ");
+    if (isCalendarDate(r.year, r.datePart1, r.datePart2)) {
+        line.text('"').zeroFilled(r.year, 4).text('-').zeroFilled(r.datePart1, 2).text('-');
+        line.zeroFilled(r.datePart2, 2).text("\"}");
+    } else {
+        line.text("null}");
+    }
+    write(line.view());
+}
+
+void JsonWriter::highScores(const scores::ScoreRecord& allTime, const Row& allTimeRow,
+                            const scores::ScoreRecord& lastMonth, const Row& lastMonthRow)
+{
+    write(",\n  \"allTime\": ");
+    entry(allTime, allTimeRow, false);
+    write(",\n  \"lastMonth\": ");
+    entry(lastMonth, lastMonthRow, false);
+}
+
+void JsonWriter::startList(scores::ListKind list)
+{
+    list_ = list;
+    entries_ = 0;
+    write(list == scores::ListKind::Words ? ",\n  \"words\": [" : ",\n  \"topTen\": [");
+}
+
+void JsonWriter::listEntry(const scores::ScoreRecord& record, const Row& row)
+{
+    write(entries_++ == 0 ? "\n    " : ",\n    ");
+    entry(record, row, list_ == scores::ListKind::Words);
+}
+
+void JsonWriter::endList()
+{
+    write(entries_ > 0 ? "\n  ]" : "]");
+}
+
+void JsonWriter::end()
+{
+    write("\n}\n");
+}
+
+}  // namespace bulletins
