@@ -10,17 +10,22 @@ namespace {
 void checkText(std::string_view text, const char* field)
 {
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
-    harness::check(text.find_first_of(std::string("\n\r\0", 3)) == std::string::npos,
-                   "line end or NUL kept in", field);
+    // (memchr: a search of the text in the target's own code cost more
+    // than the reading, under the fuzzer's instrumentation)
+    for (char c : {'\n', '\r', '\0'})
+        harness::check(std::memchr(text.data(), c, text.size()) == nullptr, "line end or NUL kept in", field);
 }
 
 // The check's lines: one line each, nothing that steers a terminal.
 class LineReport : public config::CheckReport {
     void writeLine(const char* line) override
     {
-        for (const char* c = line; *c != '\0'; ++c)
-            harness::check(static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7F, "control character in", line);
+        // Found by the C library: a loop here over every character of every
+        // line took a sixth of the target's time.
+        harness::check(line[std::strcspn(line, kControls)] == '\0', "control character in", line);
     }
+    static constexpr char kControls[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                                        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
 };
 
 // The reader says where each setting was found, in file order, with the
@@ -29,6 +34,7 @@ void checkSettingLines(const config::ConfigResult& counted)
 {
     const config::BulletinConfig& c = counted.config;
     const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
+    const config::ColourNumbers numbers = c.colourNumbers();
     for (int i = 0; i < counted.linesFound; ++i) {
         const config::SettingLine& s = counted.lines[i];
         harness::check(s.line >= 1 && s.offset >= 0 && s.offset % 256 == 0, "setting line or offset");
@@ -39,7 +45,7 @@ void checkSettingLines(const config::ConfigResult& counted)
         if (i < 3)
             harness::check(s.text == *texts[i], "a path's text");
         else if (i < 20)
-            harness::check(config::parseNumberLine(s.text) == c.colourNumbers()[static_cast<std::size_t>(i - 3)],
+            harness::check(config::parseNumberLine(s.text) == numbers[static_cast<std::size_t>(i - 3)],
                            "a number's text");
     }
     LineReport report;

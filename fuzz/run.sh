@@ -2,15 +2,19 @@
 # Fuzzes every target for a while: fuzz/run.sh SECONDS [build-directory]
 #
 # The build directory must come from a clang build with -DPLORGRAF_FUZZ=ON
-# (default: build-fuzz). New inputs go to a scratch corpus, never into the
-# committed seeds; a crash stops the run with the fuzzer's report, and its
-# input is left in the current directory as crash-*.
+# (default: build-fuzz). Each target's line gives its inputs a second.
+# New inputs go to a scratch corpus, never into the committed seeds; a
+# crash stops the run with the fuzzer's report, and its input is left in
+# the current directory as crash-*.
 set -euo pipefail
 seconds=${1:?usage: fuzz/run.sh SECONDS [build-directory]}
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$top/build-fuzz}" && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$scratch"' EXIT
 for target in config section scores pass caller_text web rip_player; do
     if [ "$target" = rip_player ] && [ ! -x "$build/fuzz/fuzz_$target" ]; then
         echo "fuzz_rip_player: not built (plorgraf-preview was left out), not fuzzed"
@@ -24,5 +28,6 @@ for target in config section scores pass caller_text web rip_player; do
         exit 1
     }
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$target.log")
-    echo "fuzz_$target: $runs executions in ${seconds}s, no failure"
+    # Inputs a second, the figure a slower target shows first.
+    echo "fuzz_$target: $runs executions in ${seconds}s, $((runs / seconds)) inputs a second, no failure"
 done

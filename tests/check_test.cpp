@@ -134,75 +134,121 @@ TEST(Check, TyposAreFoundOnTheirLinesAndNothingIsWritten)
         std::string config;
         std::vector<std::string> found;  // the first problems, in order
         std::size_t count;               // all of them
+        int runStatus;                   // a run's on the same file, which tells the same lines
     } cases[] = {
         {"blue", fixtures::withLine(fixtures::configFile("S.ANS", "S.TXT", "NONE"), 6, "blue"),
          {"C.CFG:6: backgroundColour: \"blue\" is not a number: the run reads it as 0, which is not an ANSI "
-          "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m"},
-         1},
+          "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m; for blue write 44"},
+         1, 0},
         {"99", fixtures::withLine(fixtures::configFile("S.ANS", "S.TXT", "NONE"), 6, "99"),
          {"C.CFG:6: backgroundColour: 99 is not an ANSI background colour (40 to 47): the ANSI bulletin "
           "writes ESC[0;1;34;99m"},
-         1},
+         1, 0},
         {"NONE with a blank", fixtures::configFile("S.ANS", "NONE ", "NONE"),
          {"C.CFG:3: plainPath: \"NONE \" is not NONE: the run writes the plain-text bulletin to a file of that "
           "name; only NONE, in capitals and alone on its line, turns it off"},
-         1},
-        {"byte order mark", "\xEF\xBB\xBF" + fixtures::configFile("S.ANS", "S.TXT", "S.RIP"),
-         {"C.CFG:1: the file starts with a UTF-8 byte order mark (as some Windows editors save it): the run "
-          "does not see this comment as one and takes it as ansiPath, so every setting is read one line early: "
-          "ansiPath is \"\\xEF\\xBB\\xBF; bulletin files\", plainPath is \"S.ANS\" and ripPath is \"S.TXT\"",
-          "C.CFG:4: backgroundColour: \"S.RIP\" is not a number: the run reads it as 0, which is not an ANSI "
-          "background colour (40 to 47): the ANSI bulletin writes ESC[0;40;1;0m"},
-         18},
+         1, 0},
+        {"a comment after a path", fixtures::configFile("S.ANS ; the colour one", "S.TXT", "NONE"),
+         {"C.CFG:2: ansiPath: \"S.ANS ; the colour one\" holds a comment after the path: the run writes the "
+          "ANSI bulletin to a file of the whole line's name, comment and blanks included; a comment goes on a "
+          "line of its own, starting with ';'"},
+         1, 0},
+        {"a path from the home directory", fixtures::configFile("~/S.ANS", "S.TXT", "NONE"),
+         {"C.CFG:2: ansiPath: \"~/S.ANS\" starts with ~, which only a shell turns into a home directory: the "
+          "run writes the ANSI bulletin under a directory named ~; write the whole path",
+          "C.CFG:2: ansiPath: the run cannot write ~/S.ANS: No such file or directory (its directory does not "
+          "exist)" + stops("~/S.ANS")},
+         2, 1},
+        {"an empty path", fixtures::configFile("S.ANS", "", "NONE"),
+         {"C.CFG:3: plainPath: the line is empty: the run cannot open a file without a name and stops; write "
+          "NONE to turn this bulletin off"},
+         1, 1},
+        {"a missing colour line", [] {
+             std::string c = fixtures::configFile("S.ANS", "S.TXT", "NONE");
+             return fixtures::withLine(c, 7, "").erase(c.find("\n1\n34\n") + 1, 1);  // line 7 gone
+         }(),
+         {"C.CFG:7: frameTopLeft attribute: from this line on, each colour line holds what the line after it "
+          "takes: a line is missing above this one, so every later setting is read one line early (the lines "
+          "from here to creditColour foreground are not told one by one)",
+          "C.CFG:23: the file ends after 21 of its 22 settings (the last, headerLine, is on this line), "
+          "without footerLine: the run refuses it and writes no bulletin"},
+         2, 1},
+        {"a colour line too many", fixtures::withLine(fixtures::configFile("S.ANS", "S.TXT", "NONE"), 7, "\n1"),
+         {"C.CFG:7: frameTopLeft attribute: from this line on, each colour line holds what the line before it "
+          "takes: this line is one too many, so every later setting is read one line late (the lines from here "
+          "to creditColour foreground are not told one by one)"},
+         1, 0},
+        {"CR line ends", [] {
+             std::string c = fixtures::configFile("S.ANS", "S.TXT", "NONE");
+             for (char& ch : c)
+                 ch = ch == '\n' ? '\r' : ch;
+             return c;
+         }(),
+         {"C.CFG:1: the lines end in a carriage return alone (as old Macintosh editors end them): the run drops "
+          "every carriage return and reads the file as one line; save it with CR LF or LF line ends",
+          "C.CFG:1: the file ends after 0 of its 22 settings, without ansiPath to footerLine: the run refuses "
+          "it and writes no bulletin"},
+         2, 1},
+        {"UTF-16", [] {
+             std::string c = "\xFF\xFE";
+             for (char ch : fixtures::configFile("S.ANS", "S.TXT", "NONE"))
+                 c += std::string(1, ch) + '\0';
+             return c;
+         }(),
+         {"C.CFG:1: the file is saved as UTF-16 (\"Unicode\"), two bytes a character: the run reads one byte a "
+          "character and finds no setting it can use; save it as plain text (ANSI, or code page 437)"},
+         1, 1},
         {"300 characters", fixtures::configFile("S.ANS", std::string(300, 'p'), "S.RIP"),
          {"C.CFG:3: the line is longer than 255 characters, and the run reads it 256 characters at a time, "
           "each piece as a line of its own: characters 1 to 256 are plainPath and characters 257 on are "
           "ripPath, so every later setting is read 1 line early",
           "C.CFG:4: backgroundColour: \"S.RIP\" is not a number: the run reads it as 0, which is not an ANSI "
           "background colour (40 to 47): the ANSI bulletin writes ESC[0;40;1;0m"},
-         19},
+         19, 1},
         {"21 settings", [] {
              std::string c = fixtures::configFile("S.ANS", "S.TXT", "NONE", "");
              return c.erase(c.rfind("NONE\n"));  // no footer line
          }(),
          {"C.CFG:23: the file ends after 21 of its 22 settings (the last, headerLine, is on this line), without "
           "footerLine: the run refuses it and writes no bulletin"},
-         1},
+         1, 1},
         {"one file twice", fixtures::configFile("S.ANS", "S.TXT", "./S.ANS"),
-         {"C.CFG:4: ripPath: the run cannot write ./S.ANS: ./S.ANS names the same file as S.ANS" + stops("./S.ANS")},
-         1},
+         {"C.CFG:4: ripPath: the run cannot write ./S.ANS: it names the same file as line 2 (ansiPath)" +
+          stops("./S.ANS")},
+         1, 1},
         {"an existing file twice", fixtures::configFile("OLD.TXT", "NONE", "OLD.TXT"),
-         {"C.CFG:4: ripPath: the run cannot write OLD.TXT: OLD.TXT names the same file as OLD.TXT" + stops("OLD.TXT")},
-         1},
+         {"C.CFG:4: ripPath: the run cannot write OLD.TXT: it names the same file as line 2 (ansiPath)" +
+          stops("OLD.TXT")},
+         1, 1},
         {"a score file", fixtures::configFile("S.ANS", "PLORIX.SCR", "NONE"),
          {"C.CFG:3: plainPath: the run cannot write PLORIX.SCR: PLORIX.SCR is one of the game's files" +
           stops("PLORIX.SCR")},
-         1},
+         1, 1},
         {"the configuration", fixtures::configFile("NONE", "NONE", "C.CFG"),
          {"C.CFG:4: ripPath: the run cannot write C.CFG: C.CFG is the configuration file" + stops("C.CFG")},
-         1},
+         1, 1},
         {"a missing directory", fixtures::configFile("nowhere/S.ANS", "S.TXT", "NONE"),
          {"C.CFG:2: ansiPath: the run cannot write nowhere/S.ANS: No such file or directory (its directory does "
           "not exist)" + stops("nowhere/S.ANS")},
-         1},
+         1, 1},
         {"a symbolic link", fixtures::configFile("LINK.ANS", "NONE", "NONE"),
          {"C.CFG:2: ansiPath: the run cannot write LINK.ANS: LINK.ANS is a symbolic link; name the file itself" +
           stops("LINK.ANS")},
-         1},
+         1, 1},
         // The files made from a bulletin are told at the bulletin's line.
         {"a screen file that is another bulletin",
          fixtures::configFile("S.ANS", "S2.ANS", "NONE") + "[plorgraf]\nscreen-files = yes\n",
          {"C.CFG:3: plainPath: the run cannot write S2.ANS: S2.ANS names the same file as S2.ANS" + stops("S2.ANS")},
-         1},
+         1, 1},
         {"a bulletin that is a UTF-8 twin",
          fixtures::configFile("S.ANS", "NONE", "S.UTF8ANS") + "[plorgraf]\nutf8 = yes\n",
          {"C.CFG:4: ripPath: the run cannot write S.UTF8ANS: S.UTF8ANS names the same file as S.UTF8ANS" +
           stops("S.UTF8ANS")},
-         1},
+         1, 1},
         {"a FIFO", fixtures::configFile("NONE", "FIFO.TXT", "NONE"),
          {"C.CFG:3: plainPath: the run cannot write FIFO.TXT: FIFO.TXT is neither a regular file nor a device" +
           stops("FIFO.TXT")},
-         1},
+         1, 1},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -226,6 +272,17 @@ TEST(Check, TyposAreFoundOnTheirLinesAndNothingIsWritten)
         EXPECT_EQ(got.back(), std::to_string(c.count) + (c.count == 1 ? " problem found" : " problems found"))
             << c.name;
         EXPECT_EQ(snapshot(dir), before) << c.name;
+        // A run says on standard error what the check says of the settings,
+        // line for line, and ends as it always did.
+        const RunResult run = fixtures::runPlorgraf(dir, {"C.CFG"});
+        EXPECT_EQ(run.status, c.runStatus) << c.name << ": " << run.err;
+        for (const std::string& line : c.found) {
+            if (line.find(": the run cannot write ") != std::string::npos ||
+                line.find(": the file ends after ") != std::string::npos)
+                continue;  // the run's own fatal message says that
+            EXPECT_NE(run.err.find(line + "\n"), std::string::npos) << c.name << ": " << line << "\n" << run.err;
+        }
+        EXPECT_EQ(run.err.find(" note: "), std::string::npos) << run.err;
     }
 }
 
@@ -284,7 +341,7 @@ TEST(Check, ScoreFilesAndConfigurationThatCannotBeOpened)
     const std::string before = snapshot(dir);
     const RunResult r = check(dir, "MISSING.CFG");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, report({"MISSING.CFG: cannot be opened (No such file or directory): the run stops with "
+    EXPECT_EQ(r.out, report({"MISSING.CFG: cannot be opened (No such file or directory in " + dir.path() + "): the run stops with "
                              "\"Error Opening MISSING.CFG file for Input ...... Aborting!\"",
                              scoreFileProblem("PLORIX.MB4", "No such file or directory",
                                               "last month's high score is NoOneYet"),
@@ -415,6 +472,17 @@ TEST(Check, ConfigurationARootRunRefuses)
     // As nobody the bulletins' directory is root's: the run cannot write there.
     r = check(dir, "PLORGRAF.CFG", "setpriv --reuid=nobody --regid=nogroup --clear-groups ");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind(refusal + "\nPLORGRAF.CFG:", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("PLORGRAF.CFG: note:" + refusal.substr(refusal.find(':') + 1) +
+                              " (a run as this user reads it)\nPLORGRAF.CFG:", 0), 0u) << r.out;
     EXPECT_EQ(snapshot(dir), before);
+    // As the game's user in its own directory, the set-up a crontab of
+    // that user's runs: the refusal is a note, and no problem is left.
+    ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    r = check(dir, "PLORGRAF.CFG", "setpriv --reuid=nobody --regid=nogroup --clear-groups ");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "PLORGRAF.CFG: note: a run as root refuses it: PLORGRAF.CFG can be changed by user nobody "
+                     "(it is in nobody's directory); a run as root would write wherever nobody says. Run "
+                     "plorgraf as nobody, or give it a configuration only root can change, such as plorgraf "
+                     "/etc/plorgraf/PLORGRAF.CFG (a run as this user reads it)\nno problems found\n");
+    ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
 }

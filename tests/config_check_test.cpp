@@ -27,6 +27,7 @@ std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1
     const config::ConfigResult loaded = config::readBulletinConfig(source);
     MemoryReport report;
     config::checkSettings(loaded, "C.CFG", report);
+    config::checkLength(loaded, "C.CFG", report);
     report.summary();
     return report.lines;
 }
@@ -69,9 +70,13 @@ TEST(ConfigCheck, EachTypoIsFoundOnItsLine)
         std::string text;
         std::string found;
     } cases[] = {
+        // A colour's name gets the number for its line.
         {6, "blue",
          "C.CFG:6: backgroundColour: \"blue\" is not a number: the run reads it as 0, which is not an ANSI "
-         "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m"},
+         "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m; for blue write 44"},
+        {8, " Blue",
+         "C.CFG:8: frameTopLeft foreground: \" Blue\" is not a number: the run reads it as 0, which is not an "
+         "ANSI foreground colour (30 to 37): the ANSI bulletin writes ESC[0;1;0;40m; for blue write 34"},
         {6, "99",
          "C.CFG:6: backgroundColour: 99 is not an ANSI background colour (40 to 47): the ANSI bulletin writes "
          "ESC[0;1;34;99m"},
@@ -124,29 +129,36 @@ TEST(ConfigCheck, EachTypoIsFoundOnItsLine)
     }
 }
 
-TEST(ConfigCheck, ByteOrderMarkMovesEverySettingOrJoinsTheFirstPath)
+TEST(ConfigCheck, ByteOrderMarkIsSkippedAndNoted)
 {
-    // Before a comment: the comment is the first path, and the problems of
-    // the settings that moved are told on the lines they come from.
-    std::vector<std::string> lines =
-        checked("\xEF\xBB\xBF" + fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE"));
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "C.CFG:1: the file starts with a UTF-8 byte order mark (as some Windows editors save "
-                        "it): the run does not see this comment as one and takes it as ansiPath, so every "
-                        "setting is read one line early: ansiPath is \"\\xEF\\xBB\\xBF; bulletin files\", "
-                        "plainPath is \"S.ANS\" and ripPath is \"S.TXT\"");
-    EXPECT_EQ(lines[1], "C.CFG:4: backgroundColour: \"S.RIP\" is not a number: the run reads it as 0, which "
-                        "is not an ANSI background colour (40 to 47): the ANSI bulletin writes ESC[0;40;1;0m");
-    EXPECT_EQ(lines.back(), std::to_string(lines.size() - 1) + " problems found");
-
-    // Before a path: the mark is part of it.
-    const std::string config = fixtures::configFile("S.ANS", "S.TXT", "S.RIP");
-    lines = checked("\xEF\xBB\xBF" + config.substr(config.find('\n') + 1));
+    // Before a comment and before a path alike: a note, no problem.
+    const std::string config = fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE");
     const std::vector<std::string> expected = {
-        "C.CFG:1: the file starts with a UTF-8 byte order mark (as some Windows editors save it): the run "
-        "takes the mark as the first three bytes of ansiPath, \"\\xEF\\xBB\\xBFS.ANS\"",
-        "1 problem found"};
-    EXPECT_EQ(lines, expected);
+        "C.CFG:1: note: the file starts with a UTF-8 byte order mark (as some Windows editors save it): the run "
+        "skips it",
+        "no problems found"};
+    EXPECT_EQ(checked("\xEF\xBB\xBF" + config), expected);
+    EXPECT_EQ(checked("\xEF\xBB\xBF" + config.substr(config.find('\n') + 1)), expected);
+    EXPECT_EQ(checked("\xEF\xBB\xBF" + config, 1), expected);
+}
+
+TEST(ConfigCheck, SettingsMovedByAMissingLineAreToldOnce)
+{
+    // The background line gone: every colour line holds the next one's
+    // value. One line says so, then the end of the file.
+    const std::string config = fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE");
+    std::string missing = config;
+    missing.erase(missing.find("\n40\n") + 1, 3);
+    const std::vector<std::string> expected = {
+        "C.CFG:6: backgroundColour: from this line on, each colour line holds what the line after it takes: a "
+        "line is missing above this one, so every later setting is read one line early (the lines from here to "
+        "creditColour foreground are not told one by one)",
+        "C.CFG:23: the file ends after 21 of its 22 settings (the last, headerLine, is on this line), without "
+        "footerLine: the run refuses it and writes no bulletin",
+        "2 problems found"};
+    EXPECT_EQ(checked(missing), expected);
+    // One wrong value is not a shift.
+    EXPECT_EQ(checked(withLine(7, "34")).size(), 2u);
 }
 
 TEST(ConfigCheck, LongLinesAreToldAsTheRunSplitsThem)
@@ -202,7 +214,7 @@ TEST(ConfigCheck, LineNumbersCountEveryLineBeforeTheSetting)
     const std::string config = comments + fixtures::crlf(withLine(6, "b\rlue"));
     const std::vector<std::string> expected = {
         "C.CFG:3006: backgroundColour: \"blue\" is not a number: the run reads it as 0, which is not an ANSI "
-        "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m",
+        "background colour (40 to 47): the ANSI bulletin writes ESC[0;1;34;0m; for blue write 44",
         "1 problem found"};
     EXPECT_EQ(checked(config), expected);
     EXPECT_EQ(checked(config, 5), expected);

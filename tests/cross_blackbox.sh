@@ -40,7 +40,10 @@ fi
 # What a run leaves that is compared: the bulletins, the output, the status.
 results="SCORES.ANS SCORES.TXT SCORES.RIP A.ANS T.TXT R.RIP .stdout .stderr .status"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 passed=0
 failed=0
 
@@ -54,6 +57,9 @@ run_in() {
     local status=0
     (cd "$dir" && "$@" > .stdout 2> .stderr < /dev/null) || status=$?
     echo "$status" > "$dir/.status"
+    # Standard error names the run's directory where it looked for a file
+    # that is not there; it differs from run to run.
+    sed -i "s|$(cd "$dir" && pwd -P)|<run directory>|g" "$dir/.stderr"
 }
 
 # Whether a run's directory holds exactly the expected results: each file

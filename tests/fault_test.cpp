@@ -23,7 +23,8 @@ TEST(Faults, BulletinInsideARegularFileIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "notadir/S.TXT", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening notadir/S.TXT file for Output", "Not a directory"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening notadir/S.TXT file for Output", "Not a directory") +
+                         fixtures::noGameLine(dir.path()));
     EXPECT_EQ(dir.read("notadir"), "x");
 }
 
@@ -52,7 +53,8 @@ TEST(Faults, BulletinThatMayNotBeWrittenIsAnOpenFailure)
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 1);
-    EXPECT_EQ(dir.read("err"), fixtures::fatalLine("Error Opening OLD.ANS file for Output", "Permission denied"));
+    EXPECT_EQ(dir.read("err"), fixtures::fatalLine("Error Opening OLD.ANS file for Output", "Permission denied") +
+                                   fixtures::noGameLine(dir.path()));
     EXPECT_EQ(dir.read("OLD.ANS"), "the bulletin of yesterday");
 }
 

@@ -30,10 +30,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
 mounts=()
+# Only this shell cleans up: a child forked for a command in the
+# background (the runs the stop case sends SIGTERM) is a copy of this
+# shell, trap included, until it execs, and a signal that reaches it there
+# would remove the test's directory mid-run.
 cleanup() {
-    # Only the script itself cleans up: a background run's shell that a
-    # signal stops before it becomes the program would run this trap too.
-    [ "$BASHPID" = "$$" ] || return
+    [ "$BASHPID" = "$$" ] || return 0
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
     rm -rf "$work"
 }
@@ -303,10 +305,12 @@ private)
     fi
     : >stolen && chmod 666 stolen
     # Each new name in the directory, read at once by nobody.
-    { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -q -e create --format %f out 2>/dev/null &
+    { setpriv --reuid=nobody --regid=nogroup --clear-groups inotifywait -m -e create --format %f out 2>watching &
       echo $! >watcher; wait; } |
         while read -r f; do as_nobody cat "out/$f" >/dev/null 2>&1 && echo "$f" >>stolen; done &
-    sleep 0.5
+    # The runs start once the watch is set, however long that takes.
+    for ((w = 0; w < 1200; w++)); do grep -q 'Watches established' watching && break; sleep 0.05; done
+    grep -q 'Watches established' watching || fail "the watch was not set within a minute: $(cat watching)"
     made=0
     # Each write of the run is held up a little, so that the watcher has
     # all the time it needs while the new file is being written.
@@ -632,11 +636,12 @@ unlisted)
         [ -z "$ino" ] || [ "$(stat -c %i out/S.ANS)" != "$ino" ] || fail "run ($next): S.ANS was not replaced"
         [ -z "$(leftovers)" ] || fail "run ($next): left $(leftovers)"
     done
-    # (The one problem it reports: a root run would refuse the
+    # (No problem; its one note: a root run would refuse the
     # configuration, which nobody may change.)
     as_nobody "$bin" --check >out.txt 2>&1
     grep -q 'S\.\(ANS\|TXT\|RIP\)' out.txt && fail "check of a 0300 directory: $(cat out.txt)"
-    grep -q '^1 problem found$' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q '^PLORGRAF.CFG: note: a run as root refuses it: ' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q '^no problems found$' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
     [ "$(stat -c %a out)" = 300 ] || fail "the directory's mode changed"
     finish
     ;;

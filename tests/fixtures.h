@@ -101,6 +101,14 @@ inline std::string fatalLine(const std::string& message, const std::string& reas
     return "plorgraf: " + message + " ...... Aborting!" + (reason.empty() ? "" : " (" + reason + ")") +
            "\n";
 }
+
+// The line a run in directory dir, where none of the score files is,
+// adds on standard error after everything else.
+inline std::string noGameLine(const std::string& dir)
+{
+    return "plorgraf: none of the four score files is in " + dir + ", where the run reads them: is it the "
+           "game's directory?\n";
+}
 #endif
 
 // The names in dir, sorted, separated by blanks (the test's own hidden

@@ -179,7 +179,12 @@ TEST(MadeFilesRun, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
     dir.write("PLORGRAF.CFG", configWith("screen-files = yes\n", "NEW.ANS", longest, "NONE"));
     r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine(longest + ": the name of its screen files would be longer than 256 characters"));
+    const std::string refused =
+        fixtures::fatalLine(longest + ": the name of its screen files would be longer than 256 characters");
+    EXPECT_EQ(r.err.substr(0, refused.size()), refused);
+    // (A line of 256 characters is read as two settings, which the run
+    // tells after the refusal, as the check would.)
+    EXPECT_NE(r.err.find("\nPLORGRAF.CFG:3: the line is longer than 255 characters"), std::string::npos) << r.err;
     EXPECT_FALSE(dir.exists("NEW.ANS"));
 
     // A screen file may not be a game file either.

@@ -80,12 +80,12 @@ TEST(Options, HelpAndVersionAnswerAndTouchNothing)
 TEST(Options, AnyOtherArgumentIsTheConfigurationPath)
 {
     TempDir dir;
-    for (const char* arg : {"-x", "-help", "--HELP", "-v", "--", "-", "--version=1", "-check", "--CHECK", "-C"}) {
+    const std::string missing = "No such file or directory in " + dir.path();
+    for (const char* arg : {"-x", "-help", "-v", "-", "-check", "-C"}) {
         RunResult r = fixtures::runPlorgraf(dir, {arg});
         EXPECT_EQ(r.status, 1) << arg;
         EXPECT_EQ(r.out, "") << arg;
-        EXPECT_EQ(r.err, fixtures::fatalLine(std::string("Error Opening ") + arg + " file for Input",
-                                             "No such file or directory"))
+        EXPECT_EQ(r.err, fixtures::fatalLine(std::string("Error Opening ") + arg + " file for Input", missing))
             << arg;
     }
     // A configuration file named like an option, given with its directory.
@@ -93,6 +93,32 @@ TEST(Options, AnyOtherArgumentIsTheConfigurationPath)
     RunResult r = fixtures::runPlorgraf(dir, {"./-h"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(dir.exists("SCORES.TXT"));
+}
+
+TEST(Options, AnArgumentOfTwoDashesThatIsNoOptionIsRefusedWithTheUsage)
+{
+    TempDir dir;
+    // Even a file of that name is not opened: it is given as ./--name.
+    dir.write("--foo", fixtures::configFile("FOO.ANS", "NONE", "NONE"));
+    const std::set<std::string> before = namesIn(dir);
+    // The usage, as -h shows it (whose every line the test above checks).
+    const std::string help = fixtures::runPlorgraf(dir, {"-h"}).out;
+    checkHelp(help);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--foo"}, {"--HELP"}, {"--"}, {"--version=1"}, {"--CHECK"},
+                                               {"--check", "--foo"}, {"-c", "--foo"}}) {
+        const std::string& arg = args.back();
+        RunResult r = fixtures::runPlorgraf(dir, args);
+        EXPECT_EQ(r.status, 1) << arg;
+        EXPECT_EQ(r.out, "") << arg;
+        EXPECT_EQ(r.err, "plorgraf: unknown option " + arg + " (a configuration file of that name is given as ./" +
+                             arg + ")\n" + help)
+            << arg;
+        EXPECT_EQ(namesIn(dir), before) << arg;
+    }
+    RunResult r = fixtures::runPlorgraf(dir, {"./--foo"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(dir.exists("FOO.ANS"));
 }
 
 }  // namespace

@@ -10,13 +10,24 @@ preview=$2
 top=$3
 build=$4
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 failures=0
 bad() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$top/examples/copy-to.sh" "$work/game" "$build"
 (cd "$work/game" && "$plorgraf" > /dev/null)
 game=$work/game
+
+# The version, as plorgraf shows its own: the name, the same number.
+for option in -V --version; do
+    got=$("$preview" "$option") || bad "$option: status $?"
+    [ "$got" = "plorgraf-preview ${want_version:=$("$plorgraf" --version | sed 's/^plorgraf //')}" ] ||
+        bad "$option: \"$got\""
+done
+[ "$want_version" = 1.10 ] || bad "plorgraf --version: \"$want_version\""
 
 # A PNG's width and height, from its header.
 size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $3 * 256 + $4 "x" $7 * 256 + $8}'; }

@@ -13,7 +13,10 @@ runs=${3:-1000}
 command -v strace >/dev/null || { echo "SKIPPED: strace is not installed (Debian: strace)"; exit 77; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-replace.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

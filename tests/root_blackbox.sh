@@ -27,7 +27,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
 # What the FUSE case changes is put back whatever happens: its mount, and
 # /etc/fuse.conf byte for byte, with its owner, mode and times.
 fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount=
+# Only this shell cleans up: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs, and a
+# signal meant for the command would run this mid-run.
 cleanup() {
+    [ "$BASHPID" = "$$" ] || return 0
     [ -n "$fuse_mount" ] && umount -l "$fuse_mount" 2>/dev/null
     if [ "$fuse_conf_changed" = made ]; then
         rm -f "$fuse_conf"

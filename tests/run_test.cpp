@@ -104,9 +104,14 @@ TEST(Run, MissingConfigurationEndsTheRunWithStatusOne)
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input", "No such file or directory"));
+    // A relative path's reason names the directory it was looked for in.
+    const std::string missing = "No such file or directory in " + dir.path();
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening PLORGRAF.CFG file for Input", missing));
     r = fixtures::runPlorgraf(dir, {"nowhere/x.cfg"});
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input", "No such file or directory"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening nowhere/x.cfg file for Input", missing));
+    r = fixtures::runPlorgraf(dir, {dir.file("nowhere.cfg")});
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening " + dir.file("nowhere.cfg") + " file for Input",
+                                         "No such file or directory"));
 
     // A path of 256 characters is the longest taken; one more is refused
     // though the file is there.
@@ -130,7 +135,7 @@ TEST(Run, ShortConfigurationIsRefusedAndNoBulletinIsTouched)
     dir.write("PLORGRAF.CFG", config);
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file PLORGRAF.CFG has only 21 of its 22 lines"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Configuration file PLORGRAF.CFG has only 21 of its 22 settings"));
     EXPECT_FALSE(dir.exists("A.ANS"));
 }
 
@@ -141,9 +146,70 @@ TEST(Run, AllBulletinsOffStillReadsTheScoreFiles)
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kMessages);
-    EXPECT_EQ(r.err, "");
+    // Not one score file: the run says where it looked.
+    EXPECT_EQ(r.err, fixtures::noGameLine(dir.path()));
     // Only the configuration is there.
     EXPECT_EQ(std::system(("test $(ls -A " + dir.path() + " | wc -l) -eq 1").c_str()), 0);
+}
+
+TEST(Run, ByteOrderMarkIsSkipped)
+{
+    // Saved by a Windows editor, with a comment first and with a path
+    // first: each bulletin in its own file, as without the mark.
+    const std::string config = fixtures::configFile("B.ANS", "B.TXT", "B.RIP");
+    for (const std::string& text : {config, config.substr(config.find('\n') + 1)}) {
+        TempDir plain;
+        fixtures::writeSampleScores(plain);
+        plain.write("PLORGRAF.CFG", text);
+        ASSERT_EQ(fixtures::runPlorgraf(plain).status, 0);
+        TempDir marked;
+        fixtures::writeSampleScores(marked);
+        marked.write("PLORGRAF.CFG", "\xEF\xBB\xBF" + text);
+        const RunResult r = fixtures::runPlorgraf(marked);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(fixtures::listDirectory(marked), fixtures::listDirectory(plain));
+        for (const char* name : {"B.ANS", "B.TXT", "B.RIP"})
+            EXPECT_TRUE(sameBytes(marked.read(name), plain.read(name))) << name;
+    }
+}
+
+TEST(Run, ASectionSettingBeforeTheSectionLineIsToldAsTheCheckTellsIt)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE") + "; ours\ngame-directory = data\n");
+    const RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "PLORGRAF.CFG:26: a setting of the [plorgraf] section, but before any line [plorgraf]: the "
+                     "run does not read it (put the line [plorgraf] before it)\n");
+    const RunResult check = fixtures::runPlorgraf(dir, {"--check"});
+    EXPECT_EQ(check.out, r.err + "1 problem found\n");
+}
+
+TEST(Run, AnyScoreFileThereMeansTheDirectoryIsTheGames)
+{
+    // One of the four is enough: a game before its first month, say.
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE"));
+    for (const char* name : {"PLORIX.MB4", "PALLTIME.DAT", "PLORIX.SCR"})
+        ASSERT_EQ(unlink(dir.file(name).c_str()), 0);
+    RunResult r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(unlink(dir.file("WORDHIGH.DAT").c_str()), 0);
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, fixtures::noGameLine(dir.path()));
+    EXPECT_TRUE(dir.exists("S.TXT"));
+    // The configuration's game directory, empty: that is the one named.
+    ASSERT_EQ(::mkdir(dir.file("data").c_str(), 0755), 0);
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE") + "[plorgraf]\ngame-directory = data\n");
+    r = fixtures::runPlorgraf(dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, fixtures::noGameLine("data"));
 }
 
 TEST(Run, OnlyExactNoneDisablesABulletin)
@@ -161,7 +227,10 @@ TEST(Run, EmptyPathIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("", "NONE", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening  file for Output", "No such file or directory"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening  file for Output", "No such file or directory") +
+                         "PLORGRAF.CFG:2: ansiPath: the line is empty: the run cannot open a file without a name "
+                         "and stops; write NONE to turn this bulletin off\n" +
+                         fixtures::noGameLine(dir.path()));
     EXPECT_EQ(r.out, "");
 }
 
@@ -197,7 +266,8 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     RunResult r = fixtures::runPlorgraf(dir);
     ::close(holder);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening B.TXT file for Output", "Held by another program"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening B.TXT file for Output", "Held by another program") +
+                         fixtures::noGameLine(dir.path()));
     EXPECT_EQ(dir.read("A.ANS"), "ansi of yesterday");
     EXPECT_EQ(dir.read("B.TXT"), "text of yesterday");
     EXPECT_FALSE(dir.exists("C.RIP"));
@@ -207,7 +277,8 @@ TEST(Run, BulletinHeldByAnotherProcessIsAnOpenFailure)
     dir.write("PLORGRAF.CFG", fixtures::configFile("A.ANS", "./A.ANS", "NONE"));
     r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening ./A.ANS file for Output", "./A.ANS names the same file as A.ANS"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening ./A.ANS file for Output", "./A.ANS names the same file as A.ANS") +
+                         fixtures::noGameLine(dir.path()));
 }
 
 TEST(Run, BulletinNamingAGameFileOrTheConfigurationIsRefused)
@@ -256,7 +327,8 @@ TEST(Run, WriteFailureIsReportedAndFailsTheRun)
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/full", "NONE"));
     RunResult r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, fixtures::fatalLine("Error Writing /dev/full file for Output", "No space left on device"));
+    EXPECT_EQ(r.err, fixtures::fatalLine("Error Writing /dev/full file for Output", "No space left on device") +
+                         fixtures::noGameLine(dir.path()));
     EXPECT_EQ(r.out, kMessages);
     // A device that takes the bytes is a bulletin like any other.
     dir.write("PLORGRAF.CFG", fixtures::configFile("/dev/null", "/dev/null", "/dev/null"));

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using fixtures::TempDir;
@@ -113,6 +115,12 @@ void expectTitle(const ScreenModel& s)
 
 // A run with the configuration in dir, or with none when dir has no
 // PLORGRAF.CFG; the score files are missing.
+std::string currentDirectory()
+{
+    char path[4096];
+    return getcwd(path, sizeof path) != nullptr ? path : "";
+}
+
 int run(ScreenModel& s, const TempDir& dir)
 {
     std::string config = dir.file("PLORGRAF.CFG");
@@ -174,8 +182,9 @@ TEST(ConsoleScreen, OpenFailureIsCentredOnRowEight)
         int column;
         std::string reason;
     } cases[] = {
+        // (looked for in the test's own directory, which the reason names)
         {"missing configuration", "", "Error Opening PLORGRAF.CFG file for Input ...... Aborting!", 11,
-         "No such file or directory"},
+         "No such file or directory in " + currentDirectory()},
         {"empty bulletin path", fixtures::configFile("", "NONE", "NONE"),
          "Error Opening  file for Output ...... Aborting!", 17, "No such file or directory"},
         {"30-character path", fixtures::configFile(std::string(29, 'p') + "/", "NONE", "NONE"),

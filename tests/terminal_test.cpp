@@ -191,7 +191,13 @@ TEST(Terminal, ColoursOfTheScreenAndWhatRunsNextBelowTheScoreFileMessages)
             EXPECT_EQ(text[10 + 2 * i], "");
         }
     }
-    EXPECT_EQ(text[16], "after-the-run");
+    // Not one score file in the directory: the line that says so comes
+    // below everything else, over the rows it takes.
+    const std::string noGame = fixtures::noGameLine(dir.path());
+    std::size_t row = 16;
+    for (std::size_t at = 0; at + 1 < noGame.size(); at += 80)
+        EXPECT_EQ(text[row++], trimmed(noGame.substr(at, std::min<std::size_t>(80, noGame.size() - 1 - at))));
+    EXPECT_EQ(text[row], "after-the-run");
     std::size_t after = capture.find("after-the-run");
     ASSERT_NE(after, std::string::npos);
     EXPECT_EQ(coloursAt(capture, after), Colours{}) << capture;
@@ -211,7 +217,7 @@ TEST(Terminal, WhatRunsNextGoesBelowTheLastRowEvenAtTheBottom)
     std::vector<std::string> rows = paneAfter(dir, fixtures::underEmulator(PLORGRAF_BIN) + kAfter, 80, 10);
     // The shell's line end after its own text scrolls once more.
     EXPECT_EQ(rows[6], " Closing All Files ");
-    EXPECT_EQ(rows[7], "(No such file or directory)");
+    EXPECT_EQ(rows[7], "(No such file or directory in " + dir.path() + ")");
     EXPECT_EQ(rows[8], "after-the-run");
 }
 
@@ -228,13 +234,13 @@ TEST(Terminal, OpenFailureInATerminal)
         EXPECT_EQ(rows[7], std::string(10, ' ') + "Error Opening PLORGRAF.CFG file for Input ...... Aborting!")
             << redirect;
         EXPECT_EQ(rows[8], " Closing All Files ") << redirect;
-        EXPECT_EQ(rows[9], "(No such file or directory)") << redirect;
+        EXPECT_EQ(rows[9], "(No such file or directory in " + dir.path() + ")") << redirect;
         EXPECT_EQ(rows[10], "after-the-run") << redirect;
         EXPECT_EQ(rows[11], "") << redirect;
         if (*redirect != '\0') {
             EXPECT_EQ(dir.read("stderr"),
                       "plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! "
-                      "(No such file or directory)\n");
+                      "(No such file or directory in " + dir.path() + ")\n");
         }
     }
 }
@@ -286,7 +292,8 @@ TEST(Terminal, AFailureMessageWrappedOverRowsIsLeftWhole)
             for (int r = 3; r < 25; ++r)
                 EXPECT_EQ(trimmed(rows[r]), trimmed(expected[r]))
                     << "row " << r + 1 << " of " << width << ", message of " << length;
-            EXPECT_EQ(dir.read("stderr"), "plorgraf: " + message + " (Is a directory)\n");
+            EXPECT_EQ(dir.read("stderr"),
+                      "plorgraf: " + message + " (Is a directory)\n" + fixtures::noGameLine(dir.path()));
         }
     }
 }

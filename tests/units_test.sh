@@ -21,7 +21,10 @@ skipped=77
 command -v systemd-analyze > /dev/null ||
     { echo "skipped: the units test needs systemd-analyze (Debian: systemd)"; exit $skipped; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 failed=0
 bad() { echo "FAIL: $*"; failed=1; }
 

@@ -10,7 +10,10 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 wine=$(command -v wine64 || command -v wine)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Only this shell removes it: a child forked for a command in the
+# background is a copy of this shell, trap included, until it execs,
+# and a signal meant for the command would remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
 passed=0
 failed=0
 
@@ -91,8 +94,10 @@ left=$(cd "$work/over" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
 # 3. No configuration file: status 1 and the message on standard error.
 mkdir "$work/noconfig"
 windows "$work/noconfig"
-printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! (No such file or directory)\r\n' \
-    > "$work/expected"
+# (the reason names the directory the file was looked for in, as Windows
+# names it: the drive wine gives the root, backslashes)
+printf 'plorgraf: Error Opening PLORGRAF.CFG file for Input ...... Aborting! (No such file or directory in Z:%s)\r\n' \
+    "$(printf '%s' "$work/noconfig" | tr / '\\')" > "$work/expected"
 [ $status = 1 ] && cmp -s "$work/expected" "$work/noconfig/err" && ok "missing configuration" ||
     bad "missing configuration: status $status, stderr $(od -c "$work/noconfig/err" | head -3)"
 
@@ -152,7 +157,9 @@ for second in '.\new.ans' 'new.ans ' 'New.Ans.' 'new.ans. . '; do
     printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS)\r\n' \
         "$second" "$second" > "$work/expected"
     left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
-    [ $status = 1 ] && cmp -s "$work/expected" "$work/twice/err" && [ -z "$left" ] &&
+    # (a name that ends with a blank is also told as the check tells it,
+    # on the lines after the fatal one)
+    [ $status = 1 ] && head -n 1 "$work/twice/err" | cmp -s "$work/expected" - && [ -z "$left" ] &&
         ok "one bulletin as NEW.ANS and \"$second\"" ||
         bad "NEW.ANS and \"$second\": status $status, stderr $(cat "$work/twice/err"), files changed: $left"
     rm -rf "$work/twice"

@@ -44,13 +44,8 @@ const AnsiWriter::TextLine AnsiWriter::kCreditLine = {ColourRole::Credit, 2, kCr
 AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
     : out_(out), config_(config)
 {
-    // "\x1b[0;%d;%d;%dm": attribute, foreground, background.
-    for (int role = 0; role < config::kColourRoles; ++role) {
-        const config::ColourPair& pair = config::colourOf(config, static_cast<ColourRole>(role));
-        platform::Text<32>& s = switches_[role];
-        s.append("\x1b[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
-        s.append(';').appendNumber(config.backgroundColour).append('m');
-    }
+    for (int role = 0; role < config::kColourRoles; ++role)
+        switches_[role] = config::colourSwitch(config, static_cast<ColourRole>(role));
 }
 
 LineText& AnsiWriter::colour(LineText& line, ColourRole role) const

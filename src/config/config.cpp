@@ -20,6 +20,8 @@ public:
     // left.
     std::size_t readPiece(char (&piece)[kMaxLineLength])
     {
+        if (!started_)
+            start();
         pieceLine_ = line_;
         pieceOffset_ = atLineStart_ ? 0 : pieceOffset_ + static_cast<int>(kMaxLineLength);
         std::size_t n = 0;
@@ -39,6 +41,7 @@ public:
             for (const char* end = from + take; from != end;) {
                 const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
                 const char* stop = cr != nullptr ? static_cast<const char*>(cr) : end;
+                carriageReturns_ |= cr != nullptr;
                 std::memcpy(piece + n, from, static_cast<std::size_t>(stop - from));
                 n += static_cast<std::size_t>(stop - from);
                 from = stop == end ? end : stop + 1;
@@ -46,6 +49,7 @@ public:
         }
         if (lineEnd)
             ++line_;
+        lineFeeds_ |= lineEnd;
         atLineStart_ = n == 0 || lineEnd;
         return n;
     }
@@ -55,8 +59,28 @@ public:
     // later pieces of a line longer than a piece.
     int pieceLine() const { return pieceLine_; }
     int pieceOffset() const { return pieceOffset_; }
+    bool skippedByteOrderMark() const { return byteOrderMark_; }
+    bool sawCarriageReturns() const { return carriageReturns_; }
+    bool sawLineFeeds() const { return lineFeeds_; }
 
 private:
+    // The first bytes, at least three of them where the file has them, and
+    // a byte order mark among them skipped.
+    void start()
+    {
+        started_ = true;
+        while (len_ < 3 && !ended_) {
+            const long got = source_.read(buffer_ + len_, sizeof buffer_ - len_);
+            if (got <= 0)
+                ended_ = true;
+            else
+                len_ += static_cast<std::size_t>(got);
+        }
+        cutAtEnd();
+        byteOrderMark_ = len_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0;
+        pos_ = byteOrderMark_ ? 3 : 0;
+    }
+
     bool refill()
     {
         long got = ended_ ? 0 : source_.read(buffer_, sizeof buffer_);
@@ -67,14 +91,18 @@ private:
         }
         pos_ = 0;
         len_ = static_cast<std::size_t>(got);
-        // Nothing after an end-of-file byte is read.
+        cutAtEnd();
+        return len_ > 0;
+    }
+
+    // Nothing after an end-of-file byte is read.
+    void cutAtEnd()
+    {
         const void* end = std::memchr(buffer_, '\x1a', len_);
         if (end != nullptr) {
             len_ = static_cast<std::size_t>(static_cast<const char*>(end) - buffer_);
             ended_ = true;
-            return len_ > 0;
         }
-        return true;
     }
 
     platform::ByteSource& source_;
@@ -86,6 +114,10 @@ private:
     bool atLineStart_ = true;
     int pieceLine_ = 1;
     int pieceOffset_ = 0;
+    bool started_ = false;
+    bool byteOrderMark_ = false;
+    bool carriageReturns_ = false;
+    bool lineFeeds_ = false;
 };
 
 // The text a piece stands for: without its line feed, and ending at a NUL
@@ -97,27 +129,16 @@ std::string_view textOf(const char* piece, std::size_t length)
     return std::string_view(piece, platform::boundedLength(piece, length));
 }
 
-bool isBlank(char c)
-{
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
 // Where significant line n (1-based) goes.
 void store(BulletinConfig& c, int n, const Line& text)
 {
-    switch (n) {
-    case 1: c.ansiPath = text; break;
-    case 2: c.plainPath = text; break;
-    case 3: c.ripPath = text; break;
-    case 4: c.backgroundColour = parseNumberLine(text); break;
-    case 21: c.headerLine = text; break;
-    case 22: c.footerLine = text; break;
-    default: {
-        // Lines 5 to 20: an attribute, then a foreground, for each role.
-        ColourPair& pair = c.*kColourPairs[(n - 5) / 2];
-        ((n - 5) % 2 == 0 ? pair.attribute : pair.foreground) = parseNumberLine(text);
-        break;
-    }
+    const LineSetting& setting = settingOf(n);
+    switch (setting.kind) {
+    case SettingKind::Path: c.*kBulletinPaths[setting.index] = text; break;
+    case SettingKind::ScreenLine: c.*kScreenLines[setting.index] = text; break;
+    case SettingKind::Background: c.backgroundColour = parseNumberLine(text); break;
+    case SettingKind::Attribute: (c.*kColourPairs[setting.index]).attribute = parseNumberLine(text); break;
+    case SettingKind::Foreground: (c.*kColourPairs[setting.index]).foreground = parseNumberLine(text); break;
     }
 }
 
@@ -125,13 +146,25 @@ void store(BulletinConfig& c, int n, const Line& text)
 
 ColourNumbers BulletinConfig::colourNumbers() const
 {
-    ColourNumbers n{};
-    n[0] = backgroundColour;
-    for (int i = 0; i < kColourRoles; ++i) {
-        n[1 + 2 * i] = (this->*kColourPairs[i]).attribute;
-        n[2 + 2 * i] = (this->*kColourPairs[i]).foreground;
+    ColourNumbers numbers{};
+    std::size_t next = 0;
+    for (const LineSetting& setting : kLineLayout) {
+        if (setting.kind == SettingKind::Background)
+            numbers[next++] = backgroundColour;
+        else if (setting.kind == SettingKind::Attribute)
+            numbers[next++] = (this->*kColourPairs[setting.index]).attribute;
+        else if (setting.kind == SettingKind::Foreground)
+            numbers[next++] = (this->*kColourPairs[setting.index]).foreground;
     }
-    return n;
+    return numbers;
+}
+
+platform::Text<32> colourSwitch(const BulletinConfig& c, ColourRole role)
+{
+    const ColourPair& pair = colourOf(c, role);
+    platform::Text<32> s("\x1b[0;");
+    s.appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
+    return s.append(';').appendNumber(c.backgroundColour).append('m');
 }
 
 std::int16_t parseNumberLine(std::string_view line)
@@ -159,7 +192,7 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         const std::size_t length = reader.readPiece(piece);
         if (length == 0) {
             result.status = ConfigStatus::TooShort;
-            return result;
+            break;
         }
         if (piece[0] == ';')
             continue;
@@ -169,13 +202,18 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         setting.text = textOf(piece, length);
         store(result.config, ++result.linesFound, setting.text);
     }
-    result.status = ConfigStatus::Loaded;
-    SectionReader section(result);
-    for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
-        if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
-            break;
+    if (result.linesFound == kSignificantLines) {
+        result.status = ConfigStatus::Loaded;
+        SectionReader section(result);
+        for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
+            if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
+                break;
+        }
+        section.finish();
     }
-    section.finish();
+    result.byteOrderMark = reader.skippedByteOrderMark();
+    result.carriageReturns = reader.sawCarriageReturns();
+    result.lineFeeds = reader.sawLineFeeds();
     return result;
 }
 

@@ -3,28 +3,18 @@
 // A text file (code page 437): carriage returns are dropped wherever they
 // stand and a byte 0x1A ends it. A line whose first character is ';' is a
 // comment; every other line, an empty one included, is significant. The
-// first 22 significant lines are, in order:
-//
-//    1  ansiPath        ANSI bulletin file, or NONE
-//    2  plainPath       plain-text bulletin file, or NONE
-//    3  ripPath         RIPscrip bulletin file, or NONE
-//    4  backgroundColour               SGR background, 40 to 47
-//    5, 6   frameTopLeft               attribute (0 or 1), foreground (30-37)
-//    7, 8   frameBottomRight           ...
-//    9, 10  creditFrameTopLeft
-//   11, 12  creditFrameBottomRight
-//   13, 14  titleColour
-//   15, 16  headingColour
-//   17, 18  rowColour
-//   19, 20  creditColour
-//   21  headerLine      written before every screen, or NONE
-//   22  footerLine      written after every screen, or NONE
+// first 22 significant lines are the settings of kLineLayout below, in
+// its order: the three bulletins' paths (or NONE), the background colour,
+// an attribute and a foreground for each of eight colour roles, and the
+// lines written before and after every screen (or NONE).
 //
 // Lines are read 256 characters at a time: a longer line counts as several.
 // Number lines take an optional sign and the digits after any leading
 // blanks (32-bit arithmetic, low 16 bits kept); anything else reads as 0.
 // After the 22nd significant line comes, optionally, PLORGRAF's own
-// [plorgraf] section (config/section.h); nothing else there is read.
+// [plorgraf] section (config/section.h); nothing else there is read. A
+// UTF-8 byte order mark at the very start (a Windows editor's) is skipped:
+// no path begins with one.
 #pragma once
 
 #include "config/plorgraf_settings.h"
@@ -47,6 +37,13 @@ inline bool isNone(std::string_view text)
 }
 
 constexpr int kSignificantLines = 22;
+
+// The blanks a number line may start with: the space, tab, line feed,
+// vertical tab, form feed and carriage return.
+inline bool isBlank(char c)
+{
+    return c == ' ' || (c >= 0x09 && c <= 0x0D);
+}
 // A line holds a bulletin's path at most as long as the longest path.
 constexpr std::size_t kMaxLineLength = platform::kMaxPathLength;
 // The text of one line.
@@ -83,6 +80,14 @@ struct BulletinConfig {
     ColourNumbers colourNumbers() const;
 };
 
+// The bulletins' paths in the order of their lines, which is the order a
+// run opens them: ANSI, plain text, RIPscrip.
+constexpr int kBulletinCount = 3;
+constexpr Line BulletinConfig::*const kBulletinPaths[kBulletinCount] = {
+    &BulletinConfig::ansiPath, &BulletinConfig::plainPath, &BulletinConfig::ripPath};
+// The two lines written around every screen, in the order of their lines.
+constexpr Line BulletinConfig::*const kScreenLines[2] = {&BulletinConfig::headerLine, &BulletinConfig::footerLine};
+
 // What each colour pair paints, in the order of their lines.
 enum class ColourRole {
     FrameTopLeft,
@@ -107,6 +112,56 @@ inline const ColourPair& colourOf(const BulletinConfig& c, ColourRole role)
     return c.*kColourPairs[static_cast<int>(role)];
 }
 
+// What each significant line holds.
+enum class SettingKind {
+    Path,        // a bulletin's path: kBulletinPaths[index]
+    Background,  // backgroundColour
+    Attribute,   // kColourPairs[index].attribute
+    Foreground,  // kColourPairs[index].foreground
+    ScreenLine,  // kScreenLines[index]
+};
+struct LineSetting {
+    const char* name;  // as messages name it
+    SettingKind kind;
+    int index;
+};
+// The 22 significant lines, in order: the one table of the file's layout.
+constexpr LineSetting kLineLayout[kSignificantLines] = {
+    {"ansiPath", SettingKind::Path, 0},
+    {"plainPath", SettingKind::Path, 1},
+    {"ripPath", SettingKind::Path, 2},
+    {"backgroundColour", SettingKind::Background, 0},
+    {"frameTopLeft attribute", SettingKind::Attribute, 0},
+    {"frameTopLeft foreground", SettingKind::Foreground, 0},
+    {"frameBottomRight attribute", SettingKind::Attribute, 1},
+    {"frameBottomRight foreground", SettingKind::Foreground, 1},
+    {"creditFrameTopLeft attribute", SettingKind::Attribute, 2},
+    {"creditFrameTopLeft foreground", SettingKind::Foreground, 2},
+    {"creditFrameBottomRight attribute", SettingKind::Attribute, 3},
+    {"creditFrameBottomRight foreground", SettingKind::Foreground, 3},
+    {"titleColour attribute", SettingKind::Attribute, 4},
+    {"titleColour foreground", SettingKind::Foreground, 4},
+    {"headingColour attribute", SettingKind::Attribute, 5},
+    {"headingColour foreground", SettingKind::Foreground, 5},
+    {"rowColour attribute", SettingKind::Attribute, 6},
+    {"rowColour foreground", SettingKind::Foreground, 6},
+    {"creditColour attribute", SettingKind::Attribute, 7},
+    {"creditColour foreground", SettingKind::Foreground, 7},
+    {"headerLine", SettingKind::ScreenLine, 0},
+    {"footerLine", SettingKind::ScreenLine, 1},
+};
+// Significant line n (from 1).
+inline const LineSetting& settingOf(int n) { return kLineLayout[n - 1]; }
+inline bool isNumberSetting(int n)
+{
+    const SettingKind kind = settingOf(n).kind;
+    return kind != SettingKind::Path && kind != SettingKind::ScreenLine;
+}
+
+// The colour switch the ANSI bulletin writes for a role,
+// "ESC[0;attribute;foreground;backgroundm", the numbers as they are.
+platform::Text<32> colourSwitch(const BulletinConfig& c, ColourRole role);
+
 enum class ConfigStatus {
     Loaded,
     CannotOpen,   // the file could not be opened for reading
@@ -129,6 +184,11 @@ struct ConfigResult {
     int linesFound = 0;        // significant lines read
     BulletinConfig config;     // complete only when Loaded
     platform::Message reason;  // with CannotOpen: the system's reason
+    bool byteOrderMark = false;  // a UTF-8 byte order mark was skipped
+    // Line ends seen in what was read, carriage returns (dropped) and
+    // line feeds.
+    bool carriageReturns = false;
+    bool lineFeeds = false;
     // Where each of the first linesFound settings was found.
     SettingLine lines[kSignificantLines];
     // The [plorgraf] section's settings; the defaults without one.

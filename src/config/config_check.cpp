@@ -8,26 +8,15 @@ namespace {
 
 using Problem = platform::Text<2048>;
 
-constexpr const char* kPairNames[kColourRoles] = {
-    "frameTopLeft", "frameBottomRight", "creditFrameTopLeft", "creditFrameBottomRight",
-    "titleColour",  "headingColour",    "rowColour",          "creditColour",
-};
 constexpr const char* kColourNames[8] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
-// What the bulletin of each path setting is called.
-constexpr const char* kBulletinNames[3] = {"the ANSI bulletin", "the plain-text bulletin", "the RIPscrip bulletin"};
+// What the bulletin of each path setting is called, in kBulletinPaths'
+// order.
+constexpr const char* kBulletinNames[kBulletinCount] = {"the ANSI bulletin", "the plain-text bulletin",
+                                                        "the RIPscrip bulletin"};
 
-constexpr int kFirstNumber = 4;
-constexpr int kLastNumber = 20;
-constexpr int kHeaderLine = 21;
-
-bool isBlank(char c)
+bool startsWith(std::string_view text, std::string_view start)
 {
-    return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
-
-bool startsWithByteOrderMark(std::string_view text)
-{
-    return text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0;
+    return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
 }
 
 // The text without the blanks around it.
@@ -81,44 +70,62 @@ NumberReading readingOf(std::string_view line)
     return magnitude > (negative ? 32768 : 32767) ? NumberReading::TooLarge : NumberReading::Whole;
 }
 
-enum class NumberKind { Background, Attribute, Foreground };
-
-NumberKind kindOf(int n)
-{
-    if (n == kFirstNumber)
-        return NumberKind::Background;
-    return (n - 5) % 2 == 0 ? NumberKind::Attribute : NumberKind::Foreground;
-}
-
 // What a valid value means; null for a value the bulletins do not use.
-const char* meaningOf(NumberKind kind, int value)
+// The first number of the eight colours on a line of this kind: 30 for a
+// foreground, 40 for a background, 0 for an attribute.
+int firstColour(SettingKind kind)
 {
-    switch (kind) {
-    case NumberKind::Attribute:
+    return kind == SettingKind::Foreground ? 30 : kind == SettingKind::Background ? 40 : 0;
+}
+
+const char* meaningOf(SettingKind kind, int value)
+{
+    if (kind == SettingKind::Attribute)
         return value == 0 ? "normal" : value == 1 ? "bright" : value == 5 ? "blinking" : nullptr;
-    case NumberKind::Foreground:
-        return value >= 30 && value <= 37 ? kColourNames[value - 30] : nullptr;
-    case NumberKind::Background:
-        return value >= 40 && value <= 47 ? kColourNames[value - 40] : nullptr;
-    }
-    return nullptr;
+    const int first = firstColour(kind);
+    return value >= first && value < first + 8 ? kColourNames[value - first] : nullptr;
 }
 
-const char* validValues(NumberKind kind)
+const char* validValues(SettingKind kind)
 {
     switch (kind) {
-    case NumberKind::Attribute: return "an ANSI attribute the bulletins use (0 normal, 1 bright, 5 blinking)";
-    case NumberKind::Foreground: return "an ANSI foreground colour (30 to 37)";
-    case NumberKind::Background: return "an ANSI background colour (40 to 47)";
+    case SettingKind::Attribute: return "an ANSI attribute the bulletins use (0 normal, 1 bright, 5 blinking)";
+    case SettingKind::Foreground: return "an ANSI foreground colour (30 to 37)";
+    default: return "an ANSI background colour (40 to 47)";
     }
-    return "";
 }
 
-// The colour switch the ANSI bulletin writes for a pair, as text.
-Problem& appendSwitch(Problem& p, const BulletinConfig& c, const ColourPair& pair)
+// Number line n holds a value the bulletins use, written whole.
+bool fits(const SettingLine& s, int n)
 {
-    p.append("ESC[0;").appendNumber(pair.attribute).append(';').appendNumber(pair.foreground);
-    return p.append(';').appendNumber(c.backgroundColour).append('m');
+    return readingOf(s.text.view()) == NumberReading::Whole &&
+           meaningOf(settingOf(n).kind, parseNumberLine(s.text.view())) != nullptr;
+}
+
+// The colour a text names ("blue", "Blue"), or -1.
+int colourNamed(std::string_view text)
+{
+    text = trimmed(text);
+    for (int c = 0; c < 8; ++c) {
+        const std::string_view name = kColourNames[c];
+        if (text.size() != name.size())
+            continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i)
+            same = (text[i] | 0x20) == name[i];
+        if (same)
+            return c;
+    }
+    return -1;
+}
+
+// The colour switch the ANSI bulletin writes for a role, with its escape
+// byte written as ESC.
+Problem& appendSwitch(Problem& p, const BulletinConfig& c, ColourRole role)
+{
+    const platform::Text<32> colours = colourSwitch(c, role);
+    // (no substr: its range check would bring the C++ runtime's strings in)
+    return p.append("ESC").append(std::string_view(colours.data() + 1, colours.size() - 1));
 }
 
 void checkNumber(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
@@ -126,13 +133,13 @@ void checkNumber(const ConfigResult& loaded, int n, std::string_view path, Check
     const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
     const int value = parseNumberLine(text);
-    const NumberKind kind = kindOf(n);
-    const char* meaning = meaningOf(kind, value);
+    const LineSetting& setting = settingOf(n);
+    const char* meaning = meaningOf(setting.kind, value);
     const NumberReading reading = readingOf(text);
     if (reading == NumberReading::Whole && meaning != nullptr)
         return;
 
-    Problem p(settingName(n).view());
+    Problem p(setting.name);
     p.append(": ");
     switch (reading) {
     case NumberReading::Whole: break;
@@ -151,38 +158,122 @@ void checkNumber(const ConfigResult& loaded, int n, std::string_view path, Check
     } else {
         p.appendNumber(value);
     }
-    p.append(" is not ").append(validValues(kind)).append(": the ANSI bulletin writes ");
-    const ColourPair& pair = loaded.config.*kColourPairs[kind == NumberKind::Background ? 0 : (n - 5) / 2];
-    report.problem(path, s.line, appendSwitch(p, loaded.config, pair).view());
+    p.append(" is not ").append(validValues(setting.kind)).append(": the ANSI bulletin writes ");
+    appendSwitch(p, loaded.config,
+                 setting.kind == SettingKind::Background ? ColourRole::FrameTopLeft
+                                                         : static_cast<ColourRole>(setting.index));
+    const int named = colourNamed(text);
+    if (named >= 0 && setting.kind != SettingKind::Attribute)
+        p.append("; for ").append(kColourNames[named]).append(" write ").appendNumber(firstColour(setting.kind) + named);
+    report.problem(path, s.line, p.view());
 }
 
-// Paths and the header and footer lines that look like NONE, and paths
-// with blanks around them.
+// Where the number lines start to hold, one after another, what fits the
+// line after each (a line is missing above) or the line before (a line too
+// many): the first line that does not fit its own place, and the shift,
+// +1 or -1; 0 when the lines do not read so. Three lines in a row must
+// read so before the settings are taken for moved.
+struct Shift {
+    int from = 0;
+    int by = 0;
+};
+
+Shift shiftOf(const ConfigResult& loaded)
+{
+    int first = 0;
+    for (int n = 1; n <= loaded.linesFound && first == 0; ++n) {
+        if (isNumberSetting(n) && !fits(loaded.lines[n - 1], n))
+            first = n;
+    }
+    // A line the reader split moves the settings after it, and is told
+    // as that.
+    for (int n = 1; n <= first && first != 0; ++n) {
+        const SettingLine& s = loaded.lines[n - 1];
+        if (s.offset > 0 || s.text.size() == kMaxLineLength)
+            return {};
+    }
+    if (first == 0)
+        return {};
+    for (int by : {1, -1}) {
+        int matched = 0;
+        bool all = true;
+        // A line too many does not fit anywhere: the ones after it tell.
+        for (int n = by > 0 ? first : first + 1; n <= loaded.linesFound && all; ++n) {
+            const int meant = n + by;
+            if (!isNumberSetting(n) || meant < 1 || meant > kSignificantLines || !isNumberSetting(meant))
+                continue;
+            all = fits(loaded.lines[n - 1], meant);
+            matched += all ? 1 : 0;
+        }
+        if (all && matched >= 3)
+            return {first, by};
+    }
+    return {};
+}
+
+void reportShift(const ConfigResult& loaded, const Shift& shift, std::string_view path, CheckReport& report)
+{
+    Problem p(settingOf(shift.from).name);
+    p.append(": from this line on, each colour line holds what the line ");
+    if (shift.by > 0) {
+        p.append("after it takes: a line is missing above this one, so every later setting is read one line "
+                 "early");
+    } else {
+        p.append("before it takes: this line is one too many, so every later setting is read one line late");
+    }
+    p.append(" (the lines from here to creditColour foreground are not told one by one)");
+    report.problem(path, loaded.lines[shift.from - 1].line, p.view());
+}
+
+// Paths and the header and footer lines that look like NONE; paths that
+// are empty, hold a comment, start with ~ or have blanks around them.
 void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
 {
     const SettingLine& s = loaded.lines[n - 1];
     const std::string_view text = s.text.view();
-    Problem p(settingName(n).view());
-    p.append(": ").append(quoted(text));
-    if (looksLikeNone(text)) {
-        p.append(" is not NONE: the run ");
-        if (n >= kHeaderLine)
-            p.append(n == kHeaderLine ? "writes it before every screen" : "writes it after every screen");
-        else
-            p.append("writes ").append(kBulletinNames[n - 1]).append(" to a file of that name");
-        p.append("; only NONE, in capitals and alone on its line, ");
-        report.problem(path, s.line, p.append(n >= kHeaderLine ? "leaves the line out" : "turns it off").view());
+    const LineSetting& setting = settingOf(n);
+    const bool isPath = setting.kind == SettingKind::Path;
+    const bool leading = !text.empty() && isBlank(text.front());
+    const bool trailing = !text.empty() && isBlank(text.back());
+    const std::size_t comment = text.find(';');
+    const bool hasComment = comment != std::string_view::npos && comment > 0 && isBlank(text[comment - 1]);
+    const bool tilde = startsWith(text, "~/") || text == "~";
+    const bool none = looksLikeNone(text);
+    if (!none && (!isPath || (!text.empty() && !leading && !trailing && !hasComment && !tilde)))
+        return;
+
+    Problem p(setting.name);
+    if (text.empty()) {
+        p.append(": the line is empty: the run cannot open a file without a name and stops; write NONE to "
+                 "turn this bulletin off");
+        report.problem(path, s.line, p.view());
         return;
     }
-    if (n >= kHeaderLine || text.empty() || (!isBlank(text.front()) && !isBlank(text.back())))
+    p.append(": ").append(quoted(text));
+    if (none) {
+        p.append(" is not NONE: the run ");
+        if (!isPath)
+            p.append(setting.index == 0 ? "writes it before every screen" : "writes it after every screen");
+        else
+            p.append("writes ").append(kBulletinNames[setting.index]).append(" to a file of that name");
+        p.append("; only NONE, in capitals and alone on its line, ");
+        report.problem(path, s.line, p.append(isPath ? "turns it off" : "leaves the line out").view());
         return;
-    const bool leading = isBlank(text.front());
-    const bool trailing = isBlank(text.back());
-    p.append(leading && trailing ? " starts and ends with a blank"
-             : leading           ? " starts with a blank"
-                                 : " ends with a blank");
-    p.append(": the run writes ").append(kBulletinNames[n - 1]);
-    p.append(" to a file of that name, blanks included");
+    }
+    if (hasComment) {
+        p.append(" holds a comment after the path: the run writes ").append(kBulletinNames[setting.index]);
+        p.append(" to a file of the whole line's name, comment and blanks included; a comment goes on a line "
+                 "of its own, starting with ';'");
+    } else if (tilde) {
+        p.append(" starts with ~, which only a shell turns into a home directory: the run writes ");
+        p.append(kBulletinNames[setting.index]).append(" under a directory named ~; write the whole path");
+    } else {
+        p.append(leading && trailing ? " starts and ends with a blank"
+                 : leading           ? " starts with a blank"
+                                     : " ends with a blank");
+        p.append(": the run writes ").append(kBulletinNames[setting.index]);
+        p.append(" to a file of that name, blanks included");
+    }
     report.problem(path, s.line, p.view());
 }
 
@@ -193,8 +284,9 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
                      CheckReport& report)
 {
     const SettingLine* s = loaded.lines;
-    Problem p("the line is longer than 255 characters, and the run reads it 256 characters at a time, "
-              "each piece as a line of its own: ");
+    Problem p("the line is longer than ");
+    p.appendNumber(static_cast<long>(kMaxLineLength) - 1).append(" characters, and the run reads it ");
+    p.appendNumber(static_cast<long>(kMaxLineLength)).append(" characters at a time, each piece as a line of its own: ");
     if (s[first].offset > 0)
         p.append("characters 1 to ").appendNumber(s[first].offset).append(" are skipped as a comment, ");
     for (int i = first; i < last; ++i) {
@@ -207,7 +299,7 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
             p.append(" to ").appendNumber(from + static_cast<int>(kMaxLineLength) - 1);
         else
             p.append(" on");
-        p.append(" are ").append(settingName(i + 1));
+        p.append(" are ").append(settingOf(i + 1).name);
     }
     if (s[last - 1].text.size() == kMaxLineLength) {
         if (last == kSignificantLines)
@@ -224,25 +316,57 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
     report.problem(path, s[first].line, p.view());
 }
 
-}  // namespace
+// The control characters, which could steer the terminal if a line
+// showed them as they are (NUL, which ends the set, is found as the end).
+constexpr char kControlCharacters[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
+                                      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
 
-void CheckReport::problem(std::string_view file, int line, std::string_view what)
+// The line with each control character written as \xNN. The printable
+// spans are found by the C library and copied whole: the check writes a
+// line for each of up to 22 settings, and byte-by-byte it cost more than
+// the reading.
+Problem shownLine(const Problem& line)
+{
+    Problem shown;
+    const char* c = line.c_str();
+    const char* const end = c + line.size();
+    for (;;) {
+        const std::size_t span = std::strcspn(c, kControlCharacters);
+        shown.append(std::string_view(c, span));
+        c += span;
+        if (c == end)
+            return shown;
+        const unsigned char control = static_cast<unsigned char>(*c++);
+        shown.append("\\x").append("0123456789ABCDEF"[control >> 4]).append("0123456789ABCDEF"[control & 0xF]);
+    }
+}
+
+// "FILE:LINE: kind what", or "FILE: kind what" for the file as a whole.
+Problem lineOf(std::string_view file, int line, std::string_view kind, std::string_view what)
 {
     Problem p;
     p.append(file).append(':');
     if (line > 0)
         p.appendNumber(line).append(':');
-    p.append(' ').append(what);
-    // A control character from a file could steer the terminal.
-    Problem shown;
-    for (char c : p.view()) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            shown.append("\\x").append("0123456789ABCDEF"[(c >> 4) & 0xF]).append("0123456789ABCDEF"[c & 0xF]);
-        else
-            shown.append(c);
-    }
+    return p.append(' ').append(kind).append(what);
+}
+
+}  // namespace
+
+void CheckReport::problem(std::string_view file, int line, std::string_view what)
+{
     ++problems_;
-    writeLine(shown.c_str());
+    const Problem p = lineOf(file, line, "", what);
+    // Most lines hold no control character and go as they are.
+    if (std::strcspn(p.c_str(), kControlCharacters) == p.size())
+        writeLine(p.c_str());
+    else
+        writeLine(shownLine(p).c_str());
+}
+
+void CheckReport::note(std::string_view file, int line, std::string_view what)
+{
+    writeNote(shownLine(lineOf(file, line, "note: ", what)).c_str());
 }
 
 void CheckReport::summary()
@@ -258,27 +382,37 @@ void CheckReport::summary()
 
 platform::Text<40> settingName(int n)
 {
-    constexpr const char* kTexts[] = {"ansiPath", "plainPath", "ripPath"};
-    if (n <= 3)
-        return kTexts[n - 1];
-    if (n == kFirstNumber)
-        return "backgroundColour";
-    if (n >= kHeaderLine)
-        return n == kHeaderLine ? "headerLine" : "footerLine";
-    platform::Text<40> name(kPairNames[(n - 5) / 2]);
-    return name.append((n - 5) % 2 == 0 ? " attribute" : " foreground");
+    return settingOf(n).name;
 }
 
 platform::Message quoted(std::string_view text)
 {
     constexpr std::size_t kShown = 80;
+    // The bytes written as they are: printable ASCII but " and \.
+    // Found by the C library in a copy that ends in a NUL.
+    static const char* const kEscaped = [] {
+        static char set[256];
+        std::size_t n = 0;
+        for (int c = 1; c < 256; ++c) {
+            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
+                set[n++] = static_cast<char>(c);
+        }
+        return set;
+    }();
+    char shown[kShown + 1];
+    const std::size_t length = text.size() < kShown ? text.size() : kShown;
+    std::memcpy(shown, text.data(), length);
+    shown[length] = '\0';
     platform::Message q("\"");
-    for (std::size_t i = 0; i < text.size() && i < kShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i < length;) {
+        const std::size_t span = std::strcspn(shown + i, kEscaped);
+        q.append(std::string_view(shown + i, span < length - i ? span : length - i));
+        i += span;
+        if (i >= length)
+            break;
+        const unsigned char c = static_cast<unsigned char>(shown[i++]);
         if (c == '"' || c == '\\')
             q.append('\\').append(static_cast<char>(c));
-        else if (c >= 0x20 && c < 0x7F)
-            q.append(static_cast<char>(c));
         else
             q.append("\\x").append("0123456789ABCDEF"[c >> 4]).append("0123456789ABCDEF"[c & 0xF]);
     }
@@ -289,21 +423,23 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
 {
     const int found = loaded.linesFound;
     const SettingLine* s = loaded.lines;
-    if (found > 0 && s[0].line == 1 && s[0].offset == 0 && startsWithByteOrderMark(s[0].text.view())) {
-        Problem p("the file starts with a UTF-8 byte order mark (as some Windows editors save it): ");
-        if (s[0].text.size() > 3 && s[0].text.view()[3] == ';') {
-            p.append("the run does not see this comment as one and takes it as ansiPath, so every setting "
-                     "is read one line early");
-            for (int n = 1; n <= 3 && n <= found; ++n) {
-                p.append(n == 1 ? ": " : n == 3 ? " and " : ", ").append(settingName(n));
-                p.append(" is ").append(quoted(s[n - 1].text.view()));
-            }
-        } else {
-            p.append("the run takes the mark as the first three bytes of ansiPath, ");
-            p.append(quoted(s[0].text.view()));
-        }
-        report.problem(path, 1, p.view());
+    if (loaded.byteOrderMark)
+        report.note(path, 1, "the file starts with a UTF-8 byte order mark (as some Windows editors save it): "
+                             "the run skips it");
+    if (found > 0 && s[0].line == 1 && s[0].offset == 0 &&
+        (startsWith(s[0].text.view(), "\xFF\xFE") || startsWith(s[0].text.view(), "\xFE\xFF"))) {
+        report.problem(path, 1, "the file is saved as UTF-16 (\"Unicode\"), two bytes a character: the run "
+                                "reads one byte a character and finds no setting it can use; save it as plain "
+                                "text (ANSI, or code page 437)");
+        return;
     }
+    if (loaded.carriageReturns && !loaded.lineFeeds) {
+        report.problem(path, 1, "the lines end in a carriage return alone (as old Macintosh editors end them): "
+                                "the run drops every carriage return and reads the file as one line; save it "
+                                "with CR LF or LF line ends");
+        return;
+    }
+    const Shift shift = shiftOf(loaded);
     for (int first = 0; first < found;) {
         int last = first + 1;
         while (last < found && s[last].line == s[first].line)
@@ -311,24 +447,31 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
         if (s[first].offset > 0 || last > first + 1 || s[first].text.size() == kMaxLineLength)
             reportSplitLine(loaded, first, last, path, report);
         for (int n = first + 1; n <= last; ++n) {
-            if (n >= kFirstNumber && n <= kLastNumber)
-                checkNumber(loaded, n, path, report);
-            else
+            if (n == shift.from)
+                reportShift(loaded, shift, path, report);
+            if (!isNumberSetting(n))
                 checkText(loaded, n, path, report);
+            else if (shift.from == 0 || n < shift.from)
+                checkNumber(loaded, n, path, report);
         }
         first = last;
     }
-    if (found < kSignificantLines) {
-        Problem p("the file ends after ");
-        p.appendNumber(found).append(" of its 22 settings");
-        if (found > 0)
-            p.append(" (the last, ").append(settingName(found)).append(", is on this line)");
-        p.append(", without ").append(settingName(found + 1));
-        if (found + 1 < kSignificantLines)
-            p.append(found + 2 == kSignificantLines ? " and " : " to ").append(settingName(kSignificantLines));
-        p.append(": the run refuses it and writes no bulletin");
-        report.problem(path, found > 0 ? s[found - 1].line : 1, p.view());
-    }
+}
+
+void checkLength(const ConfigResult& loaded, std::string_view path, CheckReport& report)
+{
+    const int found = loaded.linesFound;
+    if (found >= kSignificantLines)
+        return;
+    Problem p("the file ends after ");
+    p.appendNumber(found).append(" of its ").appendNumber(kSignificantLines).append(" settings");
+    if (found > 0)
+        p.append(" (the last, ").append(settingOf(found).name).append(", is on this line)");
+    p.append(", without ").append(settingOf(found + 1).name);
+    if (found + 1 < kSignificantLines)
+        p.append(found + 2 == kSignificantLines ? " and " : " to ").append(settingOf(kSignificantLines).name);
+    p.append(": the run refuses it and writes no bulletin");
+    report.problem(path, found > 0 ? loaded.lines[found - 1].line : 1, p.view());
 }
 
 }  // namespace config

@@ -20,6 +20,9 @@ class CheckReport {
 public:
     // A problem of file on line (0: of the file as a whole).
     void problem(std::string_view file, int line, std::string_view what);
+    // A line worth knowing that is no problem: "FILE:LINE: note: what",
+    // not counted.
+    void note(std::string_view file, int line, std::string_view what);
     int problems() const { return problems_; }
     // The last line: "no problems found", "1 problem found" or "N problems
     // found".
@@ -28,6 +31,9 @@ public:
 protected:
     // One line, without its line end.
     virtual void writeLine(const char* line) = 0;
+    // A note's line: written as any other, unless the report leaves notes
+    // out (a run's does: it says only what is wrong).
+    virtual void writeNote(const char* line) { writeLine(line); }
     // Used through this interface, never deleted through it.
     ~CheckReport() = default;
 
@@ -45,10 +51,16 @@ platform::Text<40> settingName(int n);
 platform::Message quoted(std::string_view text);
 
 // Checks the settings of a loaded configuration (as far as it was read)
-// from the file at path: a byte order mark, lines the reader splits,
-// numbers that are not numbers or not colours the bulletins know, paths
-// with blanks around them or that look like NONE but are not, and a file
-// with fewer than 22 settings.
+// from the file at path: a byte order mark (a note), UTF-16 and line ends
+// of carriage returns alone, lines the reader splits, settings moved by a
+// missing or extra line, numbers that are not numbers or not colours the
+// bulletins know, paths that are empty, hold a comment, start with ~, have
+// blanks around them or look like NONE but are not. The run reports the
+// same lines; these are the one list of the rules.
 void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+
+// A file with fewer than 22 settings, which the run refuses with a
+// message of its own.
+void checkLength(const ConfigResult& loaded, std::string_view path, CheckReport& report);
 
 }  // namespace config

@@ -25,6 +25,11 @@ class FileSystem;
 // would take that descriptor.
 bool prepareProcess();
 
+// The current directory, for messages; empty when it cannot be told.
+Message currentDirectory();
+// True for a path that starts from the current directory.
+bool isRelativePath(const char* path);
+
 // Anything bytes can be read from, a little at a time.
 class ByteSource {
 public:

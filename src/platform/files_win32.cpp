@@ -602,4 +602,19 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
     return true;
 }
 
+Message currentDirectory()
+{
+    char path[Message::kCapacity + 1];
+    const DWORD n = GetCurrentDirectoryA(sizeof path, path);
+    return n > 0 && n < sizeof path ? Message(path) : Message();
+}
+
+bool isRelativePath(const char* path)
+{
+    // C:\x, \x and \\server\share start elsewhere; C:x is the drive's
+    // current directory, which the message names no better.
+    const bool drive = ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':';
+    return !(path[0] == '\\' || path[0] == '/' || (drive && (path[2] == '\\' || path[2] == '/')));
+}
+
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -564,6 +565,17 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
     r_.kind = Replacement::Kind::InPlace;
     open_ = true;
     return true;
+}
+
+Message currentDirectory()
+{
+    char path[Message::kCapacity + 1];
+    return getcwd(path, sizeof path) != nullptr ? Message(path) : Message();
+}
+
+bool isRelativePath(const char* path)
+{
+    return path[0] != '/';
 }
 
 }  // namespace platform

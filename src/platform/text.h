@@ -51,7 +51,13 @@ public:
     Text& append(const char* s) { return append(std::string_view(s)); }
     template <std::size_t N>
     Text& append(const Text<N>& s) { return append(s.view()); }
-    Text& append(char c) { return append(std::string_view(&c, 1)); }
+    Text& append(char c)
+    {
+        if (size_ < Capacity)
+            chars_[size_++] = c;
+        chars_[size_] = '\0';
+        return *this;
+    }
     // A number in decimal.
     Text& appendNumber(long n)
     {

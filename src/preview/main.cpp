@@ -14,6 +14,7 @@
 #include "preview/display_file.h"
 #include "preview/png_writer.h"
 #include "preview/rip_player.h"
+#include "run/options.h"
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +25,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png\n"
+    "       plorgraf-preview -h | --help | -V | --version\n"
     "Draws the picture a caller's terminal shows of a PLORGRAF bulletin: a RIPscrip one\n"
     "(.RIP) as a RIPscrip 1.54 terminal at 640 x 350, with --screens one picture a screen\n"
     "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT) one as an\n"
@@ -144,6 +146,10 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "-V" || a == "--version") {
+            std::printf("plorgraf-preview %s\n", run::kVersion);
             return 0;
         }
         if (a == "--screens") {

@@ -58,7 +58,8 @@ const char* webSetting(WebFile web)
 }
 
 platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
-                             const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode)
+                             const GameFilePlaces& game, platform::OpenFor purpose, int* errorCode,
+                             int* sameAs)
 {
     const platform::Path& path = plans[index].path;
     platform::BulletinFile& file = *files[index];
@@ -70,8 +71,11 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
     const platform::FilePlace place = opened ? file.place() : platform::placeOf(path.c_str());
     for (int e = 0; e < index && reason.empty(); ++e) {
         const platform::BulletinFile& earlier = *files[e];
-        if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place()))
+        if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
             reason.append(path).append(" names the same file as ").append(plans[e].path);
+            if (sameAs != nullptr)
+                *sameAs = e;
+        }
     }
     if (!opened && reason.empty()) {
         reason = file.error();
@@ -83,6 +87,15 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
     }
     return reason;
+}
+
+bool noScoreFileIn(const GameFilePlaces& game)
+{
+    for (int g = 1; g <= scores::kScoreFileCount; ++g) {
+        if (!game.places[g].valid || game.places[g].exists)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace run

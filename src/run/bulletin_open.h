@@ -9,11 +9,8 @@
 
 namespace run {
 
-constexpr int kBulletinCount = 3;
-// The bulletins' paths in the order a run opens them: ANSI, plain text,
-// RIPscrip.
-constexpr config::Line config::BulletinConfig::*const kBulletinPaths[kBulletinCount] = {
-    &config::BulletinConfig::ansiPath, &config::BulletinConfig::plainPath, &config::BulletinConfig::ripPath};
+using config::kBulletinCount;
+using config::kBulletinPaths;
 
 // The places of the files no bulletin may be: the configuration and the
 // four score files in the game's directory (empty: the current one), there
@@ -56,12 +53,16 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
 
 // Opens output index of plans into files[index], after the ones before it,
 // for purpose. Returns why it may not be written: it names the same file as
-// an open output before it, it cannot be opened, or it is one of the game's
-// files; an empty text when it may. With errorCode, also the system's error
-// number when the open itself failed (BulletinFile::errorCode()), 0 for any
-// other reason.
+// an open output before it (whose index goes to *sameAs, when given), it
+// cannot be opened, or it is one of the game's files; an empty text when it
+// may. With errorCode, also the system's error number when the open itself
+// failed (BulletinFile::errorCode()), 0 for any other reason.
 platform::Message openOutput(const OutputPlan* plans, int index, platform::BulletinFile* const* files,
                              const GameFilePlaces& game, platform::OpenFor purpose = platform::OpenFor::Writing,
-                             int* errorCode = nullptr);
+                             int* errorCode = nullptr, int* sameAs = nullptr);
+
+// True when none of the four score files is there: the run is probably
+// not in the game's directory.
+bool noScoreFileIn(const GameFilePlaces& game);
 
 }  // namespace run

@@ -5,7 +5,6 @@
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
-#include "run/run.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -55,14 +54,26 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         // are named in the [plorgraf] section, whose settings carry no line.
         const bool web = plans[i].web != WebFile::None;
         const int setting = plans[i].bulletin;
-        if (!web && setting >= loaded.linesFound)
+        // An empty path is told with the settings.
+        if (!web && (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty()))
             continue;
         const int line = web ? 0 : loaded.lines[setting].line;
         const platform::Path& path = plans[i].path;
         int errorCode = 0;
+        int sameAs = -1;
         const platform::Message reason =
-            openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode);
+            openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
         Problem p(web ? std::string_view(webSetting(plans[i].web)) : config::settingName(setting + 1).view());
+        // Two bulletins that are one file: told by the line of the first.
+        const auto whole = [&plans](int o) { return plans[o].web == WebFile::None && plans[o].screen < 0 && !plans[o].utf8; };
+        if (sameAs >= 0 && !web && whole(i) && whole(sameAs)) {
+            const int first = plans[sameAs].bulletin;
+            p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
+            p.appendNumber(loaded.lines[first].line).append(" (").append(config::settingName(first + 1));
+            p.append("); it stops with \"").append(openFailureMessage(path, "Output")).append('"');
+            report.problem(configPath, loaded.lines[setting].line, p.view());
+            continue;
+        }
         if (reason.empty() && files[i].writtenInPlace()) {
             p.append(": ").append(path).append(" cannot be replaced whole (it has other names, its directory "
                                                "refuses new files, it is another user's file in a sticky "
@@ -132,44 +143,50 @@ class StandardOutputReport : public config::CheckReport {
     }
 };
 
-}  // namespace
-
-// The configuration as a run reads it: judged first as a root run judges
-// it, whoever checks, since a configuration a root run refuses is a problem
-// for the crontab that runs it. A root run goes no further; anyone else's
-// reads it as always.
+// The configuration as a run reads it. A root run's judgement of it comes
+// first: for a check as root it is the run's own refusal, a problem; for
+// anyone else's check it is what a crontab of root's would meet, a note,
+// and the file is then read as the user's own runs read it.
 void checkConfiguration(const char* configPath, config::CheckReport& report, platform::Path& gameDirectory)
 {
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
     if (!refusal.empty()) {
         Problem p("a run as root refuses it: ");
-        report.problem(configPath, 0, p.append(refusal).view());
-        if (platform::runsAsRoot())
+        p.append(refusal);
+        if (platform::runsAsRoot()) {
+            report.problem(configPath, 0, p.view());
             return;
+        }
+        report.note(configPath, 0, p.append(" (a run as this user reads it)").view());
         file.open(configPath, platform::Sharing::DenyNone);
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(file);
     if (loaded.status == config::ConfigStatus::CannotOpen) {
         Problem p("cannot be opened (");
-        p.append(loaded.reason).append("): the run stops with \"");
+        p.append(configurationReason(configPath, loaded.reason)).append("): the run stops with \"");
         p.append(openFailureMessage(configPath, "Input"));
         report.problem(configPath, 0, p.append('"').view());
         return;
     }
     config::checkSettings(loaded, configPath, report);
+    config::checkLength(loaded, configPath, report);
     config::checkSection(loaded, configPath, report);
     gameDirectory = loaded.settings.gameDirectory;
     checkBulletins(loaded, configPath, report);
 }
 
+}  // namespace
+
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
     platform::Path gameDirectory;  // where the configuration says the score files are
-    if (std::strlen(configPath) > platform::kMaxPathLength)
-        report.problem(configPath, 0, "the path is longer than 256 characters: the run refuses it");
-    else
+    if (std::strlen(configPath) > platform::kMaxPathLength) {
+        Problem p("the path is longer than ");
+        report.problem(configPath, 0, p.appendNumber(platform::kMaxPathLength).append(" characters: the run refuses it").view());
+    } else {
         checkConfiguration(configPath, report, gameDirectory);
+    }
     checkScoreFiles(gameDirectory, report);
     report.summary();
     std::fflush(stdout);

@@ -4,6 +4,8 @@
 //   plorgraf -c | --check [configuration-file]
 //   plorgraf -h | --help | -V | --version
 //
+// Any other argument that starts with "--" is refused with the usage.
+//
 // Runs unattended: reads the configuration (PLORGRAF.CFG by default) and
 // the score files in the game's directory (the current one unless the
 // configuration names another), writes the configured
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         return 1;
     if (run::answerOption(argc, argv))
         return 0;
+    if (run::refuseUnknownOption(argc, argv))
+        return 1;
     if (run::isCheckOption(argc, argv))
         return run::checkPlorgraf(argc > 2 ? argv[2] : run::kDefaultConfigPath, run::standardOutputReport());
     static StandardOutput messages;

@@ -5,8 +5,6 @@
 
 namespace run {
 
-const char kVersionText[] = "plorgraf 1.10\n";
-
 const char kHelpText[] =
     "Usage: plorgraf [configuration-file]\n"
     "       plorgraf --check [configuration-file]\n"
@@ -35,16 +33,31 @@ bool answerOption(int argc, char** argv)
 {
     if (argc < 2)
         return false;
-    const char* text = nullptr;
     const std::string_view option = argv[1];
     if (option == "-h" || option == "--help")
-        text = kHelpText;
+        std::fputs(kHelpText, stdout);
     else if (option == "-V" || option == "--version")
-        text = kVersionText;
+        std::printf("plorgraf %s\n", kVersion);
     else
         return false;
-    std::fputs(text, stdout);
     std::fflush(stdout);
+    return true;
+}
+
+bool refuseUnknownOption(int argc, char** argv)
+{
+    const int at = isCheckOption(argc, argv) ? 2 : 1;
+    if (argc <= at)
+        return false;
+    const std::string_view argument = argv[at];
+    if (argument.size() < 2 || argument[0] != '-' || argument[1] != '-')
+        return false;
+    std::fputs("plorgraf: unknown option ", stderr);
+    std::fputs(argv[at], stderr);
+    std::fputs(" (a configuration file of that name is given as ./", stderr);
+    std::fputs(argv[at], stderr);
+    std::fputs(")\n", stderr);
+    std::fputs(kHelpText, stderr);
     return true;
 }
 

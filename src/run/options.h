@@ -1,12 +1,15 @@
 // The options PLORGRAF answers without running (help and version) and the
-// check, which runs instead of a run. Every other first argument is the configuration file's path, so a
-// configuration file whose name starts with '-' is given as ./-name.
+// check, which runs instead of a run. Every other first argument is the
+// configuration file's path, except one that starts with "--", which is
+// refused; a configuration file whose name starts with '-' is given as
+// ./-name.
 #pragma once
 
 namespace run {
 
-// "plorgraf 1.10" and a line end: the version the bulletins' credit names.
-extern const char kVersionText[];
+// The version the bulletins' credit names, which plorgraf --version and
+// plorgraf-preview --version show after their names.
+constexpr char kVersion[] = "1.10";
 // A few lines of usage: the argument, the files read from the current
 // directory, where the manual is.
 extern const char kHelpText[];
@@ -21,5 +24,12 @@ bool answerOption(int argc, char** argv);
 // When the first argument is exactly -c or --check: the configuration is
 // then the second argument, if there is one, and only checked.
 bool isCheckOption(int argc, char** argv);
+
+// When the configuration argument (the first, or the second after the
+// check's option) starts with "--" but is no option: writes a line that
+// says so and the usage to standard error and returns true, and the
+// process ends with status 1, having opened nothing. A file of that name
+// is given as ./--name.
+bool refuseUnknownOption(int argc, char** argv);
 
 }  // namespace run

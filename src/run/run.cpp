@@ -3,6 +3,8 @@
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
+#include "config/config_check.h"
+#include "config/section.h"
 #include "platform/buffer_sink.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -41,6 +43,26 @@ struct Bulletin {
     Output* own = nullptr;  // its own file
 };
 
+// The score files as the pass opens them, noting which of them opened.
+class WatchedScoreFiles : public scores::ScoreFileSource {
+public:
+    explicit WatchedScoreFiles(scores::ScoreFileSource& files) : files_(files) {}
+    scores::OpenScoreFile* open(scores::ScoreFile file) override
+    {
+        scores::OpenScoreFile* opened = files_.open(file);
+        anyOpened_ |= opened != nullptr;
+        return opened;
+    }
+    void close(scores::ScoreFile file) override { files_.close(file); }
+    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
+    platform::Message machineFault() const override { return files_.machineFault(); }
+    bool anyOpened() const { return anyOpened_; }
+
+private:
+    scores::ScoreFileSource& files_;
+    bool anyOpened_ = false;
+};
+
 class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
@@ -57,7 +79,7 @@ private:
     int endRun(int status);
 
     platform::Console& console_;
-    scores::ScoreFileSource& scoreFiles_;
+    WatchedScoreFiles scoreFiles_;
     scores::ScoreMessages& messages_;
     platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
@@ -70,11 +92,24 @@ private:
     int outputCount_ = 0;
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
+    const char* configPath_ = kDefaultConfigPath;
+    config::ConfigResult loaded_;
+    bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
+    bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
+    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
+};
+
+// The settings' problems, one line each on standard error, as the check
+// prints them.
+class StandardErrorReport : public config::CheckReport {
+    void writeLine(const char* line) override { platform::reportOnStandardError(line); }
+    void writeNote(const char*) override {}
 };
 
 int Run::execute(int argc, char** argv)
 {
     const char* const configPath = argc > 1 ? argv[1] : kDefaultConfigPath;
+    configPath_ = configPath;
     paintTitle(console_);
     showReadingConfiguration(console_);
     if (std::strlen(configPath) > platform::kMaxPathLength) {
@@ -87,13 +122,16 @@ int Run::execute(int argc, char** argv)
     const platform::Message refusal = platform::openConfiguration(configFile, configPath);
     if (!refusal.empty())
         return endWithFailure(refusal, "");
-    const config::ConfigResult loaded = config::loadBulletinConfig(configFile);
+    loaded_ = config::loadBulletinConfig(configFile);
+    const config::ConfigResult& loaded = loaded_;
     if (loaded.status == config::ConfigStatus::CannotOpen)
-        return endWithFailure(openFailureMessage(configPath, "Input"), loaded.reason);
+        return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
+    settingsRead_ = true;
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
-        message.append(configPath).append(" has only ").appendNumber(loaded.linesFound);
-        return endWithFailure(message.append(" of its 22 lines ...... Aborting!"), "");
+        message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
+        message.appendNumber(config::kSignificantLines).append(" settings ...... Aborting!");
+        return endWithFailure(message, "");
     }
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
@@ -139,6 +177,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         return false;
     }
     const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    noScoreFileHere_ = noScoreFileIn(game);
+    gameDirectory_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
@@ -270,6 +310,24 @@ int Run::endRun(int status)
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // Below everything the console shows, where cron mails it: what the
+    // check would say of the settings, and a directory without the game.
+    if (settingsRead_) {
+        StandardErrorReport report;
+        config::checkSettings(loaded_, configPath_, report);
+        // (A section the run refused is told by its fatal message.)
+        if (loaded_.status != config::ConfigStatus::BadSection)
+            config::checkSection(loaded_, configPath_, report);
+    }
+    // Told when no score file is there and none could be read, as the pass
+    // found them.
+    if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
+        platform::Message line(kProgramName);
+        line.append(": none of the four score files is in ");
+        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
+        line.append(", where the run reads them: is it the game's directory?");
+        platform::reportOnStandardError(line.c_str());
+    }
     return status;
 }
 

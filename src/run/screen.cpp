@@ -1,5 +1,7 @@
 #include "run/screen.h"
 
+#include "platform/files.h"
+
 namespace run {
 
 void paintTitle(platform::Console& console)
@@ -90,6 +92,19 @@ platform::Message openFailureMessage(std::string_view path, const char* directio
     platform::Message message("Error Opening ");
     message.append(path).append(" file for ").append(direction).append(" ...... Aborting!");
     return message;
+}
+
+platform::Message configurationReason(const char* path, std::string_view reason)
+{
+    platform::Message why(reason);
+    // Only where the file is not there: a run from the wrong directory.
+    const platform::FilePlace place = platform::placeOf(path);
+    if (!reason.empty() && platform::isRelativePath(path) && !(place.valid && place.exists)) {
+        const platform::Message directory = platform::currentDirectory();
+        if (!directory.empty())
+            why.append(" in ").append(directory);
+    }
+    return why;
 }
 
 platform::Message gameDirectoryFailureMessage(std::string_view directory)

@@ -41,6 +41,11 @@ bool showFatalMessage(platform::Console& console, std::string_view message,
 // below the closing line, where the screen is seen.
 void showReason(platform::Console& console, std::string_view reason);
 
+// Why the configuration at path could not be opened: the system's reason,
+// and for a relative path to no file the directory it was looked for in,
+// "No such file or directory in /home/bbs".
+platform::Message configurationReason(const char* path, std::string_view reason);
+
 // The message for a file that cannot be opened; direction is "Input" for
 // the configuration file, "Output" for a bulletin.
 platform::Message openFailureMessage(std::string_view path, const char* direction);
