@@ -301,7 +301,8 @@ TEST(Check, HeldFilesAreFoundAndLetGo)
                              "\"; read x; exit 0'";
     FILE* holder = popen(hold.c_str(), "w");
     ASSERT_NE(holder, nullptr);
-    for (int i = 0; i < 500 && !dir.exists(".held"); ++i)
+    // However slowly the machine starts it: the test's own time limit ends a hang.
+    for (int i = 0; i < 11000 && !dir.exists(".held"); ++i)
         usleep(10000);
     ASSERT_TRUE(dir.exists(".held"));
     const std::string before = snapshot(dir);
@@ -392,13 +393,14 @@ TEST(Check, DirectoryThisUserCannotWrite)
         text += static_cast<char>(c);
     const int status = pclose(out);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    const std::string inPlace =
-        " cannot be replaced whole (it has other names, its directory refuses new files, it is another "
-        "user's file in a sticky directory, or a mount point): the run rewrites it in place, last, and a "
-        "reader at that moment can see part of it";
+    const auto inPlace = [](const std::string& why) {
+        return " cannot be replaced whole (" + why +
+               "): the run rewrites it in place, last, and a reader at that moment can see part of it";
+    };
     EXPECT_EQ(text, report({"C.CFG:2: ansiPath: the run cannot write ro/NEW.ANS: the directory ro refuses new "
                             "files: Permission denied" + stops("ro/NEW.ANS"),
-                            "C.CFG:3: plainPath: ro/ONE.TXT" + inPlace, "C.CFG:4: ripPath: ro/TWO.TXT" + inPlace,
+                            "C.CFG:3: plainPath: ro/ONE.TXT" + inPlace("its directory refuses new files"),
+                            "C.CFG:4: ripPath: ro/TWO.TXT" + inPlace("it has other names, which all show the new bulletin"),
                             scoreFileProblem("PLORIX.MB4", "Permission denied",
                                              "last month's high score is NoOneYet")}));
     EXPECT_EQ(snapshot(dir), before);

@@ -169,6 +169,8 @@ public:
     bool isCharDevice() const { return r_.kind == Replacement::Kind::Device; }
     // A file that cannot be replaced and is rewritten in place, last.
     bool writtenInPlace() const { return r_.kind == Replacement::Kind::InPlace; }
+    // Why, when it is.
+    Why whyInPlace() const { return r_.why; }
     bool writeAll(const char* data, std::size_t n) override;
 
     // Puts every written bulletin of the run in place, all or none, and

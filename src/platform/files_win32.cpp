@@ -566,6 +566,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
     const Decision decision = decideOutput(seen);
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
+        r_.why = decision.why;
         open_ = true;
         return true;
     }
@@ -598,6 +599,7 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
     }
     r_.error.clear();
     r_.kind = Replacement::Kind::InPlace;
+    r_.why = decision.why;
     open_ = true;
     return true;
 }

@@ -443,6 +443,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
     }
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
+        r_.why = decision.why;
         open_ = true;
         return true;
     }
@@ -563,6 +564,7 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
         return fail(refusal(decision, path, seen, Message(r_.error), directory));
     r_.error.clear();
     r_.kind = Replacement::Kind::InPlace;
+    r_.why = decision.why;
     open_ = true;
     return true;
 }

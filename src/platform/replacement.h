@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/byte_buffer.h"
+#include "platform/decision.h"
 #include "platform/handle.h"
 #include "platform/temporaries.h"
 #include "platform/text.h"
@@ -20,6 +21,8 @@ struct Replacement {
         InPlace,   // the old file is rewritten where it lies, last
         Device,    // a character device, written as it comes
     } kind = Kind::New;
+    // Why an output written in place is not replaced whole.
+    Why why = Why::Replaceable;
     std::intptr_t directory = kClosed;  // the output's directory, held
     std::intptr_t old = kClosed;        // the existing file, held
     std::intptr_t file = kClosed;       // the new file, while it is open

@@ -29,6 +29,25 @@ const char* hintFor(int errorCode, const char* path)
     return "";
 }
 
+// Which of the reasons for writing a file in place applies.
+const char* whyNotReplaced(platform::Why why)
+{
+    switch (why) {
+    case platform::Why::OtherNames:
+        return "it has other names, which all show the new bulletin";
+    case platform::Why::OwnMount:
+        return "it is a mount point";
+    case platform::Why::StickyDirectory:
+        return "it is another user's file in a sticky directory";
+    case platform::Why::DirectoryRefuses:
+        return "its directory refuses new files";
+    case platform::Why::AccessNotCopied:
+        return "a new file could not be given its mode, owner, ACL or attributes";
+    default:
+        return "it cannot be renamed over";
+    }
+}
+
 // Opens every file a run would write (each bulletin and the files made
 // from it), as the run does but for a check (platform::OpenFor::Checking),
 // and lets them all go again: nothing is written or made, nothing is
@@ -75,10 +94,8 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
             continue;
         }
         if (reason.empty() && files[i].writtenInPlace()) {
-            p.append(": ").append(path).append(" cannot be replaced whole (it has other names, its directory "
-                                               "refuses new files, it is another user's file in a sticky "
-                                               "directory, or a mount point): the run rewrites it in place, "
-                                               "last, and a reader at that moment can see part of it");
+            p.append(": ").append(path).append(" cannot be replaced whole (").append(whyNotReplaced(files[i].whyInPlace()));
+            p.append("): the run rewrites it in place, last, and a reader at that moment can see part of it");
             report.problem(configPath, line, p.view());
         }
         if (reason.empty())
