@@ -3,8 +3,11 @@
 // as the bulletin pass reads them. Every decoded value is checked against
 // the bytes it came from, taken here at their offsets.
 //
-// The input: one byte n, then n bytes that give the reads' sizes (each 1 to
-// 256), then the files' bytes.
+// The input: one byte n, then n bytes that give the sizes of the first n
+// reads (each 1 to 256; the reads after them are whole), then the files'
+// bytes. Each size is used once: sizes taken again from the start made
+// every read of a 1-byte list one byte long, thousands of reads an input,
+// and the fuzzer, rewarded for every longer loop, kept to such inputs.
 #include "bulletins/rows.h"
 #include "harness.h"
 #include "scores/memory_scores.h"
@@ -76,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sizes = sizes < size - (size > 0) ? sizes : size - (size > 0);
     scores::MemoryScoreFiles files;
     files.keepLog = false;
+    files.repeatReadSizes = false;
     for (std::size_t i = 0; i < sizes; ++i)
         files.readSizes.push_back(1u + data[1 + i]);
     const std::size_t start = size > 0 ? 1 + sizes : 0;

@@ -13,4 +13,15 @@ std::vector<std::string_view> linesOf(std::string_view bytes)
     return lines;
 }
 
+std::vector<std::string> passParts(const std::string& input)
+{
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (std::size_t end; parts.size() < 4 && (end = input.find("\n##\n", at)) != std::string::npos; at = end + 4)
+        parts.push_back(input.substr(at, end - at));
+    parts.push_back(input.substr(at));
+    parts.resize(5);
+    return parts;
+}
+
 }  // namespace harness

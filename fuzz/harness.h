@@ -41,6 +41,11 @@ inline void check(bool holds, const char* what, std::string_view detail = {})
 // is a line too. Views into bytes: no line is copied.
 std::vector<std::string_view> linesOf(std::string_view bytes);
 
+// The five parts of a whole pass's input: the configuration, then the
+// files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR and WORDHIGH.DAT, separated
+// by lines "##"; a part the input does not reach is empty.
+std::vector<std::string> passParts(const std::string& input);
+
 }  // namespace harness
 
 #include "platform/files.h"

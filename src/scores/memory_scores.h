@@ -40,6 +40,9 @@ public:
     // (each at least 1), as a pipe or a network file system may deliver
     // less than asked; empty for no limit.
     std::vector<std::size_t> readSizes;
+    // Off, readSizes holds for the first reads only, one size each, and
+    // every read after them delivers all it is asked for.
+    bool repeatReadSizes = true;
 
 private:
     class File : public OpenScoreFile {
@@ -55,7 +58,8 @@ private:
             }
             const std::string& bytes = *owner_->files_[index(file_)];
             std::size_t take = n < bytes.size() - at_ ? n : bytes.size() - at_;
-            if (!owner_->readSizes.empty()) {
+            if (!owner_->readSizes.empty() &&
+                (owner_->repeatReadSizes || owner_->reads_ < owner_->readSizes.size())) {
                 const std::size_t most = owner_->readSizes[owner_->reads_++ % owner_->readSizes.size()];
                 take = take < most ? take : most;
             }
