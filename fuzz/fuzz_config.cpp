@@ -8,6 +8,7 @@ namespace {
 
 // A stored text is a line's text: no line feed, carriage return or NUL,
 // at most 256 characters.
+HARNESS_UNCOUNTED
 void checkText(std::string_view text, const char* field)
 {
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
@@ -19,6 +20,7 @@ void checkText(std::string_view text, const char* field)
 
 // The reader says where each setting was found, in file order, with the
 // text it stored.
+HARNESS_UNCOUNTED
 void checkSettingLines(const config::ConfigResult& counted)
 {
     const config::BulletinConfig& c = counted.config;
