@@ -1,12 +1,14 @@
-// The configuration reader, from any bytes at all.
+// The configuration reader, from any bytes at all. What the check makes of
+// the settings read is fuzz_config_check's: this target runs the reader
+// alone, as fast as the reader goes.
 #include "config/config.h"
-#include "config/config_check.h"
 #include "harness.h"
 
 namespace {
 
 // A stored text is a line's text: no line feed, carriage return or NUL,
 // at most 256 characters.
+HARNESS_UNCOUNTED
 void checkText(std::string_view text, const char* field)
 {
     harness::check(text.size() <= config::kMaxLineLength, "text longer than 256", field);
@@ -16,20 +18,9 @@ void checkText(std::string_view text, const char* field)
         harness::check(std::memchr(text.data(), c, text.size()) == nullptr, "line end or NUL kept in", field);
 }
 
-// The check's lines: one line each, nothing that steers a terminal.
-class LineReport : public config::CheckReport {
-    void writeLine(const char* line) override
-    {
-        // Found by the C library: a loop here over every character of every
-        // line took a sixth of the target's time.
-        harness::check(line[std::strcspn(line, kControls)] == '\0', "control character in", line);
-    }
-    static constexpr char kControls[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
-                                        "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
-};
-
 // The reader says where each setting was found, in file order, with the
 // text it stored.
+HARNESS_UNCOUNTED
 void checkSettingLines(const config::ConfigResult& counted)
 {
     const config::BulletinConfig& c = counted.config;
@@ -48,8 +39,6 @@ void checkSettingLines(const config::ConfigResult& counted)
             harness::check(config::parseNumberLine(s.text) == numbers[static_cast<std::size_t>(i - 3)],
                            "a number's text");
     }
-    LineReport report;
-    config::checkSettings(counted, "F.CFG", report);
 }
 
 }  // namespace

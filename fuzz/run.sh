@@ -15,7 +15,7 @@ scratch=$(mktemp -d)
 # background is a copy of this shell, trap included, until it execs,
 # and a signal meant for the command would remove it mid-run.
 trap '[ "$BASHPID" != "$$" ] || rm -rf "$scratch"' EXIT
-for target in config section scores pass made_files caller_text web rip_player; do
+for target in config config_check section scores pass made_files caller_text web rip_player; do
     if [ "$target" = rip_player ] && [ ! -x "$build/fuzz/fuzz_$target" ]; then
         echo "fuzz_rip_player: not built (plorgraf-preview was left out), not fuzzed"
         continue
