@@ -18,6 +18,18 @@ void checkText(std::string_view text, const char* field)
         harness::check(std::memchr(text.data(), c, text.size()) == nullptr, "line end or NUL kept in", field);
 }
 
+// A number the configuration holds, by its significant line (from 1),
+// found through the layout table here rather than by the code under test.
+HARNESS_UNCOUNTED
+std::int16_t numberOf(const config::BulletinConfig& c, int n)
+{
+    const config::LineSetting& setting = config::settingOf(n);
+    if (setting.kind == config::SettingKind::Background)
+        return c.backgroundColour;
+    const config::ColourPair& pair = c.*config::kColourPairs[setting.index];
+    return setting.kind == config::SettingKind::Attribute ? pair.attribute : pair.foreground;
+}
+
 // The reader says where each setting was found, in file order, with the
 // text it stored.
 HARNESS_UNCOUNTED
@@ -25,7 +37,6 @@ void checkSettingLines(const config::ConfigResult& counted)
 {
     const config::BulletinConfig& c = counted.config;
     const config::Line* texts[] = {&c.ansiPath, &c.plainPath, &c.ripPath};
-    const config::ColourNumbers numbers = c.colourNumbers();
     for (int i = 0; i < counted.linesFound; ++i) {
         const config::SettingLine& s = counted.lines[i];
         harness::check(s.line >= 1 && s.offset >= 0 && s.offset % 256 == 0, "setting line or offset");
@@ -36,8 +47,7 @@ void checkSettingLines(const config::ConfigResult& counted)
         if (i < 3)
             harness::check(s.text == *texts[i], "a path's text");
         else if (i < 20)
-            harness::check(config::parseNumberLine(s.text) == numbers[static_cast<std::size_t>(i - 3)],
-                           "a number's text");
+            harness::check(config::parseNumberLine(s.text) == numberOf(c, i + 1), "a number's text");
     }
 }
 
@@ -48,24 +58,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     harness::MemorySource source(data, size);
     config::ConfigResult r = config::readBulletinConfig(source);
     harness::check(r.linesFound >= 0 && r.linesFound <= config::kSignificantLines, "line count");
-    harness::check((r.status == config::ConfigStatus::Loaded) ==
+    // All 22 lines were read exactly when the configuration loaded or only
+    // its [plorgraf] section was refused, at a line after them.
+    const bool refused = r.status == config::ConfigStatus::BadSection;
+    harness::check((r.status == config::ConfigStatus::Loaded || refused) ==
                        (r.linesFound == config::kSignificantLines),
-                   "loaded exactly with 22 lines");
+                   "all 22 lines read, but neither loaded nor the section refused");
+    if (refused)
+        harness::check(r.sectionLine > r.lines[config::kSignificantLines - 1].line && !r.sectionProblem.empty(),
+                       "a refused section without a line after the 22 or a reason");
     harness::check(r.status != config::ConfigStatus::CannotOpen, "a source always opens");
     const config::BulletinConfig& c = r.config;
     for (const config::Line* t : {&c.ansiPath, &c.plainPath, &c.ripPath, &c.headerLine, &c.footerLine})
         checkText(*t, "a text field");
     checkSettingLines(r);
     // Nothing after a 0x1A byte is read: the same bytes cut there give the
-    // same configuration.
+    // same settings, read from the same lines.
     const void* eof = std::memchr(data, 0x1A, size);
     if (eof != nullptr) {
         std::size_t cut = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eof) - data);
         harness::MemorySource shorter(data, cut);
         config::ConfigResult again = config::readBulletinConfig(shorter);
-        harness::check(again.linesFound == r.linesFound && again.config.footerLine == c.footerLine &&
-                           again.config.colourNumbers() == c.colourNumbers(),
-                       "bytes after 0x1A changed the result");
+        harness::check(again.linesFound == r.linesFound && again.status == r.status, "bytes after 0x1A changed the result");
+        for (int i = 0; i < r.linesFound; ++i)
+            harness::check(again.lines[i].line == r.lines[i].line && again.lines[i].text == r.lines[i].text,
+                           "bytes after 0x1A changed a setting");
     }
     return 0;
 }

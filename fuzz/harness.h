@@ -58,6 +58,7 @@ namespace harness {
 class MemorySource : public platform::ByteSource {
 public:
     MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    HARNESS_UNCOUNTED
     long read(char* buf, std::size_t n) override
     {
         std::size_t take = n < size_ - pos_ ? n : size_ - pos_;

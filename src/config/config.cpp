@@ -16,14 +16,27 @@ class TextReader {
 public:
     explicit TextReader(platform::ByteSource& source) : source_(source) {}
 
-    // The next piece, copied into piece. Its length; 0 when not one was
-    // left.
-    std::size_t readPiece(char (&piece)[kMaxLineLength])
+    // The next piece; empty when not one was left. Most pieces lie whole
+    // in the buffer, a line feed ending them and no carriage return among
+    // them, and are read where they lie; the others are put together in
+    // piece. Either way the text lasts until the next call.
+    std::string_view readPiece(char (&piece)[kMaxLineLength])
     {
         if (!started_)
             start();
         pieceLine_ = line_;
         pieceOffset_ = atLineStart_ ? 0 : pieceOffset_ + static_cast<int>(kMaxLineLength);
+        const char* at = buffer_ + pos_;
+        if (const void* feed = std::memchr(at, '\n', std::min(len_ - pos_, kMaxLineLength))) {
+            const std::size_t take = static_cast<std::size_t>(static_cast<const char*>(feed) - at) + 1;
+            if (std::memchr(at, '\r', take) == nullptr) {
+                pos_ += take;
+                ++line_;
+                lineFeeds_ = true;
+                atLineStart_ = true;
+                return std::string_view(at, take);
+            }
+        }
         std::size_t n = 0;
         bool lineEnd = false;
         while (!lineEnd && n < kMaxLineLength && (pos_ < len_ || refill())) {
@@ -51,7 +64,7 @@ public:
             ++line_;
         lineFeeds_ |= lineEnd;
         atLineStart_ = n == 0 || lineEnd;
-        return n;
+        return std::string_view(piece, n);
     }
 
     // The file line (from 1) the last piece was read from, and the
@@ -106,7 +119,7 @@ private:
     }
 
     platform::ByteSource& source_;
-    char buffer_[16384];
+    char buffer_[4096];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     bool ended_ = false;
@@ -122,11 +135,11 @@ private:
 
 // The text a piece stands for: without its line feed, and ending at a NUL
 // as any C string of the line would.
-std::string_view textOf(const char* piece, std::size_t length)
+std::string_view textOf(std::string_view piece)
 {
-    if (length > 0 && piece[length - 1] == '\n')
-        --length;
-    return std::string_view(piece, platform::boundedLength(piece, length));
+    if (!piece.empty() && piece.back() == '\n')
+        piece.remove_suffix(1);
+    return std::string_view(piece.data(), platform::boundedLength(piece.data(), piece.size()));
 }
 
 // Where significant line n (1-based) goes.
@@ -189,24 +202,24 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     TextReader reader(source);
     char piece[kMaxLineLength];
     while (result.linesFound < kSignificantLines) {
-        const std::size_t length = reader.readPiece(piece);
-        if (length == 0) {
+        const std::string_view text = reader.readPiece(piece);
+        if (text.empty()) {
             result.status = ConfigStatus::TooShort;
             break;
         }
-        if (piece[0] == ';')
+        if (text[0] == ';')
             continue;
         SettingLine& setting = result.lines[result.linesFound];
         setting.line = reader.pieceLine();
         setting.offset = reader.pieceOffset();
-        setting.text = textOf(piece, length);
+        setting.text = textOf(text);
         store(result.config, ++result.linesFound, setting.text);
     }
     if (result.linesFound == kSignificantLines) {
         result.status = ConfigStatus::Loaded;
         SectionReader section(result);
-        for (std::size_t length; (length = reader.readPiece(piece)) > 0;) {
-            if (!section.piece(reader.pieceLine(), reader.pieceOffset(), std::string_view(piece, length)))
+        for (std::string_view text; !(text = reader.readPiece(piece)).empty();) {
+            if (!section.piece(reader.pieceLine(), reader.pieceOffset(), text))
                 break;
         }
         section.finish();

@@ -96,8 +96,7 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
     if (read_ > kMaxText) {
         if (inSection_) {
             lineNumber_ = line;
-            platform::Message p("the file goes on for more than ");
-            refuse(p.appendNumber(static_cast<long>(kMaxText)).append(" characters after its 22 lines"));
+            refuseTooMuch();
         }
         lineOpen_ = false;
         return false;
@@ -106,15 +105,20 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
     // to the 22nd setting's line, before the first line of our own.
     if (offset > 0 && !lineOpen_)
         return true;
-    if (!lineOpen_) {
-        lineOpen_ = true;
-        lineNumber_ = line;
-        length_ = 0;
-        tooLong_ = false;
-    }
     const bool ends = !text.empty() && text.back() == '\n';
     if (ends)
         text.remove_suffix(1);
+    if (!lineOpen_) {
+        lineNumber_ = line;
+        tooLong_ = false;
+        // Most lines are one piece: read where it lies, not copied.
+        if (ends) {
+            lineRead(text);
+            return result_.status != ConfigStatus::BadSection;
+        }
+        lineOpen_ = true;
+        length_ = 0;
+    }
     const std::size_t room = kMaxLine - length_;
     if (text.size() > room)
         tooLong_ = true;
@@ -123,7 +127,7 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
     length_ += n;
     if (ends) {
         lineOpen_ = false;
-        lineRead();
+        lineRead(std::string_view(line_, length_));
     }
     return result_.status != ConfigStatus::BadSection;
 }
@@ -131,26 +135,35 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
 void SectionReader::finish()
 {
     if (lineOpen_ && result_.status != ConfigStatus::BadSection)
-        lineRead();
+        lineRead(std::string_view(line_, length_));
     lineOpen_ = false;
 }
 
-void SectionReader::lineRead()
+void SectionReader::lineRead(std::string_view raw)
 {
-    const std::string_view line = trimmed(std::string_view(line_, length_));
     if (!inSection_) {
-        // Free text, as everything after the 22 lines always was; one that
-        // reads as a setting is told by the check.
-        if (isSectionHeader(line)) {
+        // Free text, as everything after the 22 lines always was; the first
+        // that reads as a setting is told by the check. Most free text holds
+        // neither the '[' of the section's line nor the '=' of a setting,
+        // and is passed over at the cost of a search for each.
+        if (std::memchr(raw.data(), '[', raw.size()) != nullptr && isSectionHeader(raw)) {
             inSection_ = true;
             return;
         }
-        const std::size_t equals = line.find('=');
-        if (result_.unreadSettingLine == 0 && equals != std::string_view::npos &&
-            settingIndex(trimmed(before(line, equals))) >= 0)
-            result_.unreadSettingLine = lineNumber_;
+        if (result_.unreadSettingLine > 0)
+            return;
+        if (const void* equals = std::memchr(raw.data(), '=', raw.size())) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(equals) - raw.data());
+            if (settingIndex(trimmed(before(raw, at))) >= 0)
+                result_.unreadSettingLine = lineNumber_;
+        }
         return;
     }
+    sectionLine(trimmed(raw));
+}
+
+void SectionReader::sectionLine(std::string_view line)
+{
     if (line.empty() || line.front() == ';')
         return;
     if (tooLong_) {
@@ -230,6 +243,12 @@ void SectionReader::setting(std::string_view name, std::string_view value)
         return;
     }
     }
+}
+
+void SectionReader::refuseTooMuch()
+{
+    platform::Message p("the file goes on for more than ");
+    refuse(p.appendNumber(static_cast<long>(kMaxText)).append(" characters after its 22 lines"));
 }
 
 void SectionReader::refuse(std::string_view problem)

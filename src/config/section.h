@@ -62,8 +62,15 @@ public:
     void finish();
 
 private:
-    void lineRead();
+    // One whole line, its line feed removed.
+    void lineRead(std::string_view raw);
+    // A line of the section, its blanks trimmed, and what it sets. Out of
+    // line, as the refusals are: the texts their messages are made in
+    // would otherwise be set up on every call for every line of free text,
+    // which under the sanitizers costs more than reading the line.
+    [[gnu::noinline]] void sectionLine(std::string_view line);
     void setting(std::string_view name, std::string_view value);
+    [[gnu::noinline]] void refuseTooMuch();
     void refuse(std::string_view problem);
 
     ConfigResult& result_;
