@@ -230,23 +230,4 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     return result;
 }
 
-ConfigResult loadBulletinConfig(const char* path)
-{
-    platform::InputFile file;
-    file.open(path, platform::Sharing::DenyNone);
-    return loadBulletinConfig(file);
-}
-
-ConfigResult loadBulletinConfig(platform::InputFile& file)
-{
-    ConfigResult result = file.isOpen() ? readBulletinConfig(file) : ConfigResult();
-    if (!file.error().empty()) {
-        // A file that fails while it is read could not be read at all.
-        result = ConfigResult();
-        result.reason = file.error();
-    }
-    file.close();
-    return result;
-}
-
 }  // namespace config
