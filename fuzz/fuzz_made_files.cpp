@@ -162,15 +162,12 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::string> parts = harness::passParts(std::string(reinterpret_cast<const char*>(data), size));
-    harness::MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    config::ConfigResult loaded = config::readBulletinConfig(source);
+    const config::ConfigResult loaded = harness::configOf(parts);
     if (loaded.status != config::ConfigStatus::Loaded)
         return 0;
     const config::BulletinConfig& c = loaded.config;
     scores::MemoryScoreFiles files;
-    files.keepLog = false;
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+    harness::giveScoreFiles(files, parts);
     scores::MemoryMessages messages;
     // The bulletins' sinks keep their room from one input to the next.
     static platform::StringSink ansiSink, plainSink, ripSink;

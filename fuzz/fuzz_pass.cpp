@@ -19,6 +19,7 @@
 namespace {
 
 using harness::check;
+using harness::printable;
 
 enum class Kind { Header, Footer, Border, BoxText, Row, Other };
 
@@ -26,15 +27,6 @@ std::size_t entriesIn(const std::string& file, std::size_t entry)
 {
     std::size_t n = (file.size() + entry - 1) / entry;
     return n < 10 ? n : 10;
-}
-
-HARNESS_UNCOUNTED
-bool printable(std::string_view s)
-{
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return true;
 }
 
 // The kinds of the lines of a text bulletin, in order: a title box of
@@ -222,15 +214,12 @@ void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<std::string> parts = harness::passParts(std::string(reinterpret_cast<const char*>(data), size));
-    harness::MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    config::ConfigResult loaded = config::readBulletinConfig(source);
+    const config::ConfigResult loaded = harness::configOf(parts);
     if (loaded.status != config::ConfigStatus::Loaded)
         return 0;
     const config::BulletinConfig& c = loaded.config;
     scores::MemoryScoreFiles files;
-    files.keepLog = false;
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+    harness::giveScoreFiles(files, parts);
     scores::MemoryMessages messages;
     // The bulletins' sinks keep their room from one input to the next.
     static platform::StringSink ansiSink, plainSink, ripSink, ansiLines, plainLines, ripLines;

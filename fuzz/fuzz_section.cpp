@@ -10,6 +10,7 @@
 namespace {
 
 using harness::check;
+using harness::printable;
 
 const std::string kLines =
     "; bulletins\nS.ANS\nS.TXT\nS.RIP\n40\n1\n34\n0\n34\n1\n32\n0\n32\n1\n33\n1\n37\n0\n36\n0\n37\nHead\nFoot\n";
@@ -30,15 +31,6 @@ std::string describe(const config::ConfigResult& r)
     for (std::int16_t n : r.config.colourNumbers())
         s += std::to_string(n) + ",";
     return s;
-}
-
-HARNESS_UNCOUNTED
-bool printable(std::string_view s)
-{
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F)
-            return false;
-    return true;
 }
 
 // The settings written back as a section of their own.

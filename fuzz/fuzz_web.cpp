@@ -32,17 +32,6 @@ namespace {
 
 using harness::check;
 
-std::vector<std::string> split(const std::string& input)
-{
-    std::vector<std::string> parts;
-    std::size_t at = 0;
-    for (std::size_t end; parts.size() < 4 && (end = input.find("\n##\n", at)) != std::string::npos; at = end + 4)
-        parts.push_back(input.substr(at, end - at));
-    parts.push_back(input.substr(at));
-    parts.resize(5);
-    return parts;
-}
-
 struct Web {
     std::string page;
     std::string json;
@@ -51,9 +40,7 @@ struct Web {
 Web write(const config::BulletinConfig& c, const std::vector<std::string>& parts)
 {
     scores::MemoryScoreFiles files;
-    files.keepLog = false;
-    for (int i = 0; i < scores::kScoreFileCount; ++i)
-        files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+    harness::giveScoreFiles(files, parts);
     scores::MemoryMessages messages;
     platform::StringSink pageSink, jsonSink;
     platform::TextStream page(pageSink), json(jsonSink);
@@ -331,9 +318,8 @@ config::Line neutralLine(const config::Line& line)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::string> parts = split(std::string(reinterpret_cast<const char*>(data), size));
-    harness::MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
-    const config::ConfigResult loaded = config::readBulletinConfig(source);
+    const std::vector<std::string> parts = harness::passParts(std::string(reinterpret_cast<const char*>(data), size));
+    const config::ConfigResult loaded = harness::configOf(parts);
     if (loaded.status != config::ConfigStatus::Loaded)
         return 0;
     const config::BulletinConfig& c = loaded.config;

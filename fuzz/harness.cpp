@@ -24,4 +24,18 @@ std::vector<std::string> passParts(const std::string& input)
     return parts;
 }
 
+config::ConfigResult configOf(const std::vector<std::string>& parts)
+{
+    MemorySource source(reinterpret_cast<const std::uint8_t*>(parts[0].data()), parts[0].size());
+    return config::readBulletinConfig(source);
+}
+
+HARNESS_UNCOUNTED
+void giveScoreFiles(scores::MemoryScoreFiles& files, const std::vector<std::string>& parts)
+{
+    files.keepLog = false;
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        files.give(static_cast<scores::ScoreFile>(i), parts[i + 1]);
+}
+
 }  // namespace harness

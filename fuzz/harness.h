@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config.h"
+#include "scores/memory_scores.h"
+
 // Marks a function that only checks what the program made: the fuzzer
 // leaves it out of the coverage it steers by. Its branches follow the
 // program's output, which the program's own coverage already tells, and
@@ -37,6 +40,16 @@ inline void check(bool holds, const char* what, std::string_view detail = {})
         fail(what, detail);
 }
 
+// No control byte (below 0x20) and no DEL in s.
+HARNESS_UNCOUNTED
+inline bool printable(std::string_view s)
+{
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 // The lines of a bulletin, split at CR LF; a last part without its CR LF
 // is a line too. Views into bytes: no line is copied.
 std::vector<std::string_view> linesOf(std::string_view bytes);
@@ -45,6 +58,11 @@ std::vector<std::string_view> linesOf(std::string_view bytes);
 // files PLORIX.MB4, PALLTIME.DAT, PLORIX.SCR and WORDHIGH.DAT, separated
 // by lines "##"; a part the input does not reach is empty.
 std::vector<std::string> passParts(const std::string& input);
+// The configuration in the first of those parts, as a run reads it.
+config::ConfigResult configOf(const std::vector<std::string>& parts);
+// The four score files of those parts, given to files without its log of
+// reads.
+void giveScoreFiles(scores::MemoryScoreFiles& files, const std::vector<std::string>& parts);
 
 }  // namespace harness
 
