@@ -154,6 +154,48 @@ bool decimal(std::string_view digits, unsigned long& n)
     return !digits.empty();
 }
 
+// Hands each line of the file at path to onLine, its line feed removed,
+// until onLine returns true; a last line without a line feed is not one.
+// Read a buffer at a time: a line too long to keep (a mount point of
+// thousands of characters) is passed over. Nothing when the file cannot
+// be opened.
+template <class OnLine>
+void forEachLine(const char* path, OnLine onLine)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char buf[8192];
+    std::size_t kept = 0;
+    bool skipping = false;  // the rest of a line too long to keep
+    bool done = false;
+    while (!done) {
+        const ssize_t r = ::read(fd, buf + kept, sizeof buf - kept);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        kept += static_cast<std::size_t>(r);
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < kept && !done; ++i) {
+            if (buf[i] != '\n')
+                continue;
+            if (!skipping)
+                done = onLine(std::string_view(buf + start, i - start));
+            skipping = false;
+            start = i + 1;
+        }
+        if (start == 0 && kept == sizeof buf) {
+            skipping = true;
+            kept = 0;
+        } else {
+            std::memmove(buf, buf + start, kept - start);
+            kept -= start;
+        }
+    }
+    ::close(fd);
+}
+
 // One line of /proc/self/mountinfo: "id parent major:minor root point
 // options [optional fields] - type source super-options". A FUSE file
 // system mounted by a user other than root, "user_id=1000" among its
@@ -199,39 +241,10 @@ void noteUserMount(std::string_view line)
 void readUserMounts()
 {
     userMountCount = 0;
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // Read a buffer at a time; a line too long to keep (a mount point of
-    // thousands of characters) is passed over.
-    char buf[8192];
-    std::size_t kept = 0;
-    bool skipping = false;
-    for (;;) {
-        const ssize_t r = ::read(fd, buf + kept, sizeof buf - kept);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            break;
-        kept += static_cast<std::size_t>(r);
-        std::size_t start = 0;
-        for (std::size_t i = 0; i < kept; ++i) {
-            if (buf[i] != '\n')
-                continue;
-            if (!skipping)
-                noteUserMount(std::string_view(buf + start, i - start));
-            skipping = false;
-            start = i + 1;
-        }
-        if (start == 0 && kept == sizeof buf) {
-            skipping = true;
-            kept = 0;
-        } else {
-            std::memmove(buf, buf + start, kept - start);
-            kept -= start;
-        }
-    }
-    ::close(fd);
+    forEachLine("/proc/self/mountinfo", [](std::string_view line) {
+        noteUserMount(line);
+        return false;
+    });
 }
 
 // Whether the open file fd is on a FUSE file system (which any user may
@@ -289,48 +302,16 @@ bool leftToTheOwner(const struct stat& dir, bool fuse, const Changer& by)
 // The name of a user or group from the system's own list, or its number.
 Path nameOf(bool group, unsigned long id)
 {
-    const int fd = ::open(group ? "/etc/group" : "/etc/passwd", O_RDONLY | O_CLOEXEC);
+    // Lines "name:password:id:...".
     Path found;
-    if (fd >= 0) {
-        // Lines "name:password:id:...", read a buffer at a time.
-        char buf[4096];
-        std::size_t kept = 0;
-        bool skipping = false;  // the rest of a line too long to judge
-        for (;;) {
-            const ssize_t r = ::read(fd, buf + kept, sizeof buf - kept);
-            if (r <= 0)
-                break;
-            kept += static_cast<std::size_t>(r);
-            std::size_t start = 0;
-            for (std::size_t i = 0; i < kept && found.empty(); ++i) {
-                if (buf[i] != '\n')
-                    continue;
-                const std::string_view line(buf + start, i - start);
-                start = i + 1;
-                if (skipping) {
-                    skipping = false;
-                    continue;
-                }
-                const std::size_t a = line.find(':');
-                const std::size_t b = a == line.npos ? a : line.find(':', a + 1);
-                const std::size_t c = b == line.npos ? b : line.find(':', b + 1);
-                if (c == line.npos)
-                    continue;
-                if (line.substr(b + 1, c - b - 1) == Text<24>().appendNumber(static_cast<long>(id)).view())
-                    found = line.substr(0, a);
-            }
-            if (!found.empty())
-                break;
-            if (start == 0 && kept == sizeof buf) {
-                skipping = true;
-                kept = 0;
-            } else {
-                std::memmove(buf, buf + start, kept - start);
-                kept -= start;
-            }
-        }
-        ::close(fd);
-    }
+    forEachLine(group ? "/etc/group" : "/etc/passwd", [&](std::string_view line) {
+        const std::size_t a = line.find(':');
+        const std::size_t b = a == line.npos ? a : line.find(':', a + 1);
+        const std::size_t c = b == line.npos ? b : line.find(':', b + 1);
+        if (c != line.npos && line.substr(b + 1, c - b - 1) == Text<24>().appendNumber(static_cast<long>(id)).view())
+            found = line.substr(0, a);
+        return !found.empty();
+    });
     if (found.empty())
         found.appendNumber(static_cast<long>(id));
     return found;
