@@ -74,20 +74,22 @@ TEST(MadeFilesRun, ScreenFilesAreTheScreensOfEachBulletinAndTheBulletinsStayAsTo
               "WORDHIGH.DAT");
 }
 
-TEST(MadeFilesRun, TheBoardsPausesGoBetweenTheScreensOfTheTextBulletinsOnly)
+TEST(MadeFilesRun, TheBoardsCodesGoAroundTheScreensOfTheTextFilesOnly)
 {
     const Plain p = plainRun();
     TempDir dir;
     fixtures::writeSampleScores(dir);
     dir.write("PLORGRAF.CFG", configWith("board = synchronet\nscreen-files = yes\n"));
     ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    const char* const second[2] = {"SCORES2.ANS", "SCORES2.TXT"};
     for (int b = 0; b < 2; ++b) {
         const auto& s = p.screens[b];
-        EXPECT_TRUE(fixtures::sameBytes("\x01Q" + s[0] + "\x01P\x01Q" + s[1] + "\x01P\x01Q" + s[2], dir.read(kNames[b])));
+        EXPECT_TRUE(fixtures::sameBytes("\x01L" + s[0] + "\x01P\x01L" + s[1] + "\x01P\x01L" + s[2], dir.read(kNames[b])));
+        EXPECT_TRUE(fixtures::sameBytes("\x01L" + s[1], dir.read(second[b])));
     }
     // The RIPscrip bulletin is sent unpaged; its screens stand alone.
     EXPECT_TRUE(fixtures::sameBytes(p.whole[2], dir.read("SCORES.RIP")));
-    EXPECT_TRUE(fixtures::sameBytes(p.screens[0][1], dir.read("SCORES2.ANS")));
+    EXPECT_TRUE(fixtures::sameBytes(p.screens[2][1], dir.read("SCORES2.RIP")));
 }
 
 // Code page 437 to UTF-8 by the C library's table; empty when it has none.
@@ -137,8 +139,8 @@ TEST(MadeFilesRun, SauceRecordsAndUtf8TwinsArePutInPlaceWithTheBulletins)
     const std::string date = record.substr(82, 8);
     EXPECT_TRUE(date == before || date == after) << date;
     EXPECT_EQ(record[95], 1);  // ANSi
-    // RIPscrip: 640 x 350 in 16 colours.
-    EXPECT_EQ(dir.read("SCORES.RIP").substr(p.whole[2].size() + 1 + 96, 6), std::string("\x80\x02\x5E\x01\x10\x00", 6));
+    // A RIPscrip client would draw the record as text: none there.
+    EXPECT_TRUE(fixtures::sameBytes(p.whole[2], dir.read("SCORES.RIP")));
     // The twin: no record, every byte in UTF-8 (box drawing and all).
     const std::string twin = dir.read("scores.utf8ans");
     EXPECT_EQ(twin.find('\x1A'), std::string::npos);

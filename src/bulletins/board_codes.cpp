@@ -1,13 +1,14 @@
 #include "bulletins/board_codes.h"
 
+#include "bulletins/boards.h"
+#include "platform/text.h"
+
 namespace bulletins {
 
 namespace {
 
-bool isControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
+constexpr unsigned kCodes = codesAnyBoardReads();
+
 bool isCapital(char c)
 {
     return c >= 'A' && c <= 'Z';
@@ -93,15 +94,21 @@ void showCallerText(std::string_view text, char* shown)
     const std::string_view shownSoFar(shown, text.size());
     for (std::size_t i = text.size(); i-- > 0;) {
         const char c = text[i];
-        bool opens = isControl(static_cast<unsigned char>(c));
-        if (c == '|')
+        bool opens = platform::isControlByte(static_cast<unsigned char>(c));
+        if (c == '|' && (kCodes & kPipeCodes) != 0)
             opens = opensPipeCode(shownSoFar, i);
-        else if (c == '@')
+        else if (c == '@' && (kCodes & kAtCodes) != 0)
             opens = opensAtCode(shownSoFar, i);
-        else if (c == '%')
+        else if (c == '%' && (kCodes & kPercentCodes) != 0)
             opens = opensPercentCode(shownSoFar, i);
         shown[i] = opens ? kControlPlaceholder : c;
     }
+}
+
+void showStoredText(std::string_view text, char* shown)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        shown[i] = platform::isControlByte(static_cast<unsigned char>(text[i])) ? kControlPlaceholder : text[i];
 }
 
 }  // namespace bulletins

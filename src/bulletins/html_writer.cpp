@@ -1,5 +1,6 @@
 #include "bulletins/html_writer.h"
 
+#include "bulletins/version.h"
 #include "bulletins/web_text.h"
 #include "platform/palette.h"
 
@@ -17,7 +18,7 @@ constexpr char kPageStart[] =
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
     "base-uri 'none'; form-action 'none'\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Plorix v1.10 Scores</title>\n"
+    "<title>Plorix v" PLORIX_VERSION " Scores</title>\n"
     "<style>\n"
     "html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
     "body{margin:0;color:#AAAAAA;background:#000}\n"

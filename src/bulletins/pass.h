@@ -27,6 +27,12 @@ struct WebOutputs {
     platform::UtcTime runTime;
 };
 
+// How the pass makes the bulletins' rows: fitted into the 79 columns of a
+// board's screen (rows.h), or as ever.
+struct PassOptions {
+    bool fitRows = false;
+};
+
 // Writes every enabled bulletin (and web output), reading the score files from files and
 // telling messages about those that cannot be opened. The score files are
 // read on every run, also when no bulletin is enabled. The streams are
@@ -36,6 +42,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages, const WebOutputs& web = WebOutputs());
+                                    scores::ScoreMessages& messages, const WebOutputs& web = WebOutputs(),
+                                    const PassOptions& options = PassOptions());
 
 }  // namespace bulletins

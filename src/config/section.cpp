@@ -1,5 +1,6 @@
 #include "config/section.h"
 
+#include "bulletins/boards.h"
 #include "config/config_check.h"
 
 #include <cstring>
@@ -21,8 +22,6 @@ constexpr Setting kSettings[] = {
     {"utf8", Kind::YesNo},          {"web-page", Kind::Path},      {"json", Kind::Path},
 };
 constexpr int kSettingCount = sizeof kSettings / sizeof kSettings[0];
-
-constexpr const char* kBoardNames[] = {"none", "synchronet", "mystic", "enigma", "wwiv", "renegade"};
 
 bool isBlank(char c)
 {
@@ -82,7 +81,7 @@ const char* firstControl(std::string_view text)
 {
     for (const char& c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
+        if (platform::isControlByte(u))
             return &c;
     }
     return nullptr;
@@ -222,14 +221,12 @@ void SectionReader::setting(std::string_view name, std::string_view value)
         return;
     }
     case Kind::Board:
-        for (int b = 0; b < 6; ++b) {
-            if (sameWord(value, kBoardNames[b])) {
-                s.board = static_cast<Board>(b);
-                return;
-            }
+        if (const bulletins::BoardRow* row = bulletins::boardNamed(value)) {
+            s.board = row->board;
+            return;
         }
         p.append(": ").append(quoted(value));
-        return refuse(p.append(" is not none, synchronet, mystic, enigma, wwiv or renegade"));
+        return refuse(p.append(" is not ").append(bulletins::boardNames()));
     case Kind::Text: {
         const std::size_t most = index == 4 ? kSauceAuthorLength : kSauceGroupLength;
         if (value.size() > most) {
@@ -265,8 +262,18 @@ void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport
         report.problem(path, loaded.unreadSettingLine,
                        "a setting of the [plorgraf] section, but before any line [plorgraf]: the run "
                        "does not read it (put the line [plorgraf] before it)");
-    if (loaded.status != ConfigStatus::BadSection)
+    if (loaded.status != ConfigStatus::BadSection) {
+        // What the settings do not do on the board they name.
+        bulletins::BoardLine lines[bulletins::kMostBoardLines];
+        const int n = bulletins::boardLines(loaded.settings, loaded.config, lines);
+        for (int i = 0; i < n; ++i) {
+            if (lines[i].problem)
+                report.problem(path, 0, lines[i].text.view());
+            else
+                report.note(path, 0, lines[i].text.view());
+        }
         return;
+    }
     platform::Text<2048> p("[plorgraf] section: ");
     p.append(loaded.sectionProblem).append(": the run refuses the configuration and writes no bulletin");
     report.problem(path, loaded.sectionLine, p.view());

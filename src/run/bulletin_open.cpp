@@ -1,5 +1,7 @@
 #include "run/bulletin_open.h"
 
+#include "bulletins/boards.h"
+
 namespace run {
 
 GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
@@ -34,11 +36,12 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
             }
         }
         // The RIPscrip bulletin's commands are ASCII: it has no twin.
+        const bool twins = bulletins::kFormats[b].text && bulletins::writesTwins(settings);
         const int last = n;
-        for (int o = first; settings.utf8 && b != 2 && o < last; ++o) {
+        for (int o = first; twins && o < last; ++o) {
             plans[n] = plans[o];
             plans[n].utf8 = true;
-            if (!bulletins::utf8TwinName(plans[o].path, settings.board, plans[n++].path)) {
+            if (!bulletins::utf8TwinName(plans[o].path, plans[n++].path)) {
                 why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
                 why.appendNumber(platform::kMaxPathLength).append(" characters");
                 return 0;

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include "bulletins/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
@@ -152,7 +153,8 @@ int Run::execute(int argc, char** argv)
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
-                                   bulletins_[2].output, scoreFiles_, messages_, web_);
+                                   bulletins_[2].output, scoreFiles_, messages_, web_,
+                                   {bulletins::rowsFitTheScreen(loaded.settings)});
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
@@ -220,8 +222,6 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
 // the board's pauses and the SAUCE record), its screens, its twins.
 bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
 {
-    constexpr bulletins::Format kFormats[kBulletinCount] = {bulletins::Format::Ansi, bulletins::Format::Plain,
-                                                            bulletins::Format::Rip};
     // CCYYMMDD, for the SAUCE records only (the clock reads the time zone's
     // file); blanks when the clock cannot be read.
     char date[9] = "        ";
@@ -254,7 +254,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.sauce = settings.sauce ? &sauce : nullptr;
         const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
         // A failed write stays with the file: putInPlace() reports it.
-        bulletins::writeFileForm(kept, kFormats[o.plan.bulletin], form, o.file);
+        bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file);
     }
     return true;
 }
