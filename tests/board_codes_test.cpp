@@ -33,6 +33,11 @@ TEST(BoardCodes, TheByteThatOpensACodeIsThePlaceholder)
         {"|[X10", "?[X10"},
         {"|#5", "?#5"},
         {"|@x", "?@x"},
+        {"|@!", "?@!"},
+        {"|[2J", "?[2J"},
+        {"|{pausescr}", "?{pausescr}"},
+        {"|{set pause=off}", "?{set pause=off}"},
+        {"a|{", "a?{"},
         {"||16", "??16"},
         // Synchronet's @-codes, Wildcat! colours, PCBoard colours, early
         // Renegade's @ codes.

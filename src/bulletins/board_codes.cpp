@@ -40,13 +40,18 @@ bool isCodeCharacter(char c)
 // Mystic, WWIV (since its issue #788), ENiGMA ("Renegade style pipe color
 // codes", docs/about.md) and Synchronet (custom:colors); WWIV's |#0-|#9,
 // |@<macro character> and |B<background> [wwiv issue #260, whatsnew.txt].
-// There is no common list [wwiv issue #1303], so any two characters that
-// could be one of these open a code: neither a blank, the end nor a small
-// letter (no board's pipe code holds one), or '@' and any character.
+// WWIV 5.6 and later also read |{ as the start of an expression that runs
+// to the next '}' of the line, in small letters ("|{pausescr}",
+// "|{set pause=off}": common/macro_context.cpp). There is no common list
+// [wwiv issue #1303], so any two characters that could be one of these
+// open a code: neither a blank, the end nor a small letter (no board's
+// two-character pipe code holds one), '@' and any character, or '{'.
 bool opensPipeCode(std::string_view text, std::size_t i)
 {
     const char first = at(text, i + 1);
     const char second = at(text, i + 2);
+    if (first == '{')
+        return true;
     if (!isCodeCharacter(first) || !isCodeCharacter(second))
         return false;
     return first == '@' || (!isSmallLetter(first) && !isSmallLetter(second));

@@ -11,10 +11,11 @@
 // rules of each in board_codes.cpp):
 //
 //   |XY     pipe codes: '|' and two characters, neither a blank nor a small
-//           letter, or '|@' and any character. Mystic's display codes (|00-|23 colours, |CL,
-//           |PA, |PO, |RP##, |UN, |$C##, |[X##, ...), the Renegade colours
-//           that Mystic, WWIV, ENiGMA and Synchronet read, WWIV's |#0-|#9,
-//           |@<macro>, |B<colour>
+//           letter, '|@' and any character, or '|{'. Mystic's display codes
+//           (|00-|23 colours, |CL, |PA, |PO, |RP##, |UN, |$C##, |[X##, ...),
+//           the Renegade colours that Mystic, WWIV, ENiGMA and Synchronet
+//           read, WWIV's |#0-|#9, |@<macro>, |B<colour>, |[2J and its
+//           expressions (|{pausescr}, |{set pause=off})
 //   @...@   Synchronet's @-codes and PCBoard's and Wildcat!'s @ macros and
 //           colours (@PAUSE@, @EOF@, @CLS@, @SYSOP@, @0F@): '@', one or more
 //           characters that are neither a blank nor '@', and '@'
