@@ -91,24 +91,17 @@ Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind, const RowForm
                                    : prepareScoreRow(entry.record, form);
 }
 
+// (Each made where it stays: a row copied is 600 bytes.)
 EntryRows scoreRows(const Writers& w, const scores::ScoreRecord& record)
 {
-    EntryRows rows;
-    if (w.wantsBoardRows())
-        rows.board = prepareScoreRow(record, w.boardRows);
-    if (w.wantsWebRows())
-        rows.web = prepareScoreRow(record, Writers::kWebRows);
-    return rows;
+    return {w.wantsBoardRows() ? prepareScoreRow(record, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareScoreRow(record, Writers::kWebRows) : Row()};
 }
 
 EntryRows listRows(const Writers& w, const scores::WordScoreEntry& entry, ListKind kind)
 {
-    EntryRows rows;
-    if (w.wantsBoardRows())
-        rows.board = prepareRow(entry, kind, w.boardRows);
-    if (w.wantsWebRows())
-        rows.web = prepareRow(entry, kind, Writers::kWebRows);
-    return rows;
+    return {w.wantsBoardRows() ? prepareRow(entry, kind, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareRow(entry, kind, Writers::kWebRows) : Row()};
 }
 
 // A row to the plain-text and ANSI writers and the web page.
