@@ -14,7 +14,7 @@ bool formatNamed(std::string_view name, Format& format)
     else if (name == "ansi")
         format = Format::Ansi;
     else if (name == "text")
-        format = Format::Text;
+        format = Format::Plain;
     else
         return false;
     return true;

@@ -2,12 +2,15 @@
 // bulletin from other bytes before libansilove draws it.
 #pragma once
 
+#include "bulletins/formats.h"
+
 #include <string>
 #include <string_view>
 
 namespace preview {
 
-enum class Format { Rip, Ansi, Text };
+// The bulletins' own three formats.
+using Format = bulletins::Format;
 
 // The most lines an ANSI or plain-text bulletin may fill on an 80-column
 // terminal. A bulletin fills about 55; the picture of a file taller than
