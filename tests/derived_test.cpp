@@ -242,6 +242,15 @@ TEST(MadeFiles, TheUtf8TwinIsEachByteAsItsCharacter)
     platform::StringSink box;
     ASSERT_TRUE(bulletins::writeUtf8("\xC9\xCD\xBB\xB3\xB0\xFF\r\n\x1B[0m", box));
     EXPECT_EQ(box.bytes, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x94\x82\xE2\x96\x91\xC2\xA0\r\n\x1B[0m");
+    // One box character at each place of a run of ASCII, which goes
+    // across eight bytes at a time.
+    for (std::size_t at = 0; at < 19; ++at) {
+        std::string text(19, 'a');
+        text[at] = '\xB3';
+        platform::StringSink one;
+        ASSERT_TRUE(bulletins::writeUtf8(text, one));
+        EXPECT_EQ(one.bytes, std::string(at, 'a') + "\xE2\x94\x82" + std::string(18 - at, 'a')) << at;
+    }
 #ifdef HAVE_ICONV
     const std::string expected = libraryUtf8(all);
     if (expected.empty())
