@@ -28,13 +28,6 @@ struct Pieces {
         if (!bytes.empty() && count < kMost)
             piece[count++] = bytes;
     }
-    std::size_t size() const
-    {
-        std::size_t n = 0;
-        for (int i = 0; i < count; ++i)
-            n += piece[i].size();
-        return n;
-    }
 };
 
 Pieces piecesOf(const KeptBulletin& b, Format format, const FileForm& form)

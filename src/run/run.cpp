@@ -253,8 +253,11 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.utf8 = o.plan.utf8;
         form.sauce = settings.sauce ? &sauce : nullptr;
         const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
-        // A failed write stays with the file: putInPlace() reports it.
-        bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file);
+        // A failed write stays with the file: putInPlace() reports it. The
+        // file is made in memory first, which alone can fail before it.
+        if (!bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file) &&
+            o.file.error().empty())
+            return reportWriteFailure(o, std::strerror(ENOMEM));
     }
     return true;
 }
