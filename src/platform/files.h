@@ -78,6 +78,12 @@ public:
     // of these but the machine's trouble (an I/O error, no descriptor or
     // memory left).
     bool open(const char* path, Sharing sharing, Accept accept = Accept::AnyFile);
+#ifndef _WIN32
+    // As open(), for the file name in the open directory directory, never
+    // through a symbolic link at name: the directory judged is the one
+    // read in.
+    bool openIn(std::intptr_t directory, const char* name, Sharing sharing, Accept accept = Accept::AnyFile);
+#endif
     bool failedForTheMachine() const { return machineFailure_; }
     bool isOpen() const { return handle_ != kClosed; }
     // The host's handle while open, to look at the very file read.
@@ -85,8 +91,9 @@ public:
     // Reads until n bytes came or the file ended: the count delivered, 0 at
     // the end. -1 on a read error (error() says why), or when not open.
     long read(char* buf, std::size_t n) override;
-    // Back to byte 0; nothing when not open.
-    void rewind();
+    // Back to byte 0: false, with error() saying why, when the position
+    // could not be set; nothing when not open.
+    bool rewind();
     // Nothing when not open.
     void close();
     // The system's reason for the last failed open or read; empty if none.
