@@ -26,13 +26,14 @@ umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
 # What the FUSE case changes is put back whatever happens: its mount, and
 # /etc/fuse.conf byte for byte, with its owner, mode and times.
-fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount=
+fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount= decoys=()
 # Only this shell cleans up: a child forked for a command in the
 # background is a copy of this shell, trap included, until it execs, and a
 # signal meant for the command would run this mid-run.
 cleanup() {
     [ "$BASHPID" = "$$" ] || return 0
     [ -n "$fuse_mount" ] && umount -l "$fuse_mount" 2>/dev/null
+    for d in "${decoys[@]}"; do umount -l "$d" 2>/dev/null; done
     if [ "$fuse_conf_changed" = made ]; then
         rm -f "$fuse_conf"
     elif [ "$fuse_conf_changed" = appended ]; then
@@ -88,7 +89,8 @@ refused() {
     before=$(snapshot)
     run root "$dir" "$@"
     [ "$(status)" = 1 ] || fail "$name: exit $(status)"
-    [ "$(cat "$work/log/err")" = "$expected" ] || fail "$name: message $(cat "$work/log/err")"
+    # (strace's own words on what it traces left out)
+    [ "$(grep -v '^strace: ' "$work/log/err")" = "$expected" ] || fail "$name: message $(cat "$work/log/err")"
     [ "$(snapshot)" = "$before" ] || fail "$name: files changed: $(diff <(echo "$before") <(snapshot) | head -5)"
     [ "$(cat "$secret")" = "root's own" ] || fail "$name: the root-only file was written"
 }
@@ -303,7 +305,54 @@ fuse_case() {
         "plorgraf: Error Opening $mnt/link/S.TXT file for Output ...... Aborting! ($link_refusal)" "$game" "$etc/fused.CFG"
     run root "$game" --check "$etc/fused.CFG"
     [ "$(status)" = 1 ] && grep -q -F "$link_refusal" "$work/log/out" || fail "the check of a link on a FUSE mount: $(cat "$work/log/out")"
+    # Where the mount table cannot be read, nobody can be told to have
+    # mounted the file system: a root run trusts nothing on it.
+    if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
+        local saved=("${emu[@]}")
+        emu=(strace -f -qqq -o /dev/null -P /proc/self/mountinfo -e trace=openat -e inject=openat:error=EACCES
+             env ASAN_OPTIONS=detect_leaks=0)
+        refused "a FUSE mount whose mounter the unreadable mount table cannot tell" \
+            "plorgraf: $mnt/P.CFG: who mounted the FUSE file system of $mnt cannot be told (/proc/self/mountinfo cannot be read: Permission denied); a run as root trusts no path it cannot judge" \
+            "$game" "$mnt/P.CFG"
+        refused "a link on a FUSE mount whose mounter the unreadable mount table cannot tell" \
+            "plorgraf: Error Opening $mnt/link/S.TXT file for Output ...... Aborting! ($mnt/link is a symbolic link in a directory of a FUSE file system whose mounter cannot be told (/proc/self/mountinfo cannot be read: Permission denied); a run as root follows no such link)" \
+            "$game" "$etc/fused.CFG"
+        emu=("${saved[@]}")
+    else
+        echo "skipped: an unreadable mount table (needs strace, and the build machine's own program)"
+    fi
     umount "$mnt" && fuse_mount=
+    # The same mount on a line of the mount table longer than any buffer
+    # (a mount point and a source of 4,000 characters, a subtype of as
+    # many), and after 64 mounts of the game's user's that come before it
+    # in the table. The long mount point is the runs' current directory.
+    local deep=$game/d far=$game/m long
+    long=$(head -c 200 /dev/zero | tr '\0' d)
+    for ((i = 0; i < 20; i++)); do deep=$deep/$long far=$far/$long; done
+    mkdir -p "$deep" "$far" && cp -a "$real"/. "$game"/PLORIX.* "$game"/*.DAT "$deep" &&
+        chown -R nobody:nogroup "$game/d" "$game/m"
+    long=$(head -c 4000 /dev/zero | tr '\0' x)
+    as_game() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+    as_game bindfs -u root -g root -o "allow_other,subtype=$long" "$deep" "$far" && fuse_mount=$far
+    [ "$(grep -F "$far" /proc/self/mountinfo | wc -c)" -gt 12000 ] || fail "the long mount's line is short"
+    config NONE link/S.TXT NONE >"$etc/fused-here.CFG"
+    refused "a configuration on a FUSE mount with a long line in the mount table" \
+        "$(steered P.CFG "$who" "it is in nobody's directory" "$says" "$runas")" "$far" P.CFG
+    refused "a link on a FUSE mount with a long line in the mount table" \
+        "plorgraf: Error Opening link/S.TXT file for Output ...... Aborting! (link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+        "$far" "$etc/fused-here.CFG"
+    umount "$far" && fuse_mount=
+    for ((i = 1; i <= 64; i++)); do
+        mkdir "$game/decoy$i" && chown nobody:nogroup "$game/decoy$i"
+        as_game bindfs "$real" "$game/decoy$i" && decoys+=("$game/decoy$i")
+    done
+    [ ${#decoys[@]} -eq 64 ] || fail "only ${#decoys[@]} of 64 decoy mounts"
+    as_game bindfs -u root -g root -o allow_other "$real" "$mnt" && fuse_mount=$mnt
+    refused "a configuration on the 65th FUSE mount of the game's user" \
+        "$(steered "$mnt/P.CFG" "$who" "it is in nobody's directory" "$says" "$runas")" "$game" "$mnt/P.CFG"
+    umount "$mnt" && fuse_mount=
+    for d in "${decoys[@]}"; do umount "$d"; done
+    decoys=()
 }
 fuse_case
 
