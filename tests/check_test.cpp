@@ -220,6 +220,15 @@ TEST(Check, TyposAreFoundOnTheirLinesAndNothingIsWritten)
          {"C.CFG:4: ripPath: the run cannot write OLD.TXT: it names the same file as line 2 (ansiPath)" +
           stops("OLD.TXT")},
          1, 1},
+        // As DOS took them, on every file system.
+        {"one file in two cases", fixtures::configFile("S.ANS", "s.ans", "NONE"),
+         {"C.CFG:3: plainPath: the run cannot write s.ans: it names the same file as line 2 (ansiPath) (names that "
+          "differ only in the case of their letters are one file)" + stops("s.ans")},
+         1, 1},
+        {"a score file in another case", fixtures::configFile("S.ANS", "plorix.scr", "NONE"),
+         {"C.CFG:3: plainPath: the run cannot write plorix.scr: plorix.scr is one of the game's files (names that "
+          "differ only in the case of their letters are one file)" + stops("plorix.scr")},
+         1, 1},
         {"a score file", fixtures::configFile("S.ANS", "PLORIX.SCR", "NONE"),
          {"C.CFG:3: plainPath: the run cannot write PLORIX.SCR: PLORIX.SCR is one of the game's files" +
           stops("PLORIX.SCR")},

@@ -29,7 +29,7 @@ plain_build() { ! grep -qa __asan_init "$bin" || skip "calls counted on a saniti
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
-mounts=()
+mounts=() loops=()
 # Only this shell cleans up: a child forked for a command in the
 # background (the runs the stop case sends SIGTERM) is a copy of this
 # shell, trap included, until it execs, and a signal that reaches it there
@@ -37,6 +37,7 @@ mounts=()
 cleanup() {
     [ "$BASHPID" = "$$" ] || return 0
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -657,34 +658,61 @@ syncs)
     ;;
 
 case)
-    # On a file system that folds case, two spellings are one file.
-    need_root
-    need mkfs.vfat dosfstools
+    # Names that differ only in case are one file, as DOS took them: on a
+    # file system that folds case (exFAT through FUSE, whose inodes cannot
+    # tell two spellings apart, FAT, a case-folding ext4 directory), and,
+    # where none can be mounted here, on the file system the test runs on.
     mkdir fat
-    head -c 8M /dev/zero >fat.img
     here=fat
-    if mkfs.vfat fat.img >/dev/null 2>&1 && mount -o loop fat.img fat 2>/dev/null; then
+    # (exfat-fuse run by root mounts a block device: the image's loop device)
+    if [ "$(id -u)" -eq 0 ] && command -v mount.exfat-fuse >/dev/null && command -v mkfs.exfat >/dev/null &&
+        [ -c /dev/fuse ] && head -c 8M /dev/zero >fat.img && mkfs.exfat fat.img >/dev/null 2>&1 &&
+        loop=$(losetup -f --show fat.img 2>/dev/null) && loops+=("$loop") &&
+        mount.exfat-fuse -o "allow_other,uid=$(id -u nobody),gid=$(id -g nobody)" "$loop" fat >/dev/null 2>&1; then
         mounts+=("$work/fat")
-    elif command -v mkfs.ext4 >/dev/null && mkfs.ext4 -q -F -O casefold fat.img 2>/dev/null &&
-        mount -o loop fat.img fat 2>/dev/null; then
+        echo "on exFAT through FUSE"
+    elif [ "$(id -u)" -eq 0 ] && command -v mkfs.vfat >/dev/null && head -c 8M /dev/zero >fat.img &&
+        mkfs.vfat fat.img >/dev/null 2>&1 && mount -o loop,umask=000 fat.img fat 2>/dev/null; then
+        mounts+=("$work/fat")
+        echo "on FAT"
+    elif [ "$(id -u)" -eq 0 ] && command -v mkfs.ext4 >/dev/null && mkfs.ext4 -q -F -O casefold fat.img 2>/dev/null &&
+        mount -o loop fat.img fat 2>/dev/null && mkdir fat/folded && chattr +F fat/folded 2>/dev/null; then
         mounts+=("$work/fat")
         here=fat/folded
-        mkdir "$here" && chattr +F "$here" 2>/dev/null || skip "the kernel's ext4 does not fold case"
+        echo "on a case-folding ext4 directory"
     else
-        skip "no file system that folds case can be mounted here (the kernel has neither vfat nor ext4 casefold, or no loop device)"
+        echo "no file system that folds case can be mounted here (needs root with exfat-fuse, vfat or ext4 casefold): the rule on this one"
     fi
     cp PLORIX.SCR PALLTIME.DAT WORDHIGH.DAT "$here"
+    # As root the runs are the game's user's, in a directory of theirs.
+    run=("$bin")
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+        chown nobody:nogroup "$here" 2>/dev/null
+        run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$bin")
+    fi
     cd "$here" || exit 1
+    note='(names that differ only in the case of their letters are one file)'
     config S.ANS s.ans NONE
     month x
-    "$bin" >/dev/null 2>err
-    [ $? -eq 1 ] && grep -q 's.ans names the same file as S.ANS' err || fail "S.ANS and s.ans: $(cat err)"
-    [ -e S.ANS ] && fail "S.ANS and s.ans: a bulletin was made"
-    rm PLORIX.SCR
+    "${run[@]}" >/dev/null 2>err
+    [ $? -eq 1 ] && grep -q -x -F "plorgraf: Error Opening s.ans file for Output ...... Aborting! (s.ans names the same file as S.ANS $note)" err ||
+        fail "S.ANS and s.ans: $(cat err)"
+    ls | grep -qi '^s\.ans$' && fail "S.ANS and s.ans: a bulletin was made"
+    "${run[@]}" --check >out.txt 2>&1
+    grep -q -F "plainPath: the run cannot write s.ans: it names the same file as line 1 (ansiPath) $note" out.txt ||
+        fail "the check of S.ANS and s.ans: $(cat out.txt)"
+    # A bulletin spelt as a score file, not there and there: never written.
+    # (Not there first: FUSE keeps a spelling it was asked about a moment.)
+    before=$(md5sum <PLORIX.SCR)
     config plorix.scr NONE NONE
-    "$bin" >/dev/null 2>err
-    [ $? -eq 1 ] && grep -q "plorix.scr is one of the game's files" err || fail "plorix.scr: $(cat err)"
-    [ -e PLORIX.SCR ] && fail "plorix.scr: the game's file was made"
+    for there in no yes; do
+        [ "$there" = no ] && rm PLORIX.SCR
+        [ "$there" = yes ] && cp "$work/PLORIX.SCR" .
+        "${run[@]}" >/dev/null 2>err
+        [ $? -eq 1 ] && grep -q -F "plorix.scr is one of the game's files $note" err || fail "plorix.scr ($there): $(cat err)"
+        [ "$there" = no ] && ls | grep -qi '^plorix\.scr$' && fail "plorix.scr: the game's file was made"
+    done
+    [ "$(md5sum <PLORIX.SCR)" = "$before" ] || fail "the game's PLORIX.SCR changed"
     cd "$work" || exit 1
     finish
     ;;

@@ -114,7 +114,8 @@ struct FilePlace {
     std::uint64_t inode = 0;    // of the directory
     Path name;
     // The directory's file system takes names that differ only in case for
-    // one name (FAT, exFAT, a case-folding ext4 directory, Windows).
+    // one name (FAT, exFAT, a case-folding ext4 directory, Windows). The
+    // run takes them for one name everywhere (samePlace).
     bool foldsCase = false;
     // The names given to the file system lose their trailing blanks and
     // dots: Windows opens "S.ANS", "S.ANS." and "S.ANS  " as one file.
@@ -131,10 +132,14 @@ FilePlace placeOf(const char* path);
 // before them cost one look at the file each.
 void placesOf(const char* const* paths, int n, FilePlace* places);
 // True when both name one file: the same directory and name (spelt in
-// another case, where the directory folds case, and with trailing blanks
-// and dots, where the names lose them), or the same existing file under
-// two names.
+// another case of the letters A to Z, as DOS took them, on every file
+// system; with trailing blanks and dots, where the names lose them), or
+// the same existing file under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
+// True when they are one file for their names alone, spelt in two cases.
+bool differInCaseOnly(const FilePlace& a, const FilePlace& b);
+// What a message adds when they do.
+constexpr const char* kCaseNote = " (names that differ only in the case of their letters are one file)";
 
 // What a bulletin is opened for. Checking opens it as a run would and
 // tells the same failures, but changes nothing and stands in no run's way:

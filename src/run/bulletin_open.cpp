@@ -73,6 +73,8 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
             reason.append(path).append(" names the same file as ").append(plans[e].path);
+            if (platform::differInCaseOnly(place, earlier.place()))
+                reason.append(platform::kCaseNote);
             if (sameAs != nullptr)
                 *sameAs = e;
         }
@@ -83,8 +85,11 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
             *errorCode = file.errorCode();
     }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
-        if (platform::samePlace(place, game.places[g]))
+        if (platform::samePlace(place, game.places[g])) {
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+            if (platform::differInCaseOnly(place, game.places[g]))
+                reason.append(platform::kCaseNote);
+        }
     }
     return reason;
 }

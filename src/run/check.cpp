@@ -88,8 +88,11 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         if (sameAs >= 0 && !web && whole(i) && whole(sameAs)) {
             const int first = plans[sameAs].bulletin;
             p.append(": the run cannot write ").append(path).append(": it names the same file as line ");
-            p.appendNumber(loaded.lines[first].line).append(" (").append(config::settingName(first + 1));
-            p.append("); it stops with \"").append(openFailureMessage(path, "Output")).append('"');
+            p.appendNumber(loaded.lines[first].line).append(" (").append(config::settingName(first + 1)).append(')');
+            if (platform::differInCaseOnly(files[i].isOpen() ? files[i].place() : platform::placeOf(path.c_str()),
+                                           files[sameAs].place()))
+                p.append(platform::kCaseNote);
+            p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
             report.problem(configPath, loaded.lines[setting].line, p.view());
             continue;
         }
