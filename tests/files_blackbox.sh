@@ -452,6 +452,34 @@ scores)
     strace -f -qq -o /dev/null -P PLORIX.SCR -e trace=openat -e inject=openat:error=EACCES "$bin" >out.txt 2>err
     status=$?
     [ "$status" -eq 0 ] && grep -q 'Error Opening Score Data File PLORIX.SCR' out.txt || fail "EACCES: exit $status, $(cat out.txt err)"
+    # A read or the lists' rewind (for the RIPscrip bulletin's second
+    # reading) that fails fails the run, as a failed open does.
+    before=$(set_of)
+    for fault in PLORIX.MB4:read PALLTIME.DAT:read PLORIX.SCR:read WORDHIGH.DAT:read PLORIX.SCR:lseek \
+                 WORDHIGH.DAT:lseek; do
+        file=${fault%:*} call=${fault#*:}
+        strace -f -qq -o /dev/null -P "$file" -e trace="$call" -e inject="$call:error=EIO" "$bin" >out.txt 2>err.all
+        status=$?
+        grep -v '^strace: ' err.all >err
+        [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "EIO at $call of $file: exit $status, $(cat err)"
+        [ "$(cat err)" = "plorgraf: Error Reading Score Data File $file ...... Aborting! (Input/output error)" ] ||
+            fail "EIO at $call of $file: $(cat err)"
+    done
+    # The old files, swapped out under temporary names, that cannot be
+    # removed: the run has put the new set in place, and names each one;
+    # the next run removes them.
+    want_new=$(reference new)
+    strace -f -qq -o /dev/null -e trace=unlinkat -e inject=unlinkat:error=EIO "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_new" ] || fail "EIO at the last unlinks: exit $status, $(cat err)"
+    left=$(leftovers)
+    [ "$(echo "$left" | wc -w)" -eq 3 ] || fail "EIO at the last unlinks: left $left"
+    for f in $left; do
+        grep -q -x -F "plorgraf: out/$f could not be removed (Input/output error): a file this run left, which no caller reads; a run of its owner's in that directory removes it" err ||
+            fail "EIO at the last unlinks: $f not named: $(cat err)"
+    done
+    [ "$(wc -l <err)" -eq 3 ] || fail "EIO at the last unlinks: $(cat err)"
+    "$bin" >/dev/null 2>err && [ -z "$(leftovers)" ] || fail "the run after: left $(leftovers), $(cat err)"
     finish
     ;;
 

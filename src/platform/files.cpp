@@ -154,6 +154,19 @@ bool BulletinFile::fail(std::string_view why, int code)
     return false;
 }
 
+Message BulletinFile::leftover() const
+{
+    Message m;
+    if (r_.leftover.empty())
+        return m;
+#ifndef _WIN32
+    if (directoryPath_ != ".")
+        m.append(directoryPath_).append(directoryPath_ == "/" ? "" : "/");
+#endif
+    m.append(r_.leftover.name).append(" could not be removed (").append(r_.leftover.why);
+    return m.append("): a file this run left, which no caller reads; a run of its owner's in that directory removes it");
+}
+
 void BulletinFile::discard()
 {
     discardOutput(r_, hostFileSystem());

@@ -193,6 +193,10 @@ public:
     static bool putInPlace(BulletinFile* const* files, int n, int& failed);
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
+    // A file of this output's that a removal could not remove (its old
+    // file swapped out under a temporary name, or its new one), as the
+    // line that tells the operator of it; empty when there is none.
+    Message leftover() const;
     // The system's reason for the last failure; empty if none.
     const Message& error() const { return r_.error; }
     // The system's error number behind error() (POSIX errno values: ENOENT

@@ -329,6 +329,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 {
     discard();
     r_.error.clear();
+    r_.leftover.clear();
     errorCode_ = 0;
     checking_ = purpose == OpenFor::Checking;
     const auto failErrno = [this] {
@@ -555,7 +556,9 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
             // The new file goes at once; the old one is written in place.
             hostFileSystem().release(r_.file);
             if (r_.temporary.listed) {
-                hostFileSystem().remove(r_.directory, r_.temporary.name.c_str());
+                Message why;
+                if (!hostFileSystem().remove(r_.directory, r_.temporary.name.c_str(), why))
+                    r_.leftover = {r_.temporary.name, why};
                 unlistTemporary(r_.temporary);
             }
             r_.temporary.name.clear();

@@ -125,9 +125,11 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
             return fail(pictures[i], *files[i], "write");
     }
     int failed = 0;
-    if (!platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed))
-        return fail(pictures[failed], *files[failed], "write");
-    return true;
+    const bool put = platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed);
+    for (const platform::BulletinFile* f : files)
+        if (!f->leftover().empty())
+            std::fprintf(stderr, "plorgraf-preview: %s\n", f->leftover().c_str());
+    return put || fail(pictures[failed], *files[failed], "write");
 }
 
 }  // namespace

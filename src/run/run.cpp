@@ -310,6 +310,13 @@ int Run::endRun(int status)
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // A file of the run's own that stays behind is named, whatever the
+    // run's end: nothing else would tell of it.
+    for (int i = 0; i < outputCount_; ++i) {
+        const platform::Message left = outputs_[i].file.leftover();
+        if (!left.empty())
+            platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
+    }
     // Below everything the console shows, where cron mails it: what the
     // check would say of the settings, and a directory without the game.
     if (settingsRead_) {

@@ -22,18 +22,22 @@ public:
     }
     void close() { file_.close(); }
     long read(char* buf, std::size_t n) override;
+    // A rewind that fails makes the next read fail with its reason: the
+    // second reading would otherwise go on from where the first ended
+    // and show no rows, as if the list were empty.
     void rewind() override
     {
         forget();
-        file_.rewind();
+        rewindFailed_ = !file_.rewind();
     }
     const platform::Message& error() const override { return file_.error(); }
     bool failedForTheMachine() const { return file_.failedForTheMachine(); }
 
 private:
-    void forget() { start_ = end_ = 0, atEnd_ = false; }
+    void forget() { start_ = end_ = 0, atEnd_ = false, rewindFailed_ = false; }
 
     platform::InputFile file_;
+    bool rewindFailed_ = false;
     char buffer_[4096];
     std::size_t start_ = 0;
     std::size_t end_ = 0;
@@ -42,6 +46,8 @@ private:
 
 long GameFile::read(char* buf, std::size_t n)
 {
+    if (rewindFailed_)
+        return -1;
     std::size_t got = 0;
     while (got < n) {
         if (start_ == end_) {
