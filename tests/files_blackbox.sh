@@ -607,10 +607,22 @@ check)
     "$bin" --check >"$work/log/out" 2>&1
     grep -q 'out/S.TXT: Held by another program' "$work/log/out" || fail "a held bulletin: $(cat "$work/log/out")"
     exec 7>&-
-    # The check stopped right after each of its opens and reads in turn: a
-    # run meanwhile finds every bulletin, directory and score file free.
+    # So are a held directory and a held all-time file, told from the
+    # kernel's table of locks: the check takes no lock at all, not even for
+    # a moment (in which a run would find it held, or read the all-time
+    # file's default record).
+    flock -n out "$bin" --check >"$work/log/out" 2>&1
+    grep -q 'out/S.ANS: Held by another program' "$work/log/out" || fail "a held directory: $(cat "$work/log/out")"
+    flock -n PALLTIME.DAT "$bin" --check >"$work/log/out" 2>&1
+    grep -q '^PALLTIME.DAT: cannot be opened (Held by another program)' "$work/log/out" ||
+        fail "a held all-time file: $(cat "$work/log/out")"
+    locks=$(strace -f -qq -e trace=flock,fcntl "$bin" --check 2>&1 >/dev/null | grep -c -E 'flock\(|F_SETLK|F_OFD_SETLK')
+    [ "$locks" -eq 0 ] || fail "the check took $locks locks"
+    # The check stopped right after each of its opens, reads and locks in
+    # turn: a run meanwhile finds every bulletin, directory and score file
+    # free, and reads the all-time file.
     runs=0 stops=0 next=new
-    for call in openat read; do
+    for call in openat read flock; do
         strace -qq -o "$work/log/calls" -e trace=$call "$bin" --check >/dev/null
         calls=$(grep -c "^$call(" "$work/log/calls")
         stops=$((stops + calls))
@@ -635,6 +647,7 @@ check)
             [ "$next" = new ] && next=old || next=new
             "$bin" >"$work/log/run" 2>&1 && [ ! -s "$work/log/run" ] ||
                 fail "a run while the check stood at $call $n: $(cat "$work/log/run")"
+            grep -q NoOneYet out/S.TXT && fail "a run while the check stood at $call $n: the all-time default"
             runs=$((runs + 1))
             kill -CONT "$checker"
             wait "$tracer"

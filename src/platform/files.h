@@ -141,11 +141,21 @@ bool differInCaseOnly(const FilePlace& a, const FilePlace& b);
 // What a message adds when they do.
 constexpr const char* kCaseNote = " (names that differ only in the case of their letters are one file)";
 
+// Whether another program holds the open file's lock (the one a run takes
+// on a bulletin, its directory and the all-time file), told without taking
+// it, so that a run at that moment is not stood in the way of: from the
+// kernel's table of locks. Unknown where the table cannot be read (no
+// /proc, Windows).
+enum class Holding { Free, Held, Unknown };
+Holding heldByAnotherProgram(std::intptr_t handle);
+// Whether that table can be read here.
+bool lockTableReadable();
+
 // What a bulletin is opened for. Checking opens it as a run would and
 // tells the same failures, but changes nothing and stands in no run's way:
 // no new file is made (whether the directory takes one is asked of the
-// system instead), nothing is removed, and every lock is taken and at once
-// released, only to tell whether another program holds it.
+// system instead), nothing is removed, and no lock is taken: whether
+// another program holds one is told by heldByAnotherProgram().
 enum class OpenFor { Writing, Checking };
 
 // A bulletin of the run. It is opened, and an existing file and its

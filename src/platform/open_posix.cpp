@@ -439,18 +439,21 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         open_ = true;
         return true;
     }
-    // A check only tells whether another program holds it.
+    // A check only tells whether another program holds it, taking no lock.
     Message why;
-    switch (hostFileSystem().lock(r_.old, why)) {
-    case LockResult::Locked:
-        if (checking_)
-            flock(fd, LOCK_UN);
-        break;
-    case LockResult::Held:
-        return fail("Held by another program");
-    case LockResult::Unsupported:
-    case LockResult::Failed:
-        return failErrno();
+    if (checking_) {
+        if (heldByAnotherProgram(r_.old) == Holding::Held)
+            return fail("Held by another program");
+    } else {
+        switch (hostFileSystem().lock(r_.old, why)) {
+        case LockResult::Locked:
+            break;
+        case LockResult::Held:
+            return fail("Held by another program");
+        case LockResult::Unsupported:
+        case LockResult::Failed:
+            return failErrno();
+        }
     }
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
@@ -471,8 +474,9 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 // descriptor's flock would conflict. The run that takes the lock sweeps
 // what killed runs left. A network file system may refuse to lock a
 // directory at all: the run goes on, held off only by the locks on the
-// bulletins. A check takes the lock and lets it go at once, and sweeps
-// nothing; a directory opened as a path only is neither locked nor swept.
+// bulletins. A check takes no lock (it tells whether another program holds
+// one) and sweeps nothing; a directory opened as a path only is neither
+// locked nor swept.
 bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name)
 {
     const BulletinFile* holder = nullptr;
@@ -498,16 +502,15 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
             hostFileSystem().sweep(r_.directory, name, false);
         return true;
     }
-    if (!unlisted_) {
+    if (!unlisted_ && checking_) {
+        if (heldByAnotherProgram(r_.directory) == Holding::Held)
+            return fail("Held by another program");
+    } else if (!unlisted_) {
         Message why;
         switch (hostFileSystem().lock(r_.directory, why)) {
         case LockResult::Locked:
-            if (checking_) {
-                flock(fdOf(r_.directory), LOCK_UN);
-            } else {
-                directoryLocked_ = true;
-                hostFileSystem().sweep(r_.directory, name, true);
-            }
+            directoryLocked_ = true;
+            hostFileSystem().sweep(r_.directory, name, true);
             break;
         case LockResult::Held:
             return fail("Held by another program");

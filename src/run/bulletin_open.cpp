@@ -2,16 +2,12 @@
 
 namespace run {
 
-GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
+GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirectory& gameDirectory)
 {
-    scores::GameFilePath scorePaths[scores::kScoreFileCount];
-    const char* paths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i) {
-        scorePaths[i] = scores::gameFilePath(gameDirectory, static_cast<scores::ScoreFile>(i));
-        paths[i + 1] = scorePaths[i].c_str();
-    }
     GameFilePlaces game;
-    platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
+    game.places[0] = platform::placeOf(configPath);
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        game.places[i + 1] = gameDirectory.placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
     return game;
 }
 

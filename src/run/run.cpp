@@ -54,7 +54,7 @@ public:
         return opened;
     }
     void close(scores::ScoreFile file) override { files_.close(file); }
-    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
+    void readIn(const platform::ReadDirectory& directory) override { files_.readIn(directory); }
     platform::Message machineFault() const override { return files_.machineFault(); }
     bool anyOpened() const { return anyOpened_; }
 
@@ -96,7 +96,8 @@ private:
     config::ConfigResult loaded_;
     bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
     bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
-    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
+    config::Line gameDirectoryName_;  // the configuration's game-directory, when it has one
+    platform::ReadDirectory gameDirectory_;  // where the score files are read
 };
 
 // The settings' problems, one line each on standard error, as the check
@@ -136,17 +137,16 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
     // A game directory that is not there would give bulletins without a
-    // score: the last good ones stay instead.
+    // score: the last good ones stay instead. It is opened once, and the
+    // score files are read in it.
     const config::Line& gameDirectory = loaded.settings.gameDirectory;
-    if (!gameDirectory.empty()) {
-        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
-        if (!why.empty())
-            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
-    }
+    const platform::Message why = gameDirectory_.open(gameDirectory.c_str());
+    if (!why.empty())
+        return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
-    scoreFiles_.readFrom(loaded.settings.gameDirectory);
+    scoreFiles_.readIn(gameDirectory_);
     // The clock is read only for the JSON document, the one file it stamps.
     if (web_.json.enabled())
         web_.runTime = clock_.now();
@@ -176,9 +176,9 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
     }
-    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
     noScoreFileHere_ = noScoreFileIn(game);
-    gameDirectory_ = settings.gameDirectory;
+    gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
@@ -331,7 +331,7 @@ int Run::endRun(int status)
     if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
         platform::Message line(kProgramName);
         line.append(": none of the four score files is in ");
-        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
+        line.append(gameDirectoryName_.empty() ? platform::currentDirectory().view() : gameDirectoryName_.view());
         line.append(", where the run reads them: is it the game's directory?");
         platform::reportOnStandardError(line.c_str());
     }

@@ -15,7 +15,7 @@ constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT
 // are read an entry of 132 or 148 bytes at a time, the file 4 KB at a time.
 class GameFile : public OpenScoreFile {
 public:
-    bool open(ScoreFile which, std::string_view directory)
+    bool open(ScoreFile which, const platform::ReadDirectory& directory)
     {
         forget();
         return openGameFile(file_, which, directory);
@@ -86,11 +86,17 @@ GameFilePath gameFilePath(std::string_view directory, ScoreFile which)
     return path.append(fileName(which));
 }
 
-bool openGameFile(platform::InputFile& file, ScoreFile which, std::string_view directory)
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory)
 {
     const platform::Sharing sharing =
         which == ScoreFile::AllTime ? platform::Sharing::DenyReadWrite : platform::Sharing::DenyNone;
-    return file.open(gameFilePath(directory, which).c_str(), sharing, platform::Accept::RegularFileOnly);
+    return openGameFile(file, which, directory, sharing);
+}
+
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory,
+                  platform::Sharing sharing)
+{
+    return directory.openFile(file, fileName(which), sharing, platform::Accept::RegularFileOnly);
 }
 
 namespace {
@@ -101,7 +107,7 @@ public:
     {
         fault_.clear();
         GameFile& file = files_[static_cast<int>(which)];
-        if (file.open(which, directory_.view()))
+        if (file.open(which, *directory_))
             return &file;
         if (file.failedForTheMachine())
             fault_ = file.error();
@@ -109,10 +115,11 @@ public:
     }
     void close(ScoreFile which) override { files_[static_cast<int>(which)].close(); }
     platform::Message machineFault() const override { return fault_; }
-    void readFrom(std::string_view directory) override { directory_ = directory; }
+    void readIn(const platform::ReadDirectory& directory) override { directory_ = &directory; }
 
 private:
-    platform::Path directory_;
+    const platform::ReadDirectory* directory_ = &currentDirectory_;
+    platform::ReadDirectory currentDirectory_;
     GameFile files_[kScoreFileCount];
     platform::Message fault_;
 };
