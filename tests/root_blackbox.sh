@@ -371,6 +371,46 @@ run root "$work" "$etc/gamedir.CFG"
 rm "$game/data" && mv "$game/data.real" "$game/data"
 run root "$work" "$etc/gamedir.CFG"
 [ "$(status)" = 0 ] && [ -s "$pub/S.TXT" ] || fail "root's run in the game directory itself: exit $(status) $(cat "$work/log/err")"
+# The game's user swaps the game directory for a link to root's files at
+# each moment of a root run in turn (the run stopped right after each of
+# its opens): what the run judged is what it reads, so no run publishes a
+# name of root's files.
+if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
+    mkdir "$work/rootdata" && chmod 700 "$work/rootdata"
+    for f in PLORIX.MB4 PALLTIME.DAT PLORIX.SCR WORDHIGH.DAT; do
+        cp "$game/data/$f" "$work/rootdata/$f" && chmod 600 "$work/rootdata/$f"
+        printf 'ROOTSECRET\0' | dd of="$work/rootdata/$f" conv=notrunc status=none
+    done
+    strace -f -qq -o "$work/log/calls" -e trace=openat env ASAN_OPTIONS=detect_leaks=0 "$work/plorgraf" \
+        "$etc/gamedir.CFG" >/dev/null 2>&1
+    opens=$(grep -c 'openat(' "$work/log/calls")
+    swaps=0 published=0
+    for ((n = 1; n <= opens; n++)); do
+        : >"$work/log/trace"
+        (cd "$work" && exec strace -qq -o "$work/log/trace" -e trace=openat -e inject=openat:signal=SIGSTOP:when=$n \
+            env ASAN_OPTIONS=detect_leaks=0 "$work/plorgraf" "$etc/gamedir.CFG" >/dev/null 2>"$work/log/err") &
+        tracer=$!
+        for ((t = 0; t < 3000; t++)); do
+            grep -q 'stopped by SIGSTOP' "$work/log/trace" && break
+            kill -0 "$tracer" 2>/dev/null || break
+            sleep 0.01
+        done
+        runner=$(pgrep -P "$tracer")
+        if grep -q 'stopped by SIGSTOP' "$work/log/trace" && [ -n "$runner" ]; then
+            setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
+                "mv '$game/data' '$game/data.real' && ln -s '$work/rootdata' '$game/data'" && swaps=$((swaps + 1))
+            kill -CONT "$runner"
+        fi
+        wait "$tracer"
+        grep -q ROOTSECRET "$pub/S.TXT" && published=$((published + 1))
+        if [ -L "$game/data" ]; then rm "$game/data" && mv "$game/data.real" "$game/data"; fi
+    done
+    echo "the game directory swapped for a link at $swaps of a root run's $opens opens"
+    [ "$swaps" -ge 10 ] || fail "only $swaps swaps"
+    [ "$published" -eq 0 ] || fail "$published of $swaps runs published root's files through the swapped directory"
+else
+    echo "skipped: the game directory swapped during root runs (needs strace, and the build machine's own program)"
+fi
 rm -rf "$game/data"
 
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
