@@ -10,14 +10,17 @@
 # one line, exit 1, and leaves every file as it was; the game's user's runs
 # go on as they always did.
 #
-#   tests/root_blackbox.sh PLORGRAF SOURCE-DIR
+#   tests/root_blackbox.sh PLORGRAF SOURCE-DIR [PLORGRAF-PREVIEW]
 #
+# With PLORGRAF-PREVIEW, the preview run as root by the same rules, against
+# the game's user's links and second names.
 # Needs root and setpriv (util-linux); exits 77 (skipped) without them.
 # PLORGRAF_EMULATOR runs a cross-built program (qemu-user); the openat2
 # fallback case needs strace and is left out under an emulator.
 set -u
 bin=$(realpath "$1")
 src=$(realpath "$2")
+preview=${3:+$(realpath "$3")}
 [ "$(id -u)" -eq 0 ] || { echo "SKIPPED: the root cases need root"; exit 77; }
 command -v setpriv >/dev/null || { echo "SKIPPED: setpriv is not installed (Debian: util-linux)"; exit 77; }
 read -r -a emu <<< "${PLORGRAF_EMULATOR:-}"
@@ -412,6 +415,57 @@ else
     echo "skipped: the game directory swapped during root runs (needs strace, and the build machine's own program)"
 fi
 rm -rf "$game/data"
+
+# --- 6. plorgraf-preview as root ---------------------------------------------------
+# The bulletin it reads and the picture it writes, by a root run's rules: in
+# the game's user's directory no link at the name, no file with a second
+# name; through their link, nothing. Root's own link is followed.
+if [ -n "$preview" ]; then
+    cp "$preview" "$work/plorgraf-preview"
+    pics=$work/pics && mkdir "$pics"
+    mkdir "$game/pv" && cp "$work/log/root.TXT" "$game/pv/REAL.TXT" && chown -R nobody:nogroup "$game/pv"
+    ln -sfn "$secret" "$game/pv/S.TXT" && chown -h nobody:nogroup "$game/pv/S.TXT"
+    cp "$secret" "$work/secret2" && chmod 600 "$work/secret2" && ln "$work/secret2" "$game/pv/H.TXT"
+    ln -sfn "$vault" "$game/vault-link" && chown -h nobody:nogroup "$game/vault-link"
+    echo "root's own" >"$vault/V.TXT"
+    ln -sfn "$pics" "$game/pv/pics" && chown -h nobody:nogroup "$game/pv/pics"
+    ln -sfn "$secret" "$game/pv/P.png" && chown -h nobody:nogroup "$game/pv/P.png"
+    previewed() {  # name expected-line bulletin picture
+        local before
+        before=$(snapshot)
+        (cd "$work" && "${emu[@]}" "$work/plorgraf-preview" "$3" "$4" </dev/null >"$work/log/out" 2>"$work/log/err")
+        local st=$?
+        [ "$st" = 1 ] || fail "preview, $1: exit $st"
+        [ "$(cat "$work/log/err")" = "$2" ] || fail "preview, $1: message $(cat "$work/log/err")"
+        [ "$(snapshot)" = "$before" ] || fail "preview, $1: files changed"
+        [ "$(cat "$secret")" = "root's own" ] || fail "preview, $1: the root-only file was written"
+    }
+    link_line="a symbolic link in a directory user nobody may write; a run as root follows no such link"
+    previewed "a link in the game's user's directory" \
+        "plorgraf-preview: cannot open $game/pv/S.TXT ($game/pv/S.TXT is $link_line)" "$game/pv/S.TXT" "$pics/a.png"
+    previewed "a second name in the game's user's directory" \
+        "plorgraf-preview: cannot open $game/pv/H.TXT ($game/pv/H.TXT has 2 names; a run as root reads no file that has other names)" \
+        "$game/pv/H.TXT" "$pics/b.png"
+    previewed "a file through the game's user's link" \
+        "plorgraf-preview: cannot open $game/vault-link/V.TXT ($game/vault-link is $link_line)" \
+        "$game/vault-link/V.TXT" "$pics/c.png"
+    previewed "a picture through the game's user's link" \
+        "plorgraf-preview: cannot create $game/pv/pics/d.png ($game/pv/pics is ${link_line/ in / below })" \
+        "$game/pv/REAL.TXT" "$game/pv/pics/d.png"
+    previewed "a picture over the game's user's link" \
+        "plorgraf-preview: cannot create $game/pv/P.png ($game/pv/P.png is a symbolic link; name the file itself)" \
+        "$game/pv/REAL.TXT" "$game/pv/P.png"
+    # The game's user's own file, and root's link in root's directory.
+    for b in "$game/pv/REAL.TXT" "$etc/pub-link/S.TXT"; do
+        cp "$work/log/root.TXT" "$pub/S.TXT"
+        rm -f "$pics/ok.png"
+        (cd "$work" && "${emu[@]}" "$work/plorgraf-preview" "$b" "$pics/ok.png" >/dev/null 2>"$work/log/err") &&
+            [ -s "$pics/ok.png" ] || fail "preview of $b as root: $(cat "$work/log/err")"
+    done
+    rm -f "$work/secret2"
+else
+    echo "skipped: plorgraf-preview as root (not built)"
+fi
 
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -18,6 +18,7 @@
 // descriptor the walk ends with.
 #include "platform/ownership.h"
 #include "platform/ownership_posix.h"
+#include "platform/posix_io.h"
 #include "platform/root_rules.h"
 
 #include <algorithm>
@@ -349,6 +350,51 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& er
         why = std::strerror(error);
         return -1;
     }
+}
+
+// A file root reads in a directory another user may change the names of
+// (or whose file system's mounter cannot be told) is read only as the
+// file it is there: never through a link at its name, never one with
+// other names, which that user could have made for a file of root's.
+Message openToRead(InputFile& file, const char* path)
+{
+    posix::SplitPath p;
+    if (!runsAsRoot() || !posix::split(path, p)) {
+        file.open(path, Sharing::DenyNone);
+        return {};
+    }
+    Message why;
+    int error = 0;
+    Directory dir;
+    dir.fd = static_cast<int>(openBulletinDirectory(p.directory.c_str(), why, error));
+    if (dir.fd < 0)
+        return why;
+    struct stat entry;
+    if (fstat(dir.fd, &dir.status) != 0)
+        return std::strerror(errno);
+    dir.mounter = posix::onFuse(dir.fd) ? posix::fuseMounter(dir.status.st_dev) : Mounter();
+    const bool there = fstatat(dir.fd, p.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+    const Changer by = replacerIn(dir, there ? entry.st_uid : 0);
+    if (!unjudged(dir) && !by.any()) {
+        // Root's own directory: what root put there, links too.
+        file.open(path, Sharing::DenyNone);
+        return {};
+    }
+    const Message whose = unjudged(dir) ? Message("of a FUSE file system whose mounter cannot be told (")
+                                              .append(dir.mounter.why).append(')')
+                                        : Message(posix::whoOf(by)).append(" may write");
+    if (there && S_ISLNK(entry.st_mode)) {
+        return Message(path).append(" is a symbolic link in a directory ").append(whose)
+            .append("; a run as root follows no such link");
+    }
+    if (!file.openIn(dir.fd, p.name.c_str(), Sharing::DenyNone))
+        return {};
+    struct stat held;
+    if (fstat(static_cast<int>(file.handle()), &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink > 1) {
+        file.close();
+        return otherNamesReason(path, static_cast<unsigned long>(held.st_nlink), "reads");
+    }
+    return {};
 }
 
 }  // namespace platform
