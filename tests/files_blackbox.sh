@@ -108,6 +108,17 @@ access)
     grep -q -x -F 'plorgraf: Error Opening out/S.RIP file for Output ...... Aborting! (the directory out refuses new files: Permission denied)' err ||
         fail "new bulletin in an unwritable directory: $(cat err)"
 
+    # The set-ID bits of a replaced bulletin are kept, though the new
+    # file's writes by a user (not root) clear them.
+    rm -rf out && mkdir out && chmod 777 out
+    month old && "$bin" >/dev/null && chown nobody:nogroup out/S.ANS out/S.TXT out/S.RIP
+    chmod 6755 out/S.ANS && chmod 4755 out/S.TXT && chmod 2755 out/S.RIP
+    ino=$(stat -c %i out/S.ANS)
+    month new && as_nobody "$bin" >/dev/null 2>err || fail "set-ID bits: $(cat err)"
+    [ "$(stat -c %a out/S.ANS out/S.TXT out/S.RIP | paste -s -d ' ')" = "6755 4755 2755" ] && [ "$(set_of)" = "$want_new" ] ||
+        fail "set-ID bits: $(stat -c %a out/S.ANS out/S.TXT out/S.RIP | paste -s -d ' ')"
+    [ "$(stat -c %i out/S.ANS)" != "$ino" ] || fail "set-ID bits: S.ANS was written in place, not replaced"
+
     # A sticky directory of root's: S.ANS belongs to daemon but nobody may
     # write it; S.TXT and S.RIP are nobody's own.
     rm -rf out && mkdir out && chmod 1777 out
@@ -210,6 +221,16 @@ os.execvp(sys.argv[1], sys.argv[1:])' strace -f -qq -e trace=rt_sigprocmask,rena
             last=$(printf '%s\n' "$masks" | grep rt_sigprocmask | tail -1)
             [ "$last" = "rt_sigprocmask(SIG_SETMASK, [INT USR1], NULL, 8) = 0" ] ||
                 fail "a run with the fault $fault ends with the mask $last"
+        done
+        # An ignored SIGHUP (nohup) stays ignored: one that comes while the
+        # names change, or once the bulletins are in place, ends no run.
+        for call in renameat2 unlinkat; do
+            month b && "$bin" >/dev/null && month a
+            (trap '' HUP && exec strace -f -qq -o /dev/null -e trace=$call -e inject=$call:signal=SIGHUP:when=1 \
+                "$bin") >/dev/null 2>err
+            status=$?
+            [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_a" ] && [ -z "$(leftovers)" ] ||
+                fail "an ignored SIGHUP at $call: exit $status, $(cat err), left $(leftovers)"
         done
     else
         echo "skipped: the mask at the end of a run (strace is not installed; Debian: strace)"
@@ -540,10 +561,18 @@ inplace)
     # disk is found before it is touched.
     need_root
     need setpriv util-linux
+    want_ans=$(reference new | cut -d' ' -f1)
     chown nobody:nogroup . out
     config out/S.ANS NONE NONE
     month old && as_nobody "$bin" >/dev/null
     as_nobody ln out/S.ANS out/OTHER.ANS
+    # Over a longer file: the bulletin is cut to its own length, whole,
+    # under both names.
+    as_nobody sh -c 'head -c 100000 /dev/urandom >out/S.ANS'
+    month new && as_nobody "$bin" >/dev/null 2>err || fail "in place over a longer file: $(cat err)"
+    [ "$(hashes out/S.ANS out/OTHER.ANS)" = "$want_ans $want_ans" ] && [ "$(stat -c %h out/S.ANS)" = 2 ] ||
+        fail "in place over a longer file: $(stat -c '%s %h' out/S.ANS), not the new bulletin whole"
+    month old && as_nobody "$bin" >/dev/null
     before=$(hashes out/S.ANS)
     month new
     (ulimit -f 4 && as_nobody "$bin" >/dev/null 2>err)
