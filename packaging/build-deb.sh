@@ -10,7 +10,8 @@
 # (dpkg --add-architecture ARCHITECTURE; apt-get update; apt-get install
 # libc6-dev:ARCHITECTURE), without the plorgraf-preview package. The sources are the files git tracks, or the
 # tree without its build directories where there is no git. The packages
-# end up in OUT, with the build's log OUT/build.log.
+# end up in OUT, with the build's log OUT/build.log; when the build fails,
+# the output of every test that failed in it is printed.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: packaging/build-deb.sh OUT [ARCHITECTURE] [dpkg-buildpackage options]}
@@ -36,7 +37,14 @@ options=(-us -uc -b)
 # plorgraf-preview is built for the build machine only (debian/rules).
 [ -z "$architecture" ] || options+=(-a "$architecture" --build-profiles=pkg.plorgraf.nopreview)
 if ! (cd "$source_dir" && dpkg-buildpackage "${options[@]}" "$@") > "$out/build.log" 2>&1; then
-    tail -n 60 "$out/build.log"
+    # Where the build got as far as its tests, what they printed (every
+    # failing test's own output, which debian/rules keeps) but the lines
+    # of tests that passed; otherwise the end of the log.
+    if grep -q '^Test project ' "$out/build.log"; then
+        sed -n '/^Test project /,$p' "$out/build.log" | grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$'
+    else
+        tail -n 60 "$out/build.log"
+    fi
     echo "packaging/build-deb.sh: dpkg-buildpackage ${options[*]} $* failed; the whole log is $out/build.log" >&2
     exit 1
 fi
