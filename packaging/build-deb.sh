@@ -37,14 +37,15 @@ options=(-us -uc -b)
 # plorgraf-preview is built for the build machine only (debian/rules).
 [ -z "$architecture" ] || options+=(-a "$architecture" --build-profiles=pkg.plorgraf.nopreview)
 if ! (cd "$source_dir" && dpkg-buildpackage "${options[@]}" "$@") > "$out/build.log" 2>&1; then
-    # Where the build got as far as its tests, what they printed (every
-    # failing test's own output, which debian/rules keeps) but the lines
-    # of tests that passed; otherwise the end of the log.
-    if grep -q '^Test project ' "$out/build.log"; then
-        sed -n '/^Test project /,$p' "$out/build.log" | grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$'
-    else
-        tail -n 60 "$out/build.log"
-    fi
+    # The output of every test that failed (ctest --verbose writes each
+    # line of a test's output after its number: "58: [  FAILED  ] ..."),
+    # then the end of the log.
+    failed=$(sed -n '/^The following tests FAILED:/,$s/^[[:space:]]*\([0-9][0-9]*\) - .*/\1/p' "$out/build.log")
+    for n in $failed; do
+        echo "--- the output of test $n:"
+        grep "^$n: " "$out/build.log"
+    done
+    tail -n 60 "$out/build.log"
     echo "packaging/build-deb.sh: dpkg-buildpackage ${options[*]} $* failed; the whole log is $out/build.log" >&2
     exit 1
 fi
