@@ -657,7 +657,10 @@ check)
         stops=$((stops + calls))
         for ((n = 1; n <= calls; n++)); do
             : >"$work/log/trace"
-            strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
+            # (In a session of its own: a stopped process in the script's
+            # process group gets the kernel's SIGHUP when the group is
+            # orphaned, as it can be under a test runner.)
+            setsid strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
                 "$bin" --check >"$work/log/out" 2>&1 &
             tracer=$!
             for ((t = 0; t < 3000; t++)); do

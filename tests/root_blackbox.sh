@@ -390,7 +390,9 @@ if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
     swaps=0 published=0
     for ((n = 1; n <= opens; n++)); do
         : >"$work/log/trace"
-        (cd "$work" && exec strace -qq -o "$work/log/trace" -e trace=openat -e inject=openat:signal=SIGSTOP:when=$n \
+        # (In a session of its own, so that no orphaned process group's
+        # SIGHUP reaches the stopped run.)
+        (cd "$work" && exec setsid strace -qq -o "$work/log/trace" -e trace=openat -e inject=openat:signal=SIGSTOP:when=$n \
             env ASAN_OPTIONS=detect_leaks=0 "$work/plorgraf" "$etc/gamedir.CFG" >/dev/null 2>"$work/log/err") &
         tracer=$!
         for ((t = 0; t < 3000; t++)); do
