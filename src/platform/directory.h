@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/files.h"
 #include "platform/handle.h"
@@ -36,7 +39,11 @@ public:
 private:
     bool open_ = false;
     std::intptr_t handle_ = kClosed;  // POSIX: its descriptor, or the current directory's
-    Path path_;                       // Windows: its path
+#ifdef _WIN32
+    Path path_;  // its path
+#else
+    struct stat status_ {};  // its identity, for the places of its files
+#endif
 };
 
 }  // namespace platform

@@ -16,7 +16,7 @@ Message ReadDirectory::open(const char* path)
     close();
     if (*path == '\0') {
         handle_ = AT_FDCWD;
-        open_ = true;
+        open_ = fstatat(AT_FDCWD, ".", &status_, 0) == 0;
         return {};
     }
     // A run as root reads the score files only from a directory reached
@@ -44,7 +44,9 @@ Message ReadDirectory::open(const char* path)
             return std::strerror(errno);
     }
     handle_ = fd;
-    open_ = true;
+    open_ = fstat(fd, &status_) == 0;
+    if (!open_)
+        return std::strerror(errno);
     return {};
 }
 
@@ -64,12 +66,12 @@ bool ReadDirectory::openFile(InputFile& file, const char* name, Sharing sharing,
 FilePlace ReadDirectory::placeOf(const char* name) const
 {
     FilePlace place;
-    struct stat dir, st;
-    if (!open_ || fstatat(posix::fdOf(handle_), ".", &dir, 0) != 0)
+    struct stat st;
+    if (!open_)
         return place;
     place.valid = true;
-    place.device = static_cast<std::uint64_t>(dir.st_dev);
-    place.inode = static_cast<std::uint64_t>(dir.st_ino);
+    place.device = static_cast<std::uint64_t>(status_.st_dev);
+    place.inode = static_cast<std::uint64_t>(status_.st_ino);
     place.name = name;
     if (fstatat(posix::fdOf(handle_), name, &st, 0) == 0) {
         place.exists = true;
