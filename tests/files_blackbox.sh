@@ -670,9 +670,14 @@ check)
             done
             checker=$(pgrep -P "$tracer")
             if [ -z "$checker" ] || ! grep -q 'stopped by SIGSTOP' "$work/log/trace"; then
-                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
                 kill "$tracer" 2>/dev/null
                 wait "$tracer"
+                # A check with fewer calls than the one counted (its reads
+                # of the kernel's table of locks follow the table's size,
+                # which other programs change) has no call n: nothing to
+                # stop at.
+                [ "$(grep -c "^$call(" "$work/log/trace")" -lt "$n" ] && continue
+                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
                 continue
             fi
             month "$next"
