@@ -635,6 +635,14 @@ check)
     exec 7>out/S.TXT && flock -n 7
     "$bin" --check >"$work/log/out" 2>&1
     grep -q 'out/S.TXT: Held by another program' "$work/log/out" || fail "a held bulletin: $(cat "$work/log/out")"
+    # Where the kernel's table of locks cannot be read, the check tells no
+    # held file (it takes no lock to find out) and says so.
+    strace -f -qqq -o /dev/null -P /proc/locks -e trace=openat -e inject=openat:error=ENOENT "$bin" --check \
+        >"$work/log/out" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] && ! grep -q 'Held by another program' "$work/log/out" &&
+        grep -q -x -F "PALLTIME.DAT: note: the kernel's table of locks (/proc/locks) cannot be read here: the check does not tell whether another program holds this file or a bulletin" "$work/log/out" ||
+        fail "no table of locks: exit $status, $(cat "$work/log/out")"
     exec 7>&-
     # So are a held directory and a held all-time file, told from the
     # kernel's table of locks: the check takes no lock at all, not even for
