@@ -457,8 +457,13 @@ if [ -n "$preview" ]; then
     previewed "a picture over the game's user's link" \
         "plorgraf-preview: cannot create $game/pv/P.png ($game/pv/P.png is a symbolic link; name the file itself)" \
         "$game/pv/REAL.TXT" "$game/pv/P.png"
-    # The game's user's own file, and root's link in root's directory.
-    for b in "$game/pv/REAL.TXT" "$etc/pub-link/S.TXT"; do
+    # Root's link to the game's user's link: where it leads is judged too.
+    ln -sfn "$game/pv/S.TXT" "$etc/to-theirs.TXT"
+    previewed "root's link to the game's user's link" \
+        "plorgraf-preview: cannot open $etc/to-theirs.TXT ($game/pv/S.TXT is $link_line)" "$etc/to-theirs.TXT" "$pics/e.png"
+    # The game's user's own file, root's links to it and to root's own.
+    ln -sfn "$game/pv/REAL.TXT" "$etc/to-real.TXT" && ln -sfn ../pub/S.TXT "$etc/to-pub.TXT"
+    for b in "$game/pv/REAL.TXT" "$etc/pub-link/S.TXT" "$etc/to-real.TXT" "$etc/to-pub.TXT"; do
         cp "$work/log/root.TXT" "$pub/S.TXT"
         rm -f "$pics/ok.png"
         (cd "$work" && "${emu[@]}" "$work/plorgraf-preview" "$b" "$pics/ok.png" >/dev/null 2>"$work/log/err") &&

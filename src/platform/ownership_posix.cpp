@@ -352,14 +352,13 @@ std::intptr_t openBulletinDirectory(const char* directory, Message& why, int& er
     }
 }
 
-// A file root reads in a directory another user may change the names of
-// (or whose file system's mounter cannot be told) is read only as the
-// file it is there: never through a link at its name, never one with
-// other names, which that user could have made for a file of root's.
-Message openToRead(InputFile& file, const char* path)
+namespace {
+
+// openToRead() for path, through depth links so far.
+Message openToReadAt(InputFile& file, const char* path, int depth)
 {
     posix::SplitPath p;
-    if (!runsAsRoot() || !posix::split(path, p)) {
+    if (!posix::split(path, p)) {
         file.open(path, Sharing::DenyNone);
         return {};
     }
@@ -369,32 +368,59 @@ Message openToRead(InputFile& file, const char* path)
     dir.fd = static_cast<int>(openBulletinDirectory(p.directory.c_str(), why, error));
     if (dir.fd < 0)
         return why;
-    struct stat entry;
     if (fstat(dir.fd, &dir.status) != 0)
         return std::strerror(errno);
     dir.mounter = posix::onFuse(dir.fd) ? posix::fuseMounter(dir.status.st_dev) : Mounter();
+    struct stat entry;
     const bool there = fstatat(dir.fd, p.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
     const Changer by = replacerIn(dir, there ? entry.st_uid : 0);
-    if (!unjudged(dir) && !by.any()) {
-        // Root's own directory: what root put there, links too.
-        file.open(path, Sharing::DenyNone);
-        return {};
-    }
-    const Message whose = unjudged(dir) ? Message("of a FUSE file system whose mounter cannot be told (")
-                                              .append(dir.mounter.why).append(')')
-                                        : Message(posix::whoOf(by)).append(" may write");
+    const bool others = unjudged(dir) || by.any();
     if (there && S_ISLNK(entry.st_mode)) {
-        return Message(path).append(" is a symbolic link in a directory ").append(whose)
-            .append("; a run as root follows no such link");
+        if (others) {
+            const Message whose = unjudged(dir) ? Message("of a FUSE file system whose mounter cannot be told (")
+                                                      .append(dir.mounter.why).append(')')
+                                                : Message(posix::whoOf(by)).append(" may write");
+            return Message(path).append(" is a symbolic link in a directory ").append(whose)
+                .append("; a run as root follows no such link");
+        }
+        // Root's own link: followed, and where it leads judged in turn.
+        char target[kMaxPathLength + 1];
+        const ssize_t n = readlinkat(dir.fd, p.name.c_str(), target, sizeof target - 1);
+        if (n < 0 || depth >= 40)
+            return std::strerror(n < 0 ? errno : ELOOP);
+        target[n] = '\0';
+        Path next;
+        if (target[0] != '/' && p.directory != ".")
+            next.append(p.directory).append(p.directory == "/" ? "" : "/");
+        const std::size_t wanted = next.size() + static_cast<std::size_t>(n);
+        if (next.append(target).size() != wanted)
+            return std::strerror(ENAMETOOLONG);
+        return openToReadAt(file, next.c_str(), depth + 1);
     }
     if (!file.openIn(dir.fd, p.name.c_str(), Sharing::DenyNone))
         return {};
     struct stat held;
-    if (fstat(static_cast<int>(file.handle()), &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink > 1) {
+    if (others && fstat(static_cast<int>(file.handle()), &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink > 1) {
         file.close();
         return otherNamesReason(path, static_cast<unsigned long>(held.st_nlink), "reads");
     }
     return {};
+}
+
+}  // namespace
+
+// A file root reads in a directory another user may change the names of
+// (or whose file system's mounter cannot be told) is read only as the
+// file it is there: never through a link at its name, never one with
+// other names, which that user could have made for a file of root's. A
+// link of root's own is followed, and the directory it leads to judged.
+Message openToRead(InputFile& file, const char* path)
+{
+    if (!runsAsRoot()) {
+        file.open(path, Sharing::DenyNone);
+        return {};
+    }
+    return openToReadAt(file, path, 0);
 }
 
 }  // namespace platform
