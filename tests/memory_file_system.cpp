@@ -196,10 +196,15 @@ bool MemoryFileSystem::rewrite(Replacement& r, Message& why)
     return true;
 }
 
-void MemoryFileSystem::remove(std::intptr_t directory, const char* name)
+bool MemoryFileSystem::remove(std::intptr_t directory, const char* name, Message& why)
 {
+    if (failRemoves) {
+        why = "Input/output error";
+        return false;
+    }
     if (!stopped && directory == kDirectory)
         directory_.erase(name);
+    return true;
 }
 
 void MemoryFileSystem::release(std::intptr_t& handle)

@@ -27,6 +27,7 @@ public:
     bool hasUnnamedFiles = true;
     bool swapsNames = true;
     int failAt = 0;  // the step that fails (1 is the first), 0 for none
+    bool failRemoves = false;  // every removal fails (not a counted step)
     int stopAt = 0;  // the step at which a stop signal comes, 0 for none
     int steps = 0;
     // Each counted step, and whether the stopping signals were held then.
@@ -53,7 +54,7 @@ public:
     bool undoRename(platform::Replacement& r, platform::Message& why) override;
     bool syncDirectory(std::intptr_t directory, platform::Message& why) override;
     bool rewrite(platform::Replacement& r, platform::Message& why) override;
-    void remove(std::intptr_t directory, const char* name) override;
+    bool remove(std::intptr_t directory, const char* name, platform::Message& why) override;
     void release(std::intptr_t& handle) override;
     platform::LockResult lock(std::intptr_t handle, platform::Message& why) override;
     void sweep(std::intptr_t, std::string_view, bool) override {}

@@ -219,7 +219,8 @@ if command -v strace > /dev/null; then
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         strace -f -o "$work/trace" -e trace=open,openat "$preview" "$work/lower.ans" "$work/out/once.png" ||
         bad "traced ANSI picture"
-    opens=$(grep -c "\"$work/lower.ans\"" "$work/trace" || true)
+    # (by its path, or, run as root, by its name in the directory judged)
+    opens=$(grep -c -E "\"($work/)?lower\.ans\"" "$work/trace" || true)
     [ "$opens" = 1 ] || bad "the bulletin was opened $opens times: $(grep lower.ans "$work/trace")"
 fi
 

@@ -154,8 +154,10 @@ for second in '.\new.ans' 'new.ans ' 'New.Ans.' 'new.ans. . '; do
     sed -i "s|^SCORES\.ANS\$|NEW.ANS|; s|^SCORES\.TXT\$|${second//\\/\\\\}|" "$work/twice/PLORGRAF.CFG"
     (cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
     windows "$work/twice"
-    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS)\r\n' \
-        "$second" "$second" > "$work/expected"
+    note=
+    [ "$second" = '.\new.ans' ] && note=' (names that differ only in the case of their letters are one file)'
+    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS%s)\r\n' \
+        "$second" "$second" "$note" > "$work/expected"
     left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
     # (a name that ends with a blank is also told as the check tells it,
     # on the lines after the fatal one)

@@ -62,8 +62,9 @@ public:
     virtual bool syncDirectory(std::intptr_t directory, Message& why) = 0;
     // Overwrites the old file whole with r.inPlace, cut to size, synced.
     virtual bool rewrite(Replacement& r, Message& why) = 0;
-    // Removes a temporary; nothing is reported.
-    virtual void remove(std::intptr_t directory, const char* name) = 0;
+    // Removes a temporary: false, with why, when it could not be removed
+    // (a name already gone is no failure).
+    virtual bool remove(std::intptr_t directory, const char* name, Message& why) = 0;
     // Lets go of a handle (and so of its lock).
     virtual void release(std::intptr_t& handle) = 0;
     // An exclusive lock that does not wait, on a file or a directory.

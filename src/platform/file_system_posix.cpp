@@ -131,7 +131,10 @@ public:
         return syncFile(fdOf(directory)) || failed(why);
     }
     bool rewrite(Replacement& r, Message& why) override;
-    void remove(std::intptr_t directory, const char* name) override { unlinkat(fdOf(directory), name, 0); }
+    bool remove(std::intptr_t directory, const char* name, Message& why) override
+    {
+        return unlinkat(fdOf(directory), name, 0) == 0 || errno == ENOENT || failed(why);
+    }
     void release(std::intptr_t& handle) override { closeHandle(handle); }
     LockResult lock(std::intptr_t handle, Message& why) override
     {

@@ -389,10 +389,12 @@ long InputFile::read(char* buf, std::size_t n)
     return static_cast<long>(got);
 }
 
-void InputFile::rewind()
+bool InputFile::rewind()
 {
-    if (isOpen())
-        SetFilePointer(handleOf(handle_), 0, nullptr, FILE_BEGIN);
+    if (!isOpen() || SetFilePointer(handleOf(handle_), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        return true;
+    error_ = "The position could not be set";
+    return false;
 }
 
 void InputFile::close()
@@ -468,7 +470,13 @@ public:
             return failed(why);
         return true;
     }
-    void remove(std::intptr_t, const char* name) override { DeleteFileW(widen(name).c_str()); }
+    bool remove(std::intptr_t, const char* name, Message& why) override
+    {
+        if (DeleteFileW(widen(name).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        why = "The file could not be removed";
+        return false;
+    }
     void release(std::intptr_t& handle) override { closeHandle(handle); }
     LockResult lock(std::intptr_t, Message&) override { return LockResult::Unsupported; }
     void sweep(std::intptr_t, std::string_view, bool) override {}
@@ -501,6 +509,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const*, int, OpenF
 {
     discard();
     r_.error.clear();
+    r_.leftover.clear();
     errorCode_ = 0;
     checking_ = purpose == OpenFor::Checking;
     const SplitPath p = split(path);

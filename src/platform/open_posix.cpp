@@ -250,14 +250,22 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
 
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
+    return openIn(AT_FDCWD, path, sharing, accept);
+}
+
+// A file the operator names (AnyFile) is read through a link at its last
+// name when it is named by path; one named in a judged directory is not.
+bool InputFile::openIn(std::intptr_t directory, const char* path, Sharing sharing, Accept accept)
+{
     close();
     error_.clear();
     machineFailure_ = false;
     const bool regularOnly = accept == Accept::RegularFileOnly;
-    int fd = openAt(AT_FDCWD, path, O_RDONLY | (regularOnly ? O_NOFOLLOW : 0));
+    const bool noFollow = regularOnly || directory != AT_FDCWD;
+    int fd = openAt(fdOf(directory), path, O_RDONLY | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         machineFailure_ = !theFilesOwnFailure(errno);
-        error_ = errno == ELOOP && regularOnly ? "A symbolic link" : reason();
+        error_ = errno == ELOOP && noFollow ? "A symbolic link" : reason();
         return false;
     }
     struct stat st;
@@ -303,10 +311,12 @@ long InputFile::read(char* buf, std::size_t n)
     return static_cast<long>(got);
 }
 
-void InputFile::rewind()
+bool InputFile::rewind()
 {
-    if (handle_ != kClosed)
-        ::lseek(fdOf(handle_), 0, SEEK_SET);
+    if (handle_ == kClosed || ::lseek(fdOf(handle_), 0, SEEK_SET) == 0)
+        return true;
+    error_ = reason();
+    return false;
 }
 
 void InputFile::close()
@@ -319,6 +329,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 {
     discard();
     r_.error.clear();
+    r_.leftover.clear();
     errorCode_ = 0;
     checking_ = purpose == OpenFor::Checking;
     const auto failErrno = [this] {
@@ -428,18 +439,21 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
         open_ = true;
         return true;
     }
-    // A check only tells whether another program holds it.
+    // A check only tells whether another program holds it, taking no lock.
     Message why;
-    switch (hostFileSystem().lock(r_.old, why)) {
-    case LockResult::Locked:
-        if (checking_)
-            flock(fd, LOCK_UN);
-        break;
-    case LockResult::Held:
-        return fail("Held by another program");
-    case LockResult::Unsupported:
-    case LockResult::Failed:
-        return failErrno();
+    if (checking_) {
+        if (heldByAnotherProgram(r_.old) == Holding::Held)
+            return fail("Held by another program");
+    } else {
+        switch (hostFileSystem().lock(r_.old, why)) {
+        case LockResult::Locked:
+            break;
+        case LockResult::Held:
+            return fail("Held by another program");
+        case LockResult::Unsupported:
+        case LockResult::Failed:
+            return failErrno();
+        }
     }
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
@@ -460,8 +474,9 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 // descriptor's flock would conflict. The run that takes the lock sweeps
 // what killed runs left. A network file system may refuse to lock a
 // directory at all: the run goes on, held off only by the locks on the
-// bulletins. A check takes the lock and lets it go at once, and sweeps
-// nothing; a directory opened as a path only is neither locked nor swept.
+// bulletins. A check takes no lock (it tells whether another program holds
+// one) and sweeps nothing; a directory opened as a path only is neither
+// locked nor swept.
 bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name)
 {
     const BulletinFile* holder = nullptr;
@@ -487,16 +502,15 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
             hostFileSystem().sweep(r_.directory, name, false);
         return true;
     }
-    if (!unlisted_) {
+    if (!unlisted_ && checking_) {
+        if (heldByAnotherProgram(r_.directory) == Holding::Held)
+            return fail("Held by another program");
+    } else if (!unlisted_) {
         Message why;
         switch (hostFileSystem().lock(r_.directory, why)) {
         case LockResult::Locked:
-            if (checking_) {
-                flock(fdOf(r_.directory), LOCK_UN);
-            } else {
-                directoryLocked_ = true;
-                hostFileSystem().sweep(r_.directory, name, true);
-            }
+            directoryLocked_ = true;
+            hostFileSystem().sweep(r_.directory, name, true);
             break;
         case LockResult::Held:
             return fail("Held by another program");
@@ -545,7 +559,9 @@ bool BulletinFile::startNewFile(const char* path, ObservedOutput seen, const Pat
             // The new file goes at once; the old one is written in place.
             hostFileSystem().release(r_.file);
             if (r_.temporary.listed) {
-                hostFileSystem().remove(r_.directory, r_.temporary.name.c_str());
+                Message why;
+                if (!hostFileSystem().remove(r_.directory, r_.temporary.name.c_str(), why))
+                    r_.leftover = {r_.temporary.name, why};
                 unlistTemporary(r_.temporary);
             }
             r_.temporary.name.clear();

@@ -54,6 +54,14 @@ struct Replacement {
     // enter and write but not read, which cannot be).
     bool syncsDirectory = true;
     Message error;          // why the last step failed
+    // A file of the run's that could not be removed, and why: named to the
+    // operator, since nothing else would tell of it.
+    struct Leftover {
+        Text<kMaxPathLength + 32> name;
+        Message why;
+        bool empty() const { return name.empty(); }
+        void clear() { name.clear(), why.clear(); }
+    } leftover;
 };
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 // as the code page 437 bulletin it stands for. Exits 0 when every picture
 // is written, 1 otherwise, and then leaves no picture behind.
 #include "platform/files.h"
+#include "platform/ownership.h"
 #include "preview/ansi_picture.h"
 #include "preview/bulletin_check.h"
 #include "preview/display_file.h"
@@ -70,11 +71,16 @@ std::string screenName(const std::string& out, int k)
     return out.substr(0, cut) + "-" + std::to_string(k) + out.substr(cut);
 }
 
+// Read as a run reads a file it is named: a run as root follows no link
+// and reads no file with other names that another user could have put
+// there for a file of root's.
 bool readWhole(const char* path, std::string& bytes, std::string& error)
 {
     platform::InputFile file;
-    if (!file.open(path, platform::Sharing::DenyNone)) {
-        error = std::string("cannot open ") + path + " (" + std::string(file.error().view()) + ")";
+    const platform::Message refusal = platform::openToRead(file, path);
+    if (!refusal.empty() || !file.isOpen()) {
+        error = std::string("cannot open ") + path + " (" +
+                std::string(refusal.empty() ? file.error().view() : refusal.view()) + ")";
         return false;
     }
     char buf[65536];
@@ -125,9 +131,11 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
             return fail(pictures[i], *files[i], "write");
     }
     int failed = 0;
-    if (!platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed))
-        return fail(pictures[failed], *files[failed], "write");
-    return true;
+    const bool put = platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed);
+    for (const platform::BulletinFile* f : files)
+        if (!f->leftover().empty())
+            std::fprintf(stderr, "plorgraf-preview: %s\n", f->leftover().c_str());
+    return put || fail(pictures[failed], *files[failed], "write");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ public:
         return opened;
     }
     void close(scores::ScoreFile file) override { files_.close(file); }
-    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
+    void readIn(const platform::ReadDirectory& directory) override { files_.readIn(directory); }
     platform::Message machineFault() const override { return files_.machineFault(); }
     bool anyOpened() const { return anyOpened_; }
 
@@ -97,7 +97,8 @@ private:
     config::ConfigResult loaded_;
     bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
     bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
-    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
+    config::Line gameDirectoryName_;  // the configuration's game-directory, when it has one
+    platform::ReadDirectory gameDirectory_;  // where the score files are read
 };
 
 // The settings' problems, one line each on standard error, as the check
@@ -137,17 +138,16 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
     // A game directory that is not there would give bulletins without a
-    // score: the last good ones stay instead.
+    // score: the last good ones stay instead. It is opened once, and the
+    // score files are read in it.
     const config::Line& gameDirectory = loaded.settings.gameDirectory;
-    if (!gameDirectory.empty()) {
-        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
-        if (!why.empty())
-            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
-    }
+    const platform::Message why = gameDirectory_.open(gameDirectory.c_str());
+    if (!why.empty())
+        return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
-    scoreFiles_.readFrom(loaded.settings.gameDirectory);
+    scoreFiles_.readIn(gameDirectory_);
     // The clock is read only for the JSON document, the one file it stamps.
     if (web_.json.enabled())
         web_.runTime = clock_.now();
@@ -178,9 +178,9 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
     }
-    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
     noScoreFileHere_ = noScoreFileIn(game);
-    gameDirectory_ = settings.gameDirectory;
+    gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
@@ -313,6 +313,13 @@ int Run::endRun(int status)
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // A file of the run's own that stays behind is named, whatever the
+    // run's end: nothing else would tell of it.
+    for (int i = 0; i < outputCount_; ++i) {
+        const platform::Message left = outputs_[i].file.leftover();
+        if (!left.empty())
+            platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
+    }
     // Below everything the console shows, where cron mails it: what the
     // check would say of the settings, and a directory without the game.
     if (settingsRead_) {
@@ -327,7 +334,7 @@ int Run::endRun(int status)
     if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
         platform::Message line(kProgramName);
         line.append(": none of the four score files is in ");
-        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
+        line.append(gameDirectoryName_.empty() ? platform::currentDirectory().view() : gameDirectoryName_.view());
         line.append(", where the run reads them: is it the game's directory?");
         platform::reportOnStandardError(line.c_str());
     }
