@@ -165,7 +165,8 @@ platform::Text<32> colourSwitch(const BulletinConfig& c, ColourRole role);
 enum class ConfigStatus {
     Loaded,
     CannotOpen,   // the file could not be opened for reading
-    TooShort,     // it ended before its 22nd significant line
+    TooShort,     // it ended before its 22nd significant line, or a line
+                  // [plorgraf] came among the 22 (sectionHeaderLine)
     BadSection,   // the 22 lines were read, but not the [plorgraf] section:
                   // sectionProblem says where and why
 };
@@ -201,6 +202,16 @@ struct ConfigResult {
     // reads as one of the section's settings: not read, so the check tells
     // it. 0 when there is none.
     int unreadSettingLine = 0;
+    // The file line of the line [plorgraf], 0 when there is none. With
+    // TooShort it came where setting linesFound + 1 belongs (a line above
+    // it is missing), and the section after it is read all the same, for
+    // the check.
+    int sectionHeaderLine = 0;
+    // Where each of the section's settings was given, by SectionSetting,
+    // and its value as given (its blanks trimmed); line 0 when it was not.
+    // The settings hold what the run makes of it: a relative path taken
+    // from the game directory, NONE an empty path.
+    SettingLine given[kSectionSettingCount];
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

@@ -1,6 +1,6 @@
 #include "run/check.h"
 
-#include "config/section.h"
+#include "config/config_check.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -70,13 +70,15 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         opened[i] = &files[i];
     for (int i = 0; i < n; ++i) {
         // A bulletin's file at its line; the web page and the JSON document
-        // are named in the [plorgraf] section, whose settings carry no line.
+        // at theirs in the [plorgraf] section.
         const bool web = plans[i].web != WebFile::None;
         const int setting = plans[i].bulletin;
         // An empty path is told with the settings.
         if (!web && (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty()))
             continue;
-        const int line = web ? 0 : loaded.lines[setting].line;
+        const config::SectionSetting named =
+            plans[i].web == WebFile::Page ? config::SectionSetting::WebPage : config::SectionSetting::Json;
+        const int line = web ? loaded.given[static_cast<int>(named)].line : loaded.lines[setting].line;
         const platform::Path& path = plans[i].path;
         int errorCode = 0;
         int sameAs = -1;
@@ -112,14 +114,24 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
 // Opens and reads every score file as a run does, in the game's directory,
 // but for the lock a run takes on the all-time file: it is only tested, and
 // the file is read without it, so that a run at that moment finds it free.
-void checkScoreFiles(const platform::Path& gameDirectory, config::CheckReport& report)
+// setting: where the configuration names the game directory (file and
+// line), for what is wrong with it.
+struct GameDirectorySetting {
+    platform::Path directory;
+    const char* configPath = nullptr;
+    int line = 0;
+};
+
+void checkScoreFiles(const GameDirectorySetting& setting, config::CheckReport& report)
 {
+    const platform::Path& gameDirectory = setting.directory;
     if (!gameDirectory.empty()) {
         const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
         if (!why.empty()) {
-            Problem p("the game directory (game-directory) cannot be opened (");
-            p.append(why).append("): the run stops with \"").append(run::gameDirectoryFailureMessage(gameDirectory));
-            report.problem(gameDirectory, 0, p.append('"').view());
+            Problem p("game-directory: ");
+            p.append(gameDirectory).append(" cannot be opened (").append(why).append("): the run stops with \"");
+            p.append(run::gameDirectoryFailureMessage(gameDirectory));
+            report.problem(setting.configPath, setting.line, p.append('"').view());
             return;
         }
     }
@@ -164,18 +176,18 @@ class StandardOutputReport : public config::CheckReport {
 // first: for a check as root it is the run's own refusal, a problem; for
 // anyone else's check it is what a crontab of root's would meet, a note,
 // and the file is then read as the user's own runs read it.
-void checkConfiguration(const char* configPath, config::CheckReport& report, platform::Path& gameDirectory)
+void checkConfiguration(const char* configPath, config::CheckReport& report, GameDirectorySetting& gameDirectory)
 {
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
     if (!refusal.empty()) {
-        Problem p("a run as root refuses it: ");
-        p.append(refusal);
         if (platform::runsAsRoot()) {
-            report.problem(configPath, 0, p.view());
+            Problem p("a run as root refuses it: ");
+            report.problem(configPath, 0, p.append(refusal).view());
             return;
         }
-        report.note(configPath, 0, p.append(" (a run as this user reads it)").view());
+        // One line: why, and what to do, is the run as root's to tell.
+        report.note(configPath, 0, "a run as root would refuse it; this user's runs read it");
         file.open(configPath, platform::Sharing::DenyNone);
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(file);
@@ -189,15 +201,21 @@ void checkConfiguration(const char* configPath, config::CheckReport& report, pla
     config::checkSettings(loaded, configPath, report);
     config::checkLength(loaded, configPath, report);
     config::checkSection(loaded, configPath, report);
-    gameDirectory = loaded.settings.gameDirectory;
-    checkBulletins(loaded, configPath, report);
+    gameDirectory.directory = loaded.settings.gameDirectory;
+    gameDirectory.configPath = configPath;
+    gameDirectory.line = loaded.given[static_cast<int>(config::SectionSetting::GameDirectory)].line;
+    // A run stops at a game directory that is not there, before it opens
+    // a bulletin: the score files' check tells it.
+    const platform::Path& game = loaded.settings.gameDirectory;
+    if (game.empty() || platform::directoryProblem(game.c_str()).empty())
+        checkBulletins(loaded, configPath, report);
 }
 
 }  // namespace
 
 int checkPlorgraf(const char* configPath, config::CheckReport& report)
 {
-    platform::Path gameDirectory;  // where the configuration says the score files are
+    GameDirectorySetting gameDirectory;  // where the configuration says the score files are
     if (std::strlen(configPath) > platform::kMaxPathLength) {
         Problem p("the path is longer than ");
         report.problem(configPath, 0, p.appendNumber(platform::kMaxPathLength).append(" characters: the run refuses it").view());

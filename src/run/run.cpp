@@ -4,7 +4,6 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
-#include "config/section.h"
 #include "platform/buffer_sink.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -127,6 +126,9 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
     settingsRead_ = true;
+    if (loaded.status == config::ConfigStatus::TooShort && loaded.sectionHeaderLine > 0)
+        return endWithFailure(
+            sectionFailureMessage(configPath, loaded.sectionHeaderLine, config::earlySectionProblem(loaded)), "");
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
