@@ -75,6 +75,18 @@ TEST(Section, EverySettingIsReadAndThe22LinesStayAsTheyWere)
     EXPECT_EQ(r.unreadSettingLine, 0);
 }
 
+// NONE, in any case, turns a path of the section off, as it does a
+// bulletin; the value as given is kept for the check.
+TEST(Section, NoneTurnsAPathOff)
+{
+    const ConfigResult r =
+        parse(kLines + "[plorgraf]\nweb-page = NONE\njson =  none \ngame-directory = None\nboard = none\n");
+    ASSERT_EQ(r.status, ConfigStatus::Loaded) << r.sectionProblem;
+    EXPECT_TRUE(r.settings.webPage.empty() && r.settings.json.empty() && r.settings.gameDirectory.empty());
+    EXPECT_EQ(r.config.ansiPath, "S.ANS");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].text, "none");
+}
+
 // Without the line [plorgraf], whatever follows the 22 lines is free text,
 // settings-like lines too (the check tells the first of them); every
 // setting keeps its default.
