@@ -20,6 +20,22 @@ bool formatNamed(std::string_view name, Format& format)
     return true;
 }
 
+bool formatOfExtension(std::string_view extension, Format& format)
+{
+    const struct {
+        const char* extension;
+        Format format;
+    } kExtensions[] = {{"RIP", Format::Rip}, {"ANS", Format::Ansi}, {"TXT", Format::Text},
+                       {"ASC", Format::Text}, {"MSG", Format::Text}};
+    for (const auto& e : kExtensions) {
+        if (extension == e.extension) {
+            format = e.format;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool checkTextBulletin(std::string_view bytes, Format format, std::string& error)
 {
     const bool ansi = format == Format::Ansi;

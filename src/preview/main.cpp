@@ -1,15 +1,18 @@
 // plorgraf-preview: the picture a caller sees of a PLORGRAF bulletin.
 //
-//   plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png
+//   plorgraf-preview [--screens] [--format rip|ansi|text] [--board NAME] BULLETIN OUT.png
 //
 // A RIPscrip bulletin as a RIPscrip terminal shows it (with --screens one
 // picture a screen: OUT-1.png, OUT-2.png, ...), an ANSI or plain-text one
-// as an 80-column terminal does. A file's SAUCE record (after its 0x1A)
-// is not drawn, and a UTF-8 twin (NAME.utf8ans, NAME.ans.utf8) is drawn
-// as the code page 437 bulletin it stands for. Exits 0 when every picture
+// as an 80-column terminal does. It draws every file the run writes: a
+// file's SAUCE record (after its 0x1A) is not drawn, a UTF-8 twin
+// (NAME.utf8ans, NAME.ans.utf8) is drawn as the code page 437 bulletin it
+// stands for, and a board's pause and clear codes act as the board acts
+// on them (the board whose codes the file starts with, or --board's). Exits 0 when every picture
 // is written, 1 otherwise, and then leaves no picture behind.
 #include "platform/files.h"
 #include "preview/ansi_picture.h"
+#include "preview/board_display.h"
 #include "preview/bulletin_check.h"
 #include "preview/display_file.h"
 #include "preview/png_writer.h"
@@ -24,12 +27,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png\n"
+    "usage: plorgraf-preview [--screens] [--format rip|ansi|text] [--board NAME]\n"
+    "                        BULLETIN OUT.png\n"
     "       plorgraf-preview -h | --help | -V | --version\n"
     "Draws the picture a caller's terminal shows of a PLORGRAF bulletin: a RIPscrip one\n"
     "(.RIP) as a RIPscrip 1.54 terminal at 640 x 350, with --screens one picture a screen\n"
-    "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT) one as an\n"
-    "80-column CP437 terminal. The format comes from the name's extension unless given.\n";
+    "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT, .ASC, .MSG) one as\n"
+    "an 80-column CP437 terminal. The format comes from the name's extension unless\n"
+    "given. Screen files, SAUCE records and UTF-8 twins (.utf8ans, .ANS.UTF8) are drawn\n"
+    "as the bulletin they come from; a board's pause and clear codes act as on the board\n"
+    "(synchronet, mystic, wwiv, renegade: told by the file's first codes, or --board).\n";
 
 // A bulletin is far smaller: three screens of a few kilobytes.
 constexpr std::size_t kLargestBulletin = 1 << 20;
@@ -53,9 +60,7 @@ bool formatOf(const std::string& name, preview::Format& format)
     for (char& c : extension)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return preview::formatNamed(extension == "RIP" ? "rip" : extension == "ANS" ? "ansi"
-                                                     : extension == "TXT" ? "text" : "",
-                                format);
+    return preview::formatOfExtension(extension, format);
 }
 
 // OUT.png for screen k: OUT-k.png, the number before the extension.
@@ -141,6 +146,8 @@ int main(int argc, char** argv)
     bool screens = false;
     bool formatGiven = false;
     preview::Format format = preview::Format::Rip;
+    bool boardGiven = false;
+    config::Board board = config::Board::None;
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -159,6 +166,12 @@ int main(int argc, char** argv)
             if (!preview::formatNamed(value, format))
                 return fail("--format takes rip, ansi or text, not \"" + value + "\"\n" + kUsage);
             formatGiven = true;
+        } else if (a == "--board" || a.rfind("--board=", 0) == 0) {
+            std::string value = a == "--board" ? (i + 1 < argc ? argv[++i] : "") : a.substr(8);
+            if (!preview::boardNamed(value, board))
+                return fail("--board takes none, synchronet, mystic, enigma, wwiv or renegade, not \"" + value +
+                            "\"\n" + kUsage);
+            boardGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a + "\n" + kUsage);
         } else {
@@ -170,7 +183,8 @@ int main(int argc, char** argv)
     const std::string& bulletin = names[0];
     const std::string& out = names[1];
     if (!formatGiven && !formatOf(bulletin, format))
-        return fail(bulletin + ": the name ends in none of .RIP, .ANS and .TXT: give --format rip, ansi or text");
+        return fail(bulletin + ": the name ends in none of " + preview::kKnownExtensions +
+                    ": give --format rip, ansi or text");
     if (screens && format != preview::Format::Rip)
         return fail("--screens is for RIPscrip bulletins only");
 
@@ -180,6 +194,10 @@ int main(int argc, char** argv)
     std::string twinOf;
     if (!preview::displayedBytes(bytes, preview::isUtf8TwinName(bulletin, twinOf), error))
         return fail(bulletin + ": " + error);
+    // A board sends a RIPscrip file as it is; the others it shows with its
+    // codes acted on.
+    if (format != preview::Format::Rip)
+        bytes = preview::shownBy(boardGiven ? board : preview::boardOfFile(bytes), bytes);
 
     std::vector<Picture> pictures;
     if (format == preview::Format::Rip) {
