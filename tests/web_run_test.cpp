@@ -152,7 +152,8 @@ public:
     }
 };
 
-// The JSON document takes the clock's time, a SAUCE record its date.
+// The JSON document and the web page take the clock's time, a SAUCE
+// record its date.
 TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
 {
     TempDir dir;
@@ -170,6 +171,13 @@ TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
     ASSERT_GE(plain.size(), 128u);
     // The record's date field: 82 bytes into the last 128.
     EXPECT_EQ(plain.substr(plain.size() - 128 + 82, 8), "19991231");
+    EXPECT_NE(dir.read("SCORES.HTM").find(">31 December 1999 at 23:59:58 UTC</time>"), std::string::npos);
+
+    // The page alone reads the clock too.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE") + "[plorgraf]\nweb-page = " +
+                                  dir.file("SCORES.HTM") + "\n");
+    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
+    EXPECT_NE(dir.read("SCORES.HTM").find("datetime=\"1999-12-31T23:59:58Z\""), std::string::npos);
 }
 
 }  // namespace

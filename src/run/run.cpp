@@ -149,8 +149,9 @@ int Run::execute(int argc, char** argv)
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
     scoreFiles_.readFrom(loaded.settings.gameDirectory);
-    // The clock is read only for the JSON document, the one file it stamps.
-    if (web_.json.enabled())
+    // The clock is read only for the web page and the JSON document, the
+    // files it stamps.
+    if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
