@@ -314,8 +314,10 @@ def case_page(browser):
 
 
 def structure(tree):
-    """Every element with its attributes, in document order."""
-    return [(e.tag, sorted(e.attrib.items())) for e in tree.iter() if isinstance(e.tag, str)]
+    """Every element with its attributes, in document order; the page's
+    time as the attribute it is, whatever second each run took."""
+    return [(e.tag, sorted((k, "" if k == "datetime" else v) for k, v in e.attrib.items()))
+            for e in tree.iter() if isinstance(e.tag, str)]
 
 
 def case_hostile(browser):
