@@ -238,6 +238,25 @@ if command -v tmux > /dev/null; then
     } > "$work/expected"
     cmp -s "$work/expected" "$work/console/screen" && ok "console screen in a terminal" ||
         bad "console screen: $(diff "$work/expected" "$work/console/screen" | head -10)"
+
+    # 7b. An open failure whose message fills row 8 to its 80th column: the
+    # closing line on row 9, the reason below it, as on Linux (the Windows
+    # console puts its cursor on the next row after the last column).
+    samples "$work/wide"
+    path=nodir/$(head -c 27 /dev/zero | tr '\0' 'w')
+    sed -i "1s|.*|$path|" "$work/wide/PLORGRAF.CFG"
+    server="plorgraf-wine-wide-$$"
+    tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
+        "cd '$work/wide' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
+    for _ in $(seq 600); do [ -e "$work/wide/done" ] && break; sleep 0.05; done
+    tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/wide/screen"
+    tmux -L "$server" kill-server 2>/dev/null || true
+    message="Error Opening $path file for Output ...... Aborting!"
+    [ ${#message} = 80 ] || bad "the wide message is ${#message} columns"
+    [ "$(sed -n 8p "$work/wide/screen")" = "$message" ] &&
+        [ "$(sed -n 9p "$work/wide/screen")" = " Closing All Files" ] &&
+        sed -n 10p "$work/wide/screen" | grep -q '^(.*)$' && ok "an 80-column message, the closing line on row 9" ||
+        bad "an 80-column message: $(sed -n '7,11p' "$work/wide/screen" | cat -A)"
 fi
 
 echo "$passed passed, $failed failed"
