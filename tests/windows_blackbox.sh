@@ -191,6 +191,22 @@ windows "$work/long"
 [ "$names_ok" = yes ] && [ -z "$left" ] && ok "names of 239 to 256 characters, and a game file's in another case" ||
     bad "long names: $names_ok, left: $left"
 
+# 4b. The check reads names as Windows does: a trailing blank is dropped
+# (a note: the run writes the file meant), a tab is no name at all (a
+# problem, and the run stops at it).
+samples "$work/names"
+sed -i "9s/.*/SCORES.ANS /;10s/.*/SC\tORES.TXT/" "$work/names/PLORGRAF.CFG"
+windows "$work/names" --check
+{
+    printf 'PLORGRAF.CFG:9: note: ansiPath: "SCORES.ANS " ends with dots or blanks, which Windows drops: the run '
+    printf 'writes the ANSI bulletin to "SCORES.ANS"\r\n'
+    printf 'PLORGRAF.CFG:10: plainPath: "SC\\x09ORES.TXT" holds "\\x09", which no Windows file name may hold: the '
+    printf 'run cannot open it and stops\r\n'
+} > "$work/expected"
+[ $status = 1 ] && head -n 2 "$work/names/out" | cmp -s "$work/expected" - &&
+    tail -n 1 "$work/names/out" | grep -q '^2 problems found' && ok "the check reads names as Windows does" ||
+    bad "names as Windows reads them: status $status, $(cat "$work/names/out")"
+
 # 5. A missing score file: its message on standard output, and a whole run.
 samples "$work/noscores"
 rm "$work/noscores/WORDHIGH.DAT"
@@ -244,7 +260,7 @@ if command -v tmux > /dev/null; then
     # console puts its cursor on the next row after the last column).
     samples "$work/wide"
     path=nodir/$(head -c 27 /dev/zero | tr '\0' 'w')
-    sed -i "1s|.*|$path|" "$work/wide/PLORGRAF.CFG"
+    sed -i "9s|.*|$path|" "$work/wide/PLORGRAF.CFG"
     server="plorgraf-wine-wide-$$"
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
         "cd '$work/wide' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
@@ -256,7 +272,7 @@ if command -v tmux > /dev/null; then
     [ "$(sed -n 8p "$work/wide/screen")" = "$message" ] &&
         [ "$(sed -n 9p "$work/wide/screen")" = " Closing All Files" ] &&
         sed -n 10p "$work/wide/screen" | grep -q '^(.*)$' && ok "an 80-column message, the closing line on row 9" ||
-        bad "an 80-column message: $(sed -n '7,11p' "$work/wide/screen" | cat -A)"
+        bad "an 80-column message: $(cat -A "$work/wide/screen" | head -12)"
 fi
 
 echo "$passed passed, $failed failed"
