@@ -31,7 +31,7 @@ constexpr char kPageStart[] =
     // Narrower than the 80 columns: no box edges, each row its name and
     // then its values, each after its column's label (the word table's
     // second column is its word), every line wrapping where it must.
-    "@media (max-width:50em){\n"
+    "@media (max-width:48em){\n"
     "main{width:auto;padding:0 .5rem}\n"
     ".l{width:auto;height:auto;min-height:1rem;white-space:pre-wrap;overflow-wrap:anywhere}\n"
     ".x,th,td{white-space:normal}\n"
