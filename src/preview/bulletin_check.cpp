@@ -93,6 +93,9 @@ std::uint64_t largestNumber(std::string_view parameters, std::uint64_t cap)
 
 }  // namespace
 
+// Over 60 lines: one walk over the bytes, the line ends, the text and a
+// sequence's moves side by side, so that the cursor's arithmetic reads in
+// one place.
 int linesFilled(std::string_view bytes, int most)
 {
     // The cursor as a count of cells from the top left, 80 a line. It

@@ -135,20 +135,20 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    // With a standard descriptor closed and no null device to put there,
-    // the picture could take its place: nothing is written.
-    if (!platform::prepareProcess())
-        return 1;
+// What the command line asks for.
+struct Arguments {
     bool screens = false;
     bool formatGiven = false;
     preview::Format format = preview::Format::Rip;
     bool boardGiven = false;
     config::Board board = config::Board::None;
     std::vector<std::string> names;
+};
+
+// Reads the options into args; the exit status when the program ends here
+// (help, version, a wrong argument), -1 when it goes on.
+int readArguments(int argc, char** argv, Arguments& args)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -160,33 +160,87 @@ int main(int argc, char** argv)
             return 0;
         }
         if (a == "--screens") {
-            screens = true;
+            args.screens = true;
         } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
             std::string value = a == "--format" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
-            if (!preview::formatNamed(value, format))
+            if (!preview::formatNamed(value, args.format))
                 return fail("--format takes rip, ansi or text, not \"" + value + "\"\n" + kUsage);
-            formatGiven = true;
+            args.formatGiven = true;
         } else if (a == "--board" || a.rfind("--board=", 0) == 0) {
             std::string value = a == "--board" ? (i + 1 < argc ? argv[++i] : "") : a.substr(8);
-            if (!preview::boardNamed(value, board))
+            if (!preview::boardNamed(value, args.board))
                 return fail("--board takes none, synchronet, mystic, enigma, wwiv or renegade, not \"" + value +
                             "\"\n" + kUsage);
-            boardGiven = true;
+            args.boardGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a + "\n" + kUsage);
         } else {
-            names.push_back(a);
+            args.names.push_back(a);
         }
     }
-    if (names.size() != 2)
+    if (args.names.size() != 2)
         return fail(std::string("give one bulletin and one picture file\n") + kUsage);
-    const std::string& bulletin = names[0];
-    const std::string& out = names[1];
-    if (!formatGiven && !formatOf(bulletin, format))
-        return fail(bulletin + ": the name ends in none of " + preview::kKnownExtensions +
+    if (!args.formatGiven && !formatOf(args.names[0], args.format))
+        return fail(args.names[0] + ": the name ends in none of " + preview::kKnownExtensions +
                     ": give --format rip, ansi or text");
-    if (screens && format != preview::Format::Rip)
+    if (args.screens && args.format != preview::Format::Rip)
         return fail("--screens is for RIPscrip bulletins only");
+    return -1;
+}
+
+// The pictures of a bulletin's bytes as read, named after out; false with
+// error saying why there are none.
+bool drawPictures(const std::string& bytes, const Arguments& args, std::vector<Picture>& pictures,
+                  std::string& error)
+{
+    const std::string& bulletin = args.names[0];
+    const std::string& out = args.names[1];
+    if (args.format != preview::Format::Rip) {
+        // A board shows the file with its codes acted on.
+        const std::string shown =
+            preview::shownBy(args.boardGiven ? args.board : preview::boardOfFile(bytes), bytes);
+        pictures.push_back({out, {}});
+        if (preview::checkTextBulletin(shown, args.format, error) && preview::renderAnsi(shown, pictures[0].png, error))
+            return true;
+        error = bulletin + ": " + error;
+        return false;
+    }
+    // A board sends a RIPscrip file as it is.
+    preview::RipPlayer player;
+    const bool played = player.play(bytes);
+    for (const std::string& n : player.notes())
+        std::fprintf(stderr, "plorgraf-preview: %s: %s; skipped\n", bulletin.c_str(), n.c_str());
+    if (!played) {
+        error = bulletin + ": " + player.error();
+        return false;
+    }
+    const auto& drawn = player.screens();
+    if (args.screens) {
+        for (std::size_t k = 0; k < drawn.size(); ++k)
+            pictures.push_back({screenName(out, static_cast<int>(k) + 1), {}});
+    } else {
+        pictures.push_back({out, {}});
+    }
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        if (!preview::encodePng(args.screens ? drawn[k] : drawn.back(), pictures[k].png, error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // With a standard descriptor closed and no null device to put there,
+    // the picture could take its place: nothing is written.
+    if (!platform::prepareProcess())
+        return 1;
+    Arguments args;
+    const int status = readArguments(argc, argv, args);
+    if (status >= 0)
+        return status;
+    const std::string& bulletin = args.names[0];
 
     std::string bytes, error;
     if (!readWhole(bulletin.c_str(), bytes, error))
@@ -194,38 +248,9 @@ int main(int argc, char** argv)
     std::string twinOf;
     if (!preview::displayedBytes(bytes, preview::isUtf8TwinName(bulletin, twinOf), error))
         return fail(bulletin + ": " + error);
-    // A board sends a RIPscrip file as it is; the others it shows with its
-    // codes acted on.
-    if (format != preview::Format::Rip)
-        bytes = preview::shownBy(boardGiven ? board : preview::boardOfFile(bytes), bytes);
-
     std::vector<Picture> pictures;
-    if (format == preview::Format::Rip) {
-        preview::RipPlayer player;
-        const bool played = player.play(bytes);
-        for (const std::string& n : player.notes())
-            std::fprintf(stderr, "plorgraf-preview: %s: %s; skipped\n", bulletin.c_str(), n.c_str());
-        if (!played)
-            return fail(bulletin + ": " + player.error());
-        const auto& drawn = player.screens();
-        if (screens) {
-            for (std::size_t k = 0; k < drawn.size(); ++k)
-                pictures.push_back({screenName(out, static_cast<int>(k) + 1), {}});
-        } else {
-            pictures.push_back({out, {}});
-        }
-        for (std::size_t k = 0; k < pictures.size(); ++k) {
-            const preview::Canvas& canvas = screens ? drawn[k] : drawn.back();
-            if (!preview::encodePng(canvas, pictures[k].png, error))
-                return fail(error);
-        }
-    } else {
-        if (!preview::checkTextBulletin(bytes, format, error))
-            return fail(bulletin + ": " + error);
-        pictures.push_back({out, {}});
-        if (!preview::renderAnsi(bytes, pictures[0].png, error))
-            return fail(bulletin + ": " + error);
-    }
+    if (!drawPictures(bytes, args, pictures, error))
+        return fail(error);
 
     const platform::FilePlace source = platform::placeOf(bulletin.c_str());
     for (const Picture& p : pictures)
