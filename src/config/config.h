@@ -44,6 +44,15 @@ inline bool isBlank(char c)
 {
     return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
+// The text without those blanks around it.
+inline std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 // A line holds a bulletin's path at most as long as the longest path.
 constexpr std::size_t kMaxLineLength = platform::kMaxPathLength;
 // The text of one line.

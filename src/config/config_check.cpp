@@ -17,16 +17,6 @@ bool startsWith(std::string_view text, std::string_view start)
     return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
 }
 
-// The text without the blanks around it.
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // What a number line reads as, and whether the reader took all of it.
 enum class NumberReading { Whole, Empty, NotANumber, TextAfter, TooLarge };
 
@@ -49,7 +39,7 @@ NumberReading readingOf(std::string_view line)
     if (i == digits)
         return NumberReading::NotANumber;
     line.remove_prefix(i);
-    if (!trimmed(line).empty())
+    if (!withoutBlanks(line).empty())
         return NumberReading::TextAfter;
     return magnitude > (negative ? 32768 : 32767) ? NumberReading::TooLarge : NumberReading::Whole;
 }
@@ -89,7 +79,7 @@ bool fits(const SettingLine& s, int n)
 // The colour a text names ("blue", "Blue"), or -1.
 int colourNamed(std::string_view text)
 {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     for (int c = 0; c < 8; ++c) {
         const std::string_view name = kColourNames[c];
         if (text.size() != name.size())

@@ -193,20 +193,22 @@ void SectionReader::settlePaths()
         int line;
     };
     BulletinConfig& c = result_.config;
-    const SettingLine* given = result_.given;
-    const Named paths[] = {
-        {&(c.*kBulletinPaths[0]), kLineLayout[0].name, result_.lines[0].line},
-        {&(c.*kBulletinPaths[1]), kLineLayout[1].name, result_.lines[1].line},
-        {&(c.*kBulletinPaths[2]), kLineLayout[2].name, result_.lines[2].line},
-        {&s.webPage, kSettings[7].name, given[static_cast<int>(SectionSetting::WebPage)].line},
-        {&s.json, kSettings[8].name, given[static_cast<int>(SectionSetting::Json)].line},
+    const auto section = [this, &s](SectionSetting setting) {
+        const int i = static_cast<int>(setting);
+        return Named{&(s.*kSettings[i].path), kSettings[i].name, result_.given[i].line};
     };
+    // In the order a run opens them.
+    Named paths[kBulletinCount + 2];
+    for (int b = 0; b < kBulletinCount; ++b)
+        paths[b] = {&(c.*kBulletinPaths[b]), kLineLayout[b].name, result_.lines[b].line};
+    paths[kBulletinCount] = section(SectionSetting::WebPage);
+    paths[kBulletinCount + 1] = section(SectionSetting::Json);
     for (const Named& n : paths) {
         if (n.path->empty() || isNone(*n.path) || !isRelative(*n.path))
             continue;
         platform::Path joined;
         if (!fromDirectory(s.gameDirectory, *n.path, joined)) {
-            lineNumber_ = given[static_cast<int>(SectionSetting::GameDirectory)].line;
+            lineNumber_ = result_.given[static_cast<int>(SectionSetting::GameDirectory)].line;
             platform::Message p("game-directory: ");
             p.append(n.name).append(" (line ").appendNumber(n.line);
             return refuse(p.append("), taken from this directory, would be longer than 256 characters; give "

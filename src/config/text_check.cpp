@@ -9,21 +9,11 @@ namespace {
 
 using Problem = platform::Text<2048>;
 
-// The text without the blanks around it.
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Reads as NONE to a person but is not the sentinel: other capitals, or
 // blanks around it.
 bool looksLikeNone(std::string_view text)
 {
-    const std::string_view core = trimmed(text);
+    const std::string_view core = withoutBlanks(text);
     if (isNone(text) || core.size() != 4)
         return false;
     for (int i = 0; i < 4; ++i) {
@@ -40,7 +30,7 @@ bool isSectionSettingLine(std::string_view text)
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos)
         return false;
-    return sectionSettingIndex(trimmed(std::string_view(text.data(), equals))) >= 0;
+    return sectionSettingIndex(withoutBlanks(std::string_view(text.data(), equals))) >= 0;
 }
 
 // What a bulletin's path holds that a person reads otherwise than the run
