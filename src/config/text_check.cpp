@@ -9,6 +9,11 @@ namespace {
 
 using Problem = platform::Text<2048>;
 
+// What the bulletin of each path setting is called, in kBulletinPaths'
+// order.
+constexpr const char* kBulletinNames[kBulletinCount] = {"the ANSI bulletin", "the plain-text bulletin",
+                                                        "the RIPscrip bulletin"};
+
 // Reads as NONE to a person but is not the sentinel: other capitals, or
 // blanks around it.
 bool looksLikeNone(std::string_view text)
@@ -82,10 +87,7 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
     const std::string_view text = s.text.view();
     const LineSetting& setting = settingOf(n);
     const bool isPath = setting.kind == SettingKind::Path;
-    const char* const writes = !isPath              ? nullptr
-                               : setting.index == 0 ? "the ANSI bulletin"
-                               : setting.index == 1 ? "the plain-text bulletin"
-                                                    : "the RIPscrip bulletin";
+    const char* const writes = isPath ? kBulletinNames[setting.index] : nullptr;
     Problem p(setting.name);
     if (text.empty()) {
         if (isPath)
