@@ -95,19 +95,26 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
                                                   "and stops; write NONE to turn this bulletin off").view());
         return;
     }
+    // Most lines have nothing to tell, and are quoted only when they have.
+    const bool none = looksLikeNone(text);
+    const bool sectionLike = !none && isSectionSettingLine(text);
+    Problem pathProblem;
+    bool note = false;
+    if (!none && !sectionLike && (!isPath || !describePath(text, writes, rules, pathProblem, note)))
+        return;
     p.append(": ").append(quoted(text));
     const auto whatTheRunDoes = [&]() -> Problem& {
         if (!isPath)
             return p.append(setting.index == 0 ? "writes it before every screen" : "writes it after every screen");
         return p.append("writes ").append(writes).append(" to a file of that name");
     };
-    if (looksLikeNone(text)) {
+    if (none) {
         p.append(" is not NONE: the run ");
         whatTheRunDoes().append("; only NONE, in capitals and alone on its line, ");
         report.problem(path, s.line, p.append(isPath ? "turns it off" : "leaves the line out").view());
         return;
     }
-    if (isSectionSettingLine(text)) {
+    if (sectionLike) {
         p.append(" is a setting of the [plorgraf] section, but it is ").append(setting.name);
         p.append(", setting ").appendNumber(n).append(" of the 22: the run ");
         whatTheRunDoes().append(" (a line above it is missing?); the section's settings go after the 22, below "
@@ -115,9 +122,7 @@ void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckRe
         report.problem(path, s.line, p.view());
         return;
     }
-    bool note = false;
-    if (!isPath || !describePath(text, writes, rules, p, note))
-        return;
+    p.append(pathProblem);
     if (note)
         report.note(path, s.line, p.view());
     else
