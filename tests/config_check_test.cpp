@@ -195,6 +195,12 @@ TEST(ConfigCheck, TheSectionLineAmongThe22SettingsIsToldAsTheSettingItTakes)
         "2 problems found"};
     EXPECT_EQ(checked(deleted + "  [PLORGRAF]\nboard = mystic\nsauce = maybe\n"),
               expected);
+    // The run refuses the file for its 22 lines, whatever its section holds.
+    fixtures::ChunkedSource source(deleted + "[plorgraf]\nsauce = maybe\n");
+    const config::ConfigResult r = config::readBulletinConfig(source);
+    EXPECT_EQ(r.status, config::ConfigStatus::TooShort);
+    EXPECT_EQ(r.sectionHeaderLine, 24);
+    EXPECT_EQ(r.linesFound, 21);
     // Two settings missing; the footer's NONE after it is a line of the
     // section.
     expected = {"C.CFG:23: the line [plorgraf] stands where headerLine, setting 21 of 22, belongs: only 20 "

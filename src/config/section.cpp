@@ -152,7 +152,7 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
         // Most lines are one piece: read where it lies, not copied.
         if (ends) {
             lineRead(text);
-            return result_.status != ConfigStatus::BadSection;
+            return !refused_;
         }
         lineOpen_ = true;
         length_ = 0;
@@ -167,12 +167,12 @@ bool SectionReader::piece(int line, int offset, std::string_view text)
         lineOpen_ = false;
         lineRead(std::string_view(line_, length_));
     }
-    return result_.status != ConfigStatus::BadSection;
+    return !refused_;
 }
 
 void SectionReader::finish()
 {
-    if (lineOpen_ && result_.status != ConfigStatus::BadSection)
+    if (lineOpen_ && !refused_)
         lineRead(std::string_view(line_, length_));
     lineOpen_ = false;
     if (result_.status == ConfigStatus::Loaded)
@@ -330,7 +330,11 @@ void SectionReader::refuseTooMuch()
 
 void SectionReader::refuse(std::string_view problem)
 {
-    result_.status = ConfigStatus::BadSection;
+    // After a [plorgraf] line among the 22 the file is refused for that
+    // already; the section's problem is kept for the check.
+    refused_ = true;
+    if (result_.status == ConfigStatus::Loaded)
+        result_.status = ConfigStatus::BadSection;
     result_.sectionLine = lineNumber_;
     result_.sectionProblem = problem;
 }

@@ -85,6 +85,7 @@ private:
     bool inSection_ = false;
     bool lineOpen_ = false;  // a line is being put together from its pieces
     bool tooLong_ = false;
+    bool refused_ = false;  // a line was refused: nothing more is read
     int lineNumber_ = 0;
     std::size_t length_ = 0;
     std::size_t read_ = 0;
