@@ -491,17 +491,15 @@ TEST(Check, ConfigurationARootRunRefuses)
     // As nobody the bulletins' directory is root's: the run cannot write there.
     r = check(dir, "PLORGRAF.CFG", asNobody, program.file("plorgraf"));
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_EQ(r.out.rfind("PLORGRAF.CFG: note:" + refusal.substr(refusal.find(':') + 1) +
-                              " (a run as this user reads it)\nPLORGRAF.CFG:", 0), 0u) << r.out << r.err;
+    const std::string note = "PLORGRAF.CFG: note: a run as root would refuse it; this user's runs read it\n";
+    EXPECT_EQ(r.out.rfind(note + "PLORGRAF.CFG:", 0), 0u) << r.out << r.err;
     EXPECT_EQ(snapshot(dir), before);
     // As the game's user in its own directory, the set-up a crontab of
-    // that user's runs: the refusal is a note, and no problem is left.
+    // that user's runs: the refusal is a note of one line, and no problem
+    // is left.
     ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     r = check(dir, "PLORGRAF.CFG", asNobody, program.file("plorgraf"));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "PLORGRAF.CFG: note: a run as root refuses it: PLORGRAF.CFG can be changed by user nobody "
-                     "(it is in nobody's directory); a run as root would write wherever nobody says. Run "
-                     "plorgraf as nobody, or give it a configuration only root can change, such as plorgraf "
-                     "/etc/plorgraf/PLORGRAF.CFG (a run as this user reads it)\nno problems found\n");
+    EXPECT_EQ(r.out, note + "no problems found\n");
     ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
 }

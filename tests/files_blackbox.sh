@@ -727,7 +727,7 @@ unlisted)
     # configuration, which nobody may change.)
     as_nobody "$bin" --check >out.txt 2>&1
     grep -q 'S\.\(ANS\|TXT\|RIP\)' out.txt && fail "check of a 0300 directory: $(cat out.txt)"
-    grep -q '^PLORGRAF.CFG: note: a run as root refuses it: ' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q "^PLORGRAF.CFG: note: a run as root would refuse it; this user's runs read it\$" out.txt || fail "check of a 0300 directory: $(cat out.txt)"
     grep -q '^no problems found$' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
     [ "$(stat -c %a out)" = 300 ] || fail "the directory's mode changed"
     finish

@@ -317,18 +317,18 @@ TEST(MadeFilesRun, TheCheckSaysWhatASettingDoesNotDoOnTheBoardItNames)
         bool twins;
     } cases[] = {
         {"board = synchronet\nutf8 = yes\n",
-         {section + "utf8: Synchronet converts code page 437 for UTF-8 callers itself and shows them no UTF-8 "
+         {"27: " + section + "utf8: Synchronet converts code page 437 for UTF-8 callers itself and shows them no UTF-8 "
                     "twin: the run writes none (leave utf8 off)"},
          false},
         {"board = wwiv\nutf8 = yes\nsauce = yes\n",
-         {section + "sauce: WWIV shows a SAUCE record to callers as text: the run writes none (leave sauce off)",
-          "note: " + section + "board: WWIV shows no RIPscrip file: the RIPscrip bulletin reaches no caller there "
+         {"28: " + section + "sauce: WWIV shows a SAUCE record to callers as text: the run writes none (leave sauce off)",
+          "26: note: " + section + "board: WWIV shows no RIPscrip file: the RIPscrip bulletin reaches no caller there "
                                "(set its line to NONE)"},
          true},
         {"board = enigma\nsauce = yes\nutf8 = yes\n",
-         {"note: " + section + "sauce: a RIPscrip client draws a SAUCE record as a line of text: the RIPscrip "
+         {"27: note: " + section + "sauce: a RIPscrip client draws a SAUCE record as a line of text: the RIPscrip "
                                "bulletin and its screen files get none",
-          "note: " + section + "board: ENiGMA shows no RIPscrip file: the RIPscrip bulletin reaches no caller "
+          "26: note: " + section + "board: ENiGMA shows no RIPscrip file: the RIPscrip bulletin reaches no caller "
                                "there (set its line to NONE)"},
          true},
         {"utf8 = yes\n", {}, true},
@@ -340,8 +340,8 @@ TEST(MadeFilesRun, TheCheckSaysWhatASettingDoesNotDoOnTheBoardItNames)
         std::string expected;
         int problems = 0;
         for (const std::string& line : k.lines) {
-            expected += "PLORGRAF.CFG: " + line + "\n";
-            problems += line.compare(0, 5, "note:") != 0;
+            expected += "PLORGRAF.CFG:" + line + "\n";
+            problems += line.find(": note:") == std::string::npos;
         }
         expected += problems == 0 ? "no problems found\n" : std::to_string(problems) + " problem found\n";
         const RunResult check = fixtures::runPlorgraf(dir, {"--check"});

@@ -154,8 +154,8 @@ public:
     }
 };
 
-// The JSON document takes the clock's time in UTC, a SAUCE record its
-// local date.
+// The JSON document and the web page take the clock's time in UTC, a
+// SAUCE record its local date.
 TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
 {
     TempDir dir;
@@ -173,6 +173,13 @@ TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
     ASSERT_GE(plain.size(), 128u);
     // The record's date field: 82 bytes into the last 128.
     EXPECT_EQ(plain.substr(plain.size() - 128 + 82, 8), "19991231");
+    EXPECT_NE(dir.read("SCORES.HTM").find(">1 January 2000 at 03:59:58 UTC</time>"), std::string::npos);
+
+    // The page alone reads the clock too.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE") + "[plorgraf]\nweb-page = " +
+                                  dir.file("SCORES.HTM") + "\n");
+    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
+    EXPECT_NE(dir.read("SCORES.HTM").find("datetime=\"2000-01-01T03:59:58Z\""), std::string::npos);
 }
 
 }  // namespace

@@ -229,6 +229,11 @@ TEST(WebPage, WrittenOnlyWhenEnabledAndTheAnsiBulletinUnchanged)
         ++sections;
     }
     EXPECT_EQ(sections, 3u);
+    // The page ends with the run's time, the JSON document's, in words.
+    const std::string end = "</section>\n<p class=\"l\">Made on <time datetime=\"2026-12-25T21:04:09Z\">25 December "
+                            "2026 at 21:04:09 UTC</time></p>\n</main>\n</body>\n</html>\n";
+    EXPECT_EQ(both.page.substr(both.page.size() - end.size()), end);
+    EXPECT_NE(both.json.find("\"generated\": \"2026-12-25T21:04:09Z\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "bulletins/boards.h"
 
+#include "config/section.h"
+
 namespace bulletins {
 
 using config::Board;
@@ -63,26 +65,28 @@ int boardLines(const config::PlorgrafSettings& settings, const config::BulletinC
 {
     const BoardRow& row = boardRow(settings.board);
     int n = 0;
-    auto line = [&](bool problem, std::string_view setting) -> platform::Message& {
+    using config::SectionSetting;
+    auto line = [&](bool problem, SectionSetting setting) -> platform::Message& {
         lines[n].problem = problem;
+        lines[n].setting = setting;
         lines[n].text = "[plorgraf] section: ";
-        return lines[n++].text.append(setting).append(": ").append(row.title);
+        return lines[n++].text.append(config::sectionSettingName(setting)).append(": ");
     };
     if (settings.utf8 && !writesTwins(settings))
-        line(true, "utf8").append(" converts code page 437 for UTF-8 callers itself and shows them no "
-                                  "UTF-8 twin: the run writes none (leave utf8 off)");
+        line(true, SectionSetting::Utf8).append(row.title).append(" converts code page 437 for UTF-8 callers "
+                                                                  "itself and shows them no UTF-8 twin: the run "
+                                                                  "writes none (leave utf8 off)");
     if (settings.sauce && row.showsSauce)
-        line(true, "sauce").append(" shows a SAUCE record to callers as text: the run writes none "
-                                   "(leave sauce off)");
+        line(true, SectionSetting::Sauce).append(row.title).append(" shows a SAUCE record to callers as text: "
+                                                                   "the run writes none (leave sauce off)");
     const bool rip = !config::isNone(config.ripPath);
-    if (settings.sauce && rip && !row.showsSauce) {
-        lines[n].problem = false;
-        lines[n++].text = "[plorgraf] section: sauce: a RIPscrip client draws a SAUCE record as a line of "
-                          "text: the RIPscrip bulletin and its screen files get none";
-    }
+    if (settings.sauce && rip && !row.showsSauce)
+        line(false, SectionSetting::Sauce).append("a RIPscrip client draws a SAUCE record as a line of text: the "
+                                                  "RIPscrip bulletin and its screen files get none");
     if (rip && !row.showsRip)
-        line(false, "board").append(" shows no RIPscrip file: the RIPscrip bulletin reaches no caller there "
-                                    "(set its line to NONE)");
+        line(false, SectionSetting::Board).append(row.title).append(" shows no RIPscrip file: the RIPscrip "
+                                                                    "bulletin reaches no caller there (set its "
+                                                                    "line to NONE)");
     return n;
 }
 

@@ -122,6 +122,7 @@ bool writesTwins(const config::PlorgrafSettings& settings);
 // setting does nothing there, a note where a file reaches no caller.
 struct BoardLine {
     bool problem;
+    config::SectionSetting setting;  // the setting the line is about, for its line
     platform::Message text;
 };
 constexpr int kMostBoardLines = 4;

@@ -215,7 +215,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     if (ripOutput.enabled())
         w.rip.emplace(*ripOutput.stream, config);
     if (web.page.enabled()) {
-        w.html.emplace(*web.page.stream, config);
+        w.html.emplace(*web.page.stream, config, web.runTime);
         w.html->startPage();
     }
     if (web.json.enabled()) {

@@ -19,8 +19,7 @@ struct BulletinOutput {
 };
 
 // The web page and the JSON document, written with the bulletins from the
-// same reading of the score files; the JSON document is stamped with
-// runTime.
+// same reading of the score files; both are stamped with runTime.
 struct WebOutputs {
     BulletinOutput page;
     BulletinOutput json;

@@ -1,6 +1,6 @@
 #include "run/check.h"
 
-#include "config/section.h"
+#include "config/config_check.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/ownership.h"
@@ -70,13 +70,15 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         opened[i] = &files[i];
     for (int i = 0; i < n; ++i) {
         // A bulletin's file at its line; the web page and the JSON document
-        // are named in the [plorgraf] section, whose settings carry no line.
+        // at theirs in the [plorgraf] section.
         const bool web = plans[i].web != WebFile::None;
         const int setting = plans[i].bulletin;
         // An empty path is told with the settings.
         if (!web && (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty()))
             continue;
-        const int line = web ? 0 : loaded.lines[setting].line;
+        const config::SectionSetting named =
+            plans[i].web == WebFile::Page ? config::SectionSetting::WebPage : config::SectionSetting::Json;
+        const int line = web ? loaded.given[static_cast<int>(named)].line : loaded.lines[setting].line;
         const platform::Path& path = plans[i].path;
         int errorCode = 0;
         int sameAs = -1;
@@ -113,11 +115,14 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
 }
 
 // The game's directory as a run opens it, once: the score files are
-// looked at and read in it.
+// looked at and read in it. configPath and line: where the configuration
+// names it, for what is wrong with it.
 struct GameDirectory {
     platform::Path name;  // the configuration's game-directory, or empty
     platform::ReadDirectory directory;
     platform::Message problem;  // why it cannot be opened
+    const char* configPath = nullptr;
+    int line = 0;
 };
 
 // Opens and reads every score file as a run does, in the game's directory,
@@ -127,9 +132,10 @@ struct GameDirectory {
 void checkScoreFiles(const GameDirectory& game, config::CheckReport& report)
 {
     if (!game.problem.empty()) {
-        Problem p("the game directory (game-directory) cannot be opened (");
-        p.append(game.problem).append("): the run stops with \"").append(run::gameDirectoryFailureMessage(game.name));
-        report.problem(game.name, 0, p.append('"').view());
+        Problem p("game-directory: ");
+        p.append(game.name).append(" cannot be opened (").append(game.problem).append("): the run stops with \"");
+        p.append(run::gameDirectoryFailureMessage(game.name));
+        report.problem(game.configPath, game.line, p.append('"').view());
         return;
     }
     constexpr const char* kWithout[scores::kScoreFileCount] = {
@@ -182,13 +188,13 @@ void checkConfiguration(const char* configPath, config::CheckReport& report, Gam
     platform::InputFile file;
     const platform::Message refusal = platform::openConfiguration(file, configPath, true);
     if (!refusal.empty()) {
-        Problem p("a run as root refuses it: ");
-        p.append(refusal);
         if (platform::runsAsRoot()) {
-            report.problem(configPath, 0, p.view());
+            Problem p("a run as root refuses it: ");
+            report.problem(configPath, 0, p.append(refusal).view());
             return;
         }
-        report.note(configPath, 0, p.append(" (a run as this user reads it)").view());
+        // One line: why, and what to do, is the run as root's to tell.
+        report.note(configPath, 0, "a run as root would refuse it; this user's runs read it");
         file.open(configPath, platform::Sharing::DenyNone);
     }
     const config::ConfigResult loaded = config::loadBulletinConfig(file);
@@ -203,8 +209,13 @@ void checkConfiguration(const char* configPath, config::CheckReport& report, Gam
     config::checkLength(loaded, configPath, report);
     config::checkSection(loaded, configPath, report);
     game.name = loaded.settings.gameDirectory;
+    game.configPath = configPath;
+    game.line = loaded.given[static_cast<int>(config::SectionSetting::GameDirectory)].line;
     game.problem = game.directory.open(game.name.c_str());
-    checkBulletins(loaded, configPath, gameFilePlaces(configPath, game.directory), report);
+    // A run stops at a game directory that is not there, before it opens
+    // a bulletin: the score files' check tells it.
+    if (game.problem.empty())
+        checkBulletins(loaded, configPath, gameFilePlaces(configPath, game.directory), report);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
-#include "config/section.h"
 #include "platform/buffer_sink.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -129,6 +128,9 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
     settingsRead_ = true;
+    if (loaded.status == config::ConfigStatus::TooShort && loaded.sectionHeaderLine > 0)
+        return endWithFailure(
+            sectionFailureMessage(configPath, loaded.sectionHeaderLine, config::earlySectionProblem(loaded)), "");
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
@@ -148,8 +150,9 @@ int Run::execute(int argc, char** argv)
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
     scoreFiles_.readIn(gameDirectory_);
-    // The clock is read only for the JSON document, the one file it stamps.
-    if (web_.json.enabled())
+    // The clock is read only for the web page and the JSON document, the
+    // files it stamps.
+    if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
