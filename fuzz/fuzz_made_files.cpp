@@ -4,7 +4,7 @@
 // and each bulletin's files are made again from it, with the board setting
 // the input's last byte chooses: its screen files, the whole file with the
 // board's codes, with a SAUCE record, and its UTF-8 twins.
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "bulletins/utf8.h"
@@ -112,7 +112,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     }
     check(joined == bytes.size(), "the screens do not make up the bulletin");
 
-    const BoardRow& codes = boardRow(format == Format::Rip ? config::Board::None : board);
+    const config::BoardRow& codes = config::boardRow(format == Format::Rip ? config::Board::None : board);
     FileForm form;
     form.board = board;
     made(kept, format, form, whole);
@@ -132,7 +132,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     form.sauce = &fields;
     made(kept, format, form, sauced);
     // No record where a client or the board would draw it as text.
-    if (format == Format::Rip || boardRow(board).showsSauce) {
+    if (format == Format::Rip || config::boardRow(board).showsSauce) {
         check(sauced == whole, "a SAUCE record where a caller would see it");
         return;
     }
@@ -187,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     // Over a run, every board setting.
-    const auto board = bulletins::kBoardRows[size > 0 ? data[size - 1] % bulletins::kBoardCount : 0].board;
+    const auto board = config::kBoardRows[size > 0 ? data[size - 1] % config::kBoardCount : 0].board;
     if (plainOut.enabled())
         checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, c, board);
     if (ansiOut.enabled())

@@ -1,5 +1,5 @@
 #include "bulletins/board_codes.h"
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -125,17 +125,17 @@ namespace {
 // the check find each board's row by the board: one row each.
 TEST(Boards, EachBoardIsOneRowFoundByItsNameAndByItsBoard)
 {
-    for (std::size_t i = 0; i < bulletins::kBoardCount; ++i) {
-        const bulletins::BoardRow& row = bulletins::kBoardRows[i];
-        EXPECT_EQ(&bulletins::boardRow(row.board), &row) << row.name;
-        EXPECT_EQ(bulletins::boardNamed(row.name), &row) << row.name;
+    for (std::size_t i = 0; i < config::kBoardCount; ++i) {
+        const config::BoardRow& row = config::kBoardRows[i];
+        EXPECT_EQ(&config::boardRow(row.board), &row) << row.name;
+        EXPECT_EQ(config::boardNamed(row.name), &row) << row.name;
         std::string upper(row.name);
         for (char& c : upper)
             c = static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
-        EXPECT_EQ(bulletins::boardNamed(upper), &row) << upper;
+        EXPECT_EQ(config::boardNamed(upper), &row) << upper;
     }
-    EXPECT_EQ(bulletins::boardNamed("wwiv5"), nullptr);
-    EXPECT_EQ(bulletins::boardNames(), "none, synchronet, mystic, enigma, wwiv or renegade");
+    EXPECT_EQ(config::boardNamed("wwiv5"), nullptr);
+    EXPECT_EQ(config::boardNames(), "none, synchronet, mystic, enigma, wwiv or renegade");
 }
 
 }  // namespace

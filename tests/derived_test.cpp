@@ -3,7 +3,7 @@
 // bytes are built here; the SAUCE record is read back by a reader of its
 // own, and the UTF-8 twin decoded and mapped back through the C library's
 // code page 437 table.
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/utf8.h"
 #include "fixtures.h"
@@ -63,7 +63,7 @@ TEST(MadeFiles, EachBoardsCodesStartEveryScreenAndPauseBetweenThem)
         // Its art cannot pause itself: the menu's settings do it.
         {Board::Enigma, "", "", ""},
     };
-    ASSERT_EQ(std::size(cases), bulletins::kBoardCount);
+    ASSERT_EQ(std::size(cases), config::kBoardCount);
     for (const auto& k : cases) {
         FileForm form;
         form.board = k.board;

@@ -3,7 +3,7 @@
 // pauses, SAUCE records and UTF-8 twins, all put in place with the
 // bulletins or none at all. Expected bytes come from the run without the
 // section, split here at the header lines.
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ void writeLongWords(const TempDir& dir)
 // bytes one each; ANSI colour switches and the board's own codes none.
 std::size_t columnsOf(std::string line)
 {
-    for (const bulletins::BoardRow& row : bulletins::kBoardRows) {
+    for (const config::BoardRow& row : config::kBoardRows) {
         for (std::string_view code : {row.fileStart, row.screenStart, row.between}) {
             for (std::size_t at; !code.empty() && (at = line.find(code)) != std::string::npos;)
                 line.erase(at, code.size());

@@ -1,13 +1,13 @@
 #include "bulletins/board_codes.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "platform/text.h"
 
 namespace bulletins {
 
 namespace {
 
-constexpr unsigned kCodes = codesAnyBoardReads();
+constexpr unsigned kCodes = config::codesAnyBoardReads();
 
 bool isCapital(char c)
 {
@@ -100,11 +100,11 @@ void showCallerText(std::string_view text, char* shown)
     for (std::size_t i = text.size(); i-- > 0;) {
         const char c = text[i];
         bool opens = platform::isControlByte(static_cast<unsigned char>(c));
-        if (c == '|' && (kCodes & kPipeCodes) != 0)
+        if (c == '|' && (kCodes & config::kPipeCodes) != 0)
             opens = opensPipeCode(shownSoFar, i);
-        else if (c == '@' && (kCodes & kAtCodes) != 0)
+        else if (c == '@' && (kCodes & config::kAtCodes) != 0)
             opens = opensAtCode(shownSoFar, i);
-        else if (c == '%' && (kCodes & kPercentCodes) != 0)
+        else if (c == '%' && (kCodes & config::kPercentCodes) != 0)
             opens = opensPercentCode(shownSoFar, i);
         shown[i] = opens ? kControlPlaceholder : c;
     }

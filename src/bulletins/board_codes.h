@@ -7,7 +7,7 @@
 // get. Every other byte stays, and the text keeps its length: a row's
 // layout is the same as with the code's bytes.
 //
-// The codes, with the boards that read them (the families in boards.h; the
+// The codes, with the boards that read them (the families in config/boards.h; the
 // rules of each in board_codes.cpp):
 //
 //   |XY     pipe codes: '|' and two characters, neither a blank nor a small
@@ -42,7 +42,7 @@ namespace bulletins {
 constexpr char kControlPlaceholder = '?';
 
 // Writes text.size() bytes to shown: text with each control byte and each
-// byte that opens a code of a family any board reads (boards.h) replaced by
+// byte that opens a code of a family any board reads (config/boards.h) replaced by
 // kControlPlaceholder. For the files a board shows.
 void showCallerText(std::string_view text, char* shown);
 

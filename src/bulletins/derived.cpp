@@ -1,6 +1,6 @@
 #include "bulletins/derived.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "bulletins/utf8.h"
 #include "bulletins/version.h"
 #include "platform/byte_buffer.h"
@@ -32,7 +32,7 @@ struct Pieces {
 
 Pieces piecesOf(const KeptBulletin& b, Format format, const FileForm& form)
 {
-    const BoardRow& row = boardRow(formatRow(format).text ? form.board : config::Board::None);
+    const config::BoardRow& row = config::boardRow(formatRow(format).text ? form.board : config::Board::None);
     Pieces p;
     if (form.screen >= 0) {
         p.add(row.screenStart);
@@ -153,7 +153,7 @@ bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, p
 {
     const Pieces pieces = piecesOf(b, format, form);
     const bool sauce = form.sauce != nullptr && !form.utf8 && formatRow(format).text &&
-                       !boardRow(form.board).showsSauce;
+                       !config::boardRow(form.board).showsSauce;
     // A file that is one piece of the bulletin as it is goes out as it lies.
     if (!form.utf8 && !sauce && pieces.count <= 1)
         return pieces.count == 0 || sink.writeAll(pieces.piece[0].data(), pieces.piece[0].size());

@@ -44,7 +44,7 @@ struct FileForm {
 };
 
 // Writes the file form makes of bulletin, in one piece. In the ANSI and
-// plain-text files the board's codes (boards.h) go around the screens,
+// plain-text files the board's codes (config/boards.h) go around the screens,
 // whose bytes stay as they are: its screen-start code before each screen,
 // of a screen file too; the whole bulletin's file-start code first and its
 // pause between two screens. A RIPscrip file gets none (a board sends it to

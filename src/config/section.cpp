@@ -1,6 +1,6 @@
 #include "config/section.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "config/paths.h"
 #include "config/quoted.h"
 #include "config/text_rules.h"
@@ -297,12 +297,12 @@ void SectionReader::setting(std::string_view name, std::string_view value)
         return;
     }
     case Kind::Board:
-        if (const bulletins::BoardRow* row = bulletins::boardNamed(value)) {
+        if (const config::BoardRow* row = config::boardNamed(value)) {
             s.board = row->board;
             return;
         }
         p.append(": ").append(quoted(value));
-        return refuse(p.append(" is not ").append(bulletins::boardNames()).append(hintFor(value)));
+        return refuse(p.append(" is not ").append(config::boardNames()).append(hintFor(value)));
     case Kind::Text:
         if (value.size() > SauceText::kCapacity) {
             p.append(": ").append(quoted(value)).append(" is longer than ").appendNumber(static_cast<long>(SauceText::kCapacity));

@@ -1,5 +1,5 @@
 // The check's rules for the [plorgraf] section.
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "config/config_check.h"
 #include "config/section.h"
 #include "config/text_rules.h"
@@ -96,8 +96,8 @@ void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport
     }
     if (loaded.sectionProblem.empty()) {
         // What the settings do not do on the board they name.
-        bulletins::BoardLine lines[bulletins::kMostBoardLines];
-        const int n = bulletins::boardLines(loaded.settings, loaded.config, lines);
+        config::BoardLine lines[config::kMostBoardLines];
+        const int n = config::boardLines(loaded.settings, loaded.config, lines);
         for (int i = 0; i < n; ++i) {
             const int line = loaded.given[static_cast<int>(lines[i].setting)].line;
             if (lines[i].problem)

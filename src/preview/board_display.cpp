@@ -1,6 +1,6 @@
 #include "preview/board_display.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 
 namespace preview {
 
@@ -15,7 +15,7 @@ bool startsWith(std::string_view bytes, std::string_view code)
 
 bool boardNamed(std::string_view name, config::Board& board)
 {
-    const bulletins::BoardRow* row = bulletins::boardNamed(name);
+    const config::BoardRow* row = config::boardNamed(name);
     if (row == nullptr)
         return false;
     board = row->board;
@@ -24,7 +24,7 @@ bool boardNamed(std::string_view name, config::Board& board)
 
 config::Board boardOfFile(std::string_view bytes)
 {
-    for (const bulletins::BoardRow& row : bulletins::kBoardRows) {
+    for (const config::BoardRow& row : config::kBoardRows) {
         if (startsWith(bytes, row.fileStart) || startsWith(bytes, row.screenStart))
             return row.board;
     }
@@ -33,7 +33,7 @@ config::Board boardOfFile(std::string_view bytes)
 
 std::string shownBy(config::Board board, std::string_view bytes)
 {
-    const bulletins::BoardRow& row = bulletins::boardRow(board);
+    const config::BoardRow& row = config::boardRow(board);
     std::string shown;
     shown.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size();) {

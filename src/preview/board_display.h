@@ -6,7 +6,7 @@
 // after another: so every code of the board shows nothing, and a file for
 // a board is drawn as the same file for none.
 //
-// The codes are the board's row (bulletins/boards.h), the very codes the
+// The codes are the board's row (config/boards.h), the very codes the
 // run writes.
 #pragma once
 

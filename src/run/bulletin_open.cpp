@@ -1,6 +1,6 @@
 #include "run/bulletin_open.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 
 namespace run {
 
@@ -32,7 +32,7 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
             }
         }
         // The RIPscrip bulletin's commands are ASCII: it has no twin.
-        const bool twins = bulletins::kFormats[b].text && bulletins::writesTwins(settings);
+        const bool twins = bulletins::kFormats[b].text && config::writesTwins(settings);
         const int last = n;
         for (int o = first; twins && o < last; ++o) {
             plans[n] = plans[o];

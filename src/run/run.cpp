@@ -1,6 +1,6 @@
 #include "run/run.h"
 
-#include "bulletins/boards.h"
+#include "config/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
@@ -157,7 +157,7 @@ int Run::execute(int argc, char** argv)
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
                                    bulletins_[2].output, scoreFiles_, messages_, web_,
-                                   {bulletins::rowsFitTheScreen(loaded.settings)});
+                                   {config::rowsFitTheScreen(loaded.settings)});
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");

@@ -41,7 +41,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace bulletins {
+namespace config {
 
 // The families of codes a board reads inside a file it shows (besides
 // control bytes, which no caller's text keeps): board_codes.h tells each.
@@ -52,7 +52,7 @@ enum CallerCodes : unsigned {
 };
 
 struct BoardRow {
-    config::Board board;
+    Board board;
     // As the [plorgraf] section names it, and as messages do.
     std::string_view name;
     std::string_view title;
@@ -82,18 +82,18 @@ struct BoardRow {
 // documentation says nothing of a fact, its row keeps what the program did
 // before: twins and SAUCE records made, RIPscrip shown.
 inline constexpr BoardRow kBoardRows[] = {
-    {config::Board::None, "none", "no board", "", "", "", 0, false, false, false, true},
-    {config::Board::Synchronet, "synchronet", "Synchronet", "", "\x01L", "\x01P", kPipeCodes | kAtCodes, true,
+    {Board::None, "none", "no board", "", "", "", 0, false, false, false, true},
+    {Board::Synchronet, "synchronet", "Synchronet", "", "\x01L", "\x01P", kPipeCodes | kAtCodes, true,
      false, false, true},
-    {config::Board::Mystic, "mystic", "Mystic", "|PO", "|CL", "|PA", kPipeCodes, false, false, false, true},
-    {config::Board::Enigma, "enigma", "ENiGMA", "", "", "", kPipeCodes | kPercentCodes, true, true, false, false},
-    {config::Board::Wwiv, "wwiv", "WWIV", "", "|[2J", "|@!", kPipeCodes, false, false, true, false},
-    {config::Board::Renegade, "renegade", "Renegade", "%PO", "%CL", "%PA", kPipeCodes | kPercentCodes | kAtCodes,
+    {Board::Mystic, "mystic", "Mystic", "|PO", "|CL", "|PA", kPipeCodes, false, false, false, true},
+    {Board::Enigma, "enigma", "ENiGMA", "", "", "", kPipeCodes | kPercentCodes, true, true, false, false},
+    {Board::Wwiv, "wwiv", "WWIV", "", "|[2J", "|@!", kPipeCodes, false, false, true, false},
+    {Board::Renegade, "renegade", "Renegade", "%PO", "%CL", "%PA", kPipeCodes | kPercentCodes | kAtCodes,
      false, false, false, true},
 };
 inline constexpr std::size_t kBoardCount = sizeof kBoardRows / sizeof kBoardRows[0];
 
-const BoardRow& boardRow(config::Board board);
+const BoardRow& boardRow(Board board);
 // The row of the name, in any case of its letters; nullptr for none.
 const BoardRow* boardNamed(std::string_view name);
 // "none, synchronet, mystic, enigma, wwiv or renegade".
@@ -113,20 +113,20 @@ constexpr unsigned codesAnyBoardReads()
 // Whether the rows of the bulletins and their screen files must fit 79
 // columns: wherever a board is named or a screen file is made. Without
 // either the bulletins keep their bytes as ever.
-bool rowsFitTheScreen(const config::PlorgrafSettings& settings);
+bool rowsFitTheScreen(const PlorgrafSettings& settings);
 // Whether the run makes UTF-8 twins for the board: not where the board
 // converts code page 437 itself and shows no twin.
-bool writesTwins(const config::PlorgrafSettings& settings);
+bool writesTwins(const PlorgrafSettings& settings);
 // What the check says of the settings about the board they name: each
 // line's setting and text, up to kMostBoardLines of them; a problem where a
 // setting does nothing there, a note where a file reaches no caller.
 struct BoardLine {
     bool problem;
-    config::SectionSetting setting;  // the setting the line is about, for its line
+    SectionSetting setting;  // the setting the line is about, for its line
     platform::Message text;
 };
 constexpr int kMostBoardLines = 4;
-int boardLines(const config::PlorgrafSettings& settings, const config::BulletinConfig& config,
+int boardLines(const PlorgrafSettings& settings, const BulletinConfig& config,
                BoardLine (&lines)[kMostBoardLines]);
 
-}  // namespace bulletins
+}  // namespace config

@@ -1,10 +1,8 @@
-#include "bulletins/boards.h"
+#include "config/boards.h"
 
 #include "config/section.h"
 
-namespace bulletins {
-
-using config::Board;
+namespace config {
 
 namespace {
 
@@ -49,28 +47,27 @@ platform::Text<128> boardNames()
     return names;
 }
 
-bool rowsFitTheScreen(const config::PlorgrafSettings& settings)
+bool rowsFitTheScreen(const PlorgrafSettings& settings)
 {
     return settings.board != Board::None || settings.screenFiles;
 }
 
-bool writesTwins(const config::PlorgrafSettings& settings)
+bool writesTwins(const PlorgrafSettings& settings)
 {
     const BoardRow& row = boardRow(settings.board);
     return settings.utf8 && (row.picksTwin || !row.convertsCp437);
 }
 
-int boardLines(const config::PlorgrafSettings& settings, const config::BulletinConfig& config,
+int boardLines(const PlorgrafSettings& settings, const BulletinConfig& config,
                BoardLine (&lines)[kMostBoardLines])
 {
     const BoardRow& row = boardRow(settings.board);
     int n = 0;
-    using config::SectionSetting;
     auto line = [&](bool problem, SectionSetting setting) -> platform::Message& {
         lines[n].problem = problem;
         lines[n].setting = setting;
         lines[n].text = "[plorgraf] section: ";
-        return lines[n++].text.append(config::sectionSettingName(setting)).append(": ");
+        return lines[n++].text.append(sectionSettingName(setting)).append(": ");
     };
     if (settings.utf8 && !writesTwins(settings))
         line(true, SectionSetting::Utf8).append(row.title).append(" converts code page 437 for UTF-8 callers "
@@ -79,7 +76,7 @@ int boardLines(const config::PlorgrafSettings& settings, const config::BulletinC
     if (settings.sauce && row.showsSauce)
         line(true, SectionSetting::Sauce).append(row.title).append(" shows a SAUCE record to callers as text: "
                                                                    "the run writes none (leave sauce off)");
-    const bool rip = !config::isNone(config.ripPath);
+    const bool rip = !isNone(config.ripPath);
     if (settings.sauce && rip && !row.showsSauce)
         line(false, SectionSetting::Sauce).append("a RIPscrip client draws a SAUCE record as a line of text: the "
                                                   "RIPscrip bulletin and its screen files get none");
@@ -90,4 +87,4 @@ int boardLines(const config::PlorgrafSettings& settings, const config::BulletinC
     return n;
 }
 
-}  // namespace bulletins
+}  // namespace config
