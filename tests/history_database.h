@@ -54,6 +54,7 @@ private:
     int fd_;
 };
 
+// The bytes of the regular file at path (a FIFO is not opened).
 std::string fileBytes(const std::string& path);
 // The names in a directory, sorted, blank-separated.
 std::string names(const std::string& directory);

@@ -221,4 +221,227 @@ TEST(HistoryDatabase, RefusesWhatIsNoHistoryAndLeavesItAsItWas)
     }
 }
 
+// What stands in the place of the database or of its journal.
+struct Planted {
+    const char* what;
+    const char* name;    // FAME.DB or FAME.DB-journal
+    bool history;        // a history is there (beside a planted journal)
+    void (*plant)(Place& p, const std::string& at);
+    const char* phrase;
+};
+
+const Planted kPlanted[] = {
+    {"a link to a history", "FAME.DB", false,
+     [](Place& p, const std::string& at) {
+         mkdir(p.dir.file("elsewhere").c_str(), 0755);
+         Place other;
+         makeHistory(other, 2);
+         std::rename(other.db.c_str(), p.dir.file("elsewhere/FAME.DB").c_str());
+         symlink("elsewhere/FAME.DB", at.c_str());
+     },
+     "FAME.DB is a symbolic link: name the file itself"},
+    {"a link to nowhere", "FAME.DB", false, [](Place&, const std::string& at) { symlink("nowhere", at.c_str()); },
+     "FAME.DB is a symbolic link"},
+    {"a FIFO", "FAME.DB", false, [](Place&, const std::string& at) { mkfifo(at.c_str(), 0644); },
+     "FAME.DB is a FIFO, not a regular file"},
+    {"a directory", "FAME.DB", false, [](Place&, const std::string& at) { mkdir(at.c_str(), 0755); },
+     "FAME.DB is a directory"},
+    {"a history with another name", "FAME.DB", true,
+     [](Place& p, const std::string& at) { link(at.c_str(), p.dir.file("COPY.DB").c_str()); },
+     "FAME.DB has other names (hard links)"},
+    {"a journal that is a link", "FAME.DB-journal", true,
+     [](Place&, const std::string& at) { symlink("nowhere", at.c_str()); },
+     "FAME.DB-journal is a symbolic link"},
+    {"a journal that is a FIFO", "FAME.DB-journal", true,
+     [](Place&, const std::string& at) { mkfifo(at.c_str(), 0644); }, "FAME.DB-journal is a FIFO"},
+    {"a journal that is a directory", "FAME.DB-journal", true,
+     [](Place&, const std::string& at) { mkdir(at.c_str(), 0755); }, "FAME.DB-journal is a directory"},
+};
+
+TEST(HistoryDatabase, OpensNoLinkAndNoSpecialFileAndMakesNothingBesideThem)
+{
+    HISTORY_NEEDS_SQLITE();
+    for (const Planted& c : kPlanted) {
+        Place p;
+        if (c.history)
+            makeHistory(p, 2);
+        c.plant(p, p.dir.file(c.name));
+        const std::string there = names(p.dir.path());
+        const std::string bytes = fileBytes(p.dir.file("elsewhere/FAME.DB")) + fileBytes(p.db);
+        std::string error;
+        EXPECT_FALSE(p.record(night(5), error)) << c.what;
+        EXPECT_NE(error.find(c.phrase), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(p.count(error), -1) << c.what;
+        EXPECT_NE(error.find(c.phrase), std::string::npos) << c.what << ", read-only: " << error;
+        EXPECT_EQ(names(p.dir.path()), there) << c.what;
+        EXPECT_EQ(fileBytes(p.dir.file("elsewhere/FAME.DB")) + fileBytes(p.db), bytes) << c.what;
+    }
+}
+
+TEST(HistoryDatabase, AnotherUsersDatabaseIsNotWritten)
+{
+    HISTORY_NEEDS_SQLITE();
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the database to another user";
+    Place p;
+    makeHistory(p, 2);
+    ASSERT_EQ(chown(p.db.c_str(), 65534, 65534), 0);
+    const std::string bytes = fileBytes(p.db);
+    std::string error;
+    EXPECT_FALSE(p.record(night(3), error));
+    EXPECT_NE(error.find("FAME.DB belongs to another user, not to the run's: it is left as it is"), std::string::npos)
+        << error;
+    EXPECT_EQ(fileBytes(p.db), bytes);
+    EXPECT_EQ(names(p.dir.path()), "FAME.DB");
+}
+
+TEST(HistoryDatabase, ANewDatabaseThatWasNeverWrittenIsRemoved)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    mkdir(p.dir.file("FAME.DB-journal").c_str(), 0755);  // no journal can be made
+    std::string error;
+    EXPECT_FALSE(p.record(night(1), error));
+    EXPECT_NE(error.find("FAME.DB-journal is a directory"), std::string::npos) << error;
+    EXPECT_EQ(names(p.dir.path()), "FAME.DB-journal");
+    // An empty database (a run killed before its first commit) is a new one.
+    p.dir.write("FAME.DB", "");
+    rmdir(p.dir.file("FAME.DB-journal").c_str());
+    ASSERT_TRUE(p.record(night(1), error)) << error;
+    EXPECT_EQ(Database(p.db, true).rows("SELECT month FROM months"), std::vector<std::string>{"2025-12"});
+}
+
+// A writer stopped in the middle of its transaction, after SQLite wrote
+// some of its pages into the database: the journal it leaves is hot.
+void stopWriterMidway(const std::string& path)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        Database db(path);
+        db.exec("PRAGMA cache_size = 1; BEGIN");
+        for (int i = 0; i < 200; ++i)
+            db.exec("INSERT INTO holders (name, games, points, date_month, date_day, date_year, first_seen) "
+                    "VALUES ('" + std::string(900, 'x') + "', 1, 1, 1, 1, 2026, 'now')");
+        _exit(0);
+    }
+    int status;
+    waitpid(child, &status, 0);
+}
+
+TEST(HistoryDatabase, AReadOnlyOpenCountsTheMonthsAndChangesNothing)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    std::string error;
+    // Nothing there: nothing is made.
+    {
+        SqliteHistory h;
+        long n = -1;
+        ASSERT_TRUE(h.open(p.handle.handle(), "FAME.DB", "FAME.DB", SqliteHistory::Access::ReadOnly) &&
+                    h.countMonths(n))
+            << h.error();
+        EXPECT_FALSE(h.exists());
+        EXPECT_EQ(n, 0);
+        history::HallOfFame fame;
+        EXPECT_TRUE(h.read(fame));
+        EXPECT_EQ(fame.monthCount + fame.holderCount, 0);
+    }
+    EXPECT_EQ(names(p.dir.path()), "");
+    makeHistory(p, 3);
+    const std::string bytes = fileBytes(p.db);
+    chmod(p.db.c_str(), 0444);
+    EXPECT_EQ(p.count(error), 3) << error;
+    EXPECT_EQ(fileBytes(p.db), bytes);
+    EXPECT_EQ(names(p.dir.path()), "FAME.DB");
+
+    // A change half made: the reader does not undo it, the next run does.
+    chmod(p.db.c_str(), 0644);
+    stopWriterMidway(p.db);
+    ASSERT_EQ(names(p.dir.path()), "FAME.DB FAME.DB-journal");
+    const std::string halfMade = fileBytes(p.db) + fileBytes(p.dir.file("FAME.DB-journal"));
+    EXPECT_EQ(p.count(error), -1);
+    EXPECT_NE(error.find("a run that was stopped left a change half made"), std::string::npos) << error;
+    EXPECT_EQ(fileBytes(p.db) + fileBytes(p.dir.file("FAME.DB-journal")), halfMade);
+    ASSERT_TRUE(p.record(night(4), error)) << error;
+    EXPECT_EQ(names(p.dir.path()), "FAME.DB");
+    Database db(p.db, true);
+    EXPECT_EQ(db.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    EXPECT_EQ(db.rows("SELECT count(*) FROM holders"), std::vector<std::string>{"1"});
+    EXPECT_EQ(db.rows("SELECT count(*) FROM months"), std::vector<std::string>{"4"});
+}
+
+using Clock = std::chrono::steady_clock;
+
+long millisecondsSince(Clock::time_point start)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+TEST(HistoryDatabase, ADatabaseAnotherProgramHoldsIsWaitedForThenRefused)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    makeHistory(p, 2);
+    const std::string bytes = fileBytes(p.db);
+    SqliteHistory::Options briefly;
+    briefly.waitMilliseconds = 300;
+    std::string error;
+    {
+        historytest::Holder writer(p.db, "BEGIN IMMEDIATE");
+        ASSERT_TRUE(writer.holding());
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(p.record(night(3), error, briefly));
+        EXPECT_GE(millisecondsSince(start), 300);
+        EXPECT_NE(error.find("FAME.DB: another program holds it (the sqlite3 command, a bot, another run), and it "
+                             "was not let go within 300 ms"),
+                  std::string::npos)
+            << error;
+        // A writer lets readers read.
+        EXPECT_EQ(p.count(error, briefly), 2) << error;
+    }
+    {
+        historytest::Holder exclusive(p.db, "BEGIN EXCLUSIVE");
+        ASSERT_TRUE(exclusive.holding());
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(p.count(error, briefly), -1);
+        EXPECT_GE(millisecondsSince(start), 300);
+        EXPECT_NE(error.find("another program holds it"), std::string::npos) << error;
+    }
+    EXPECT_EQ(fileBytes(p.db), bytes);
+    EXPECT_EQ(names(p.dir.path()), "FAME.DB");
+}
+
+// Lets the holder go at the first wait, and counts the waits.
+class LetGo : public SqliteHistory::Wait {
+public:
+    explicit LetGo(historytest::Holder& holder) : holder_(holder) {}
+    bool wait(int attempt, int) override
+    {
+        ++waits;
+        if (attempt == 0)
+            holder_.release();
+        return attempt < 100;
+    }
+    int waits = 0;
+
+private:
+    historytest::Holder& holder_;
+};
+
+TEST(HistoryDatabase, ARunGoesOnOnceTheHolderLetsGo)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    makeHistory(p, 2);
+    historytest::Holder writer(p.db, "BEGIN IMMEDIATE");
+    ASSERT_TRUE(writer.holding());
+    LetGo letGo(writer);
+    SqliteHistory::Options options;
+    options.wait = &letGo;
+    std::string error;
+    ASSERT_TRUE(p.record(night(3), error, options)) << error;
+    EXPECT_GE(letGo.waits, 1);
+    EXPECT_EQ(Database(p.db, true).rows("SELECT count(*) FROM months"), std::vector<std::string>{"3"});
+}
+
 }  // namespace

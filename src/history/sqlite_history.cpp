@@ -179,7 +179,12 @@ bool SqliteHistory::fail(const char* what, int code)
         error_.append(files_.problem());
     } else if ((code & 0xFF) == SQLITE_BUSY) {
         error_.append("another program holds it (the sqlite3 command, a bot, another run), and it was ");
-        error_.append("not let go within ").appendNumber(options_.waitMilliseconds / 1000).append(" s");
+        const int ms = options_.waitMilliseconds;
+        const bool seconds = ms % 1000 == 0;
+        error_.append("not let go within ").appendNumber(seconds ? ms / 1000 : ms).append(seconds ? " s" : " ms");
+    } else if (code == SQLITE_READONLY_ROLLBACK) {
+        error_.append("a run that was stopped left a change half made, which only a run that may write ");
+        error_.append(name_).append(" undoes (the next one)");
     } else if (isDamage(code)) {
         error_.append(name_).append(" is damaged (SQLite: ").append(api_->errmsg(db_));
         error_.append("): it is left as it is");

@@ -626,7 +626,7 @@ bool SqliteDirectory::removeIfNewAndEmpty()
         return false;
     database_.made = false;
     const int directory = directoryHandle();
-    const int fd = posix::openAt(directory, database_.name.c_str(), O_RDONLY | O_NOFOLLOW);
+    const int fd = posix::openAt(directory, database_.name.c_str(), O_RDWR | O_NOFOLLOW);
     if (fd < 0)
         return false;
     // As a writer would, so that no run is inside a transaction of its own
