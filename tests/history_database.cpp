@@ -118,7 +118,9 @@ Holder::Holder(const std::string& path, const char* begin)
 {
     int toChild[2];
     int fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0)
+    // Not inherited by the programs a test starts meanwhile, which would
+    // keep the holder from seeing its release.
+    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
         return;
     pid_ = fork();
     if (pid_ == 0) {
