@@ -147,7 +147,9 @@ TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
     if (emulated())
         GTEST_SKIP() << "the runs are started without the emulator";
     fixtures::TempDir dir;
-    ASSERT_EQ(runTool(nightArguments(dir.path(), 1)).status, 0);
+    // First an empty file, as a run killed before its first commit leaves
+    // it: both runs find no schema, and only one may make it.
+    dir.write("FAME.DB", "");
     for (int round = 0; round < 3; ++round) {
         // Both find the database held, and wait; the holder lets go only
         // when both said so, so that both are at the same point.
@@ -378,6 +380,60 @@ TEST(HistoryRuns, SqliteIsLoadedOnlyWhenAHistoryIsOpened)
     const ToolRun r = runTool({"loads", dir.path(), "FAME.DB"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "before: no\nafter: yes\n");
+}
+
+// The order of a run's writes and syncs, as a disk that loses what was
+// not synced would keep them: the journal and its name are on the disk
+// before the database is written, the database before the journal goes,
+// and the journal's removal (the commit) before the run goes on.
+TEST(HistoryRuns, ACommitIsOnTheDiskBeforeTheRunGoesOn)
+{
+    HISTORY_NEEDS_SQLITE();
+    std::string why;
+    if (!canTrace(why))
+        GTEST_SKIP() << why;
+    for (int months : {0, 2}) {
+        fixtures::TempDir dir, traces;
+        for (int n = 1; n <= months; ++n)
+            ASSERT_EQ(runTool(nightArguments(dir.path(), n)).status, 0);
+        ASSERT_EQ(runTool(nightArguments(dir.path(), months + 1),
+                          "ASAN_OPTIONS=detect_leaks=0 strace -qq -y -s 0 -e trace=openat,pwrite64,fsync,fdatasync,"
+                          "unlinkat -o " +
+                              quote(traces.file("calls")))
+                      .status,
+                  0);
+        const std::string directory = "<" + dir.path() + ">";
+        const std::string db = "<" + dir.file("FAME.DB") + ">";
+        const std::string journal = "<" + dir.file("FAME.DB-journal") + ">";
+        // What is on the disk, step by step.
+        bool journalMade = false, journalSynced = false, journalNamed = false, dbWritten = false;
+        bool dbSynced = false, journalGone = false, goneSynced = false, ok = true;
+        std::string steps;
+        for (const std::string& line : linesOf(traces.read("calls"))) {
+            const std::string call = callOf(line);
+            const bool onDirectory = line.find(directory + ")") != std::string::npos;
+            if (call == "openat" && line.find(journal) != std::string::npos) {
+                journalMade = true, journalSynced = journalNamed = false;
+            } else if (call == "fsync" && line.find(journal) != std::string::npos) {
+                journalSynced = true;
+            } else if (call == "fsync" && onDirectory) {
+                journalNamed = journalNamed || journalSynced;
+                goneSynced = goneSynced || journalGone;
+            } else if (call == "pwrite64" && line.find(db) != std::string::npos) {
+                ok = ok && journalMade && journalSynced && journalNamed;
+                dbWritten = true, dbSynced = false;
+            } else if ((call == "fsync" || call == "fdatasync") && line.find(db) != std::string::npos) {
+                dbSynced = true;
+            } else if (call == "unlinkat" && line.find("\"FAME.DB-journal\"") != std::string::npos) {
+                ok = ok && dbWritten && dbSynced;
+                journalGone = true;
+            } else {
+                continue;
+            }
+            steps += line + "\n";
+        }
+        EXPECT_TRUE(ok && journalGone && goneSynced) << "a history of " << months << " months:\n" << steps;
+    }
 }
 
 }  // namespace

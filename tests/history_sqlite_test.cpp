@@ -195,6 +195,17 @@ const Refusal kRefusals[] = {
          overwritePage(p.db, 3);
      },
      "FAME.DB is damaged"},
+    {"a page no table uses (which only a check finds)",
+     [](Place& p) {
+         makeHistory(p, 2);
+         std::string bytes = fileBytes(p.db);
+         const std::size_t pages = bytes.size() / 4096 + 1;
+         bytes += std::string(4096, '\0');
+         for (int i = 0; i < 4; ++i)
+             bytes[28 + i] = static_cast<char>(pages >> (24 - 8 * i));
+         p.dir.write("FAME.DB", bytes);
+     },
+     "FAME.DB is damaged (SQLite's check: Page 5 is never used)"},
     {"a history cut short",
      [](Place& p) {
          makeHistory(p, 2);
@@ -309,6 +320,33 @@ TEST(HistoryDatabase, ANewDatabaseThatWasNeverWrittenIsRemoved)
     rmdir(p.dir.file("FAME.DB-journal").c_str());
     ASSERT_TRUE(p.record(night(1), error)) << error;
     EXPECT_EQ(Database(p.db, true).rows("SELECT month FROM months"), std::vector<std::string>{"2025-12"});
+}
+
+// Removed, or replaced by a rename, while a run has it open (another run
+// removed the empty database it made, an operator put a copy back): the
+// run does not write into a file that no longer has the name.
+TEST(HistoryDatabase, AHistoryGoneFromItsNameWhileOpenIsNotWrittenInto)
+{
+    HISTORY_NEEDS_SQLITE();
+    for (bool replaced : {false, true}) {
+        Place p, other;
+        makeHistory(p, 1);
+        makeHistory(other, 3);
+        SqliteHistory h;
+        ASSERT_TRUE(h.open(p.handle.handle(), "FAME.DB", "FAME.DB", SqliteHistory::Access::Write)) << h.error();
+        if (replaced)
+            ASSERT_EQ(std::rename(other.db.c_str(), p.db.c_str()), 0);
+        else
+            ASSERT_EQ(unlink(p.db.c_str()), 0);
+        const std::string bytes = fileBytes(p.db);
+        EXPECT_FALSE(h.record(night(2)));
+        EXPECT_NE(std::string(h.error().c_str()).find("FAME.DB was removed or replaced while the run had it open"),
+                  std::string::npos)
+            << h.error();
+        h.close();
+        EXPECT_EQ(fileBytes(p.db), bytes) << replaced;
+        EXPECT_EQ(names(p.dir.path()), replaced ? "FAME.DB" : "") << replaced;
+    }
 }
 
 // A writer stopped in the middle of its transaction, after SQLite wrote

@@ -26,8 +26,10 @@
 //     refused untouched;
 //   - no other file is opened: no WAL, shared-memory, temporary or
 //     super-journal file (the history keeps its temporary data in memory
-//     and its journal in DELETE mode), and a file is removed only when it
-//     is the run's own;
+//     and its journal in DELETE mode), not even /dev/urandom (the VFS is
+//     SQLite's default while it is registered, so that SQLite's own
+//     randomness comes from getrandom here), and a file is removed only
+//     when it is the run's own;
 //   - locks are SQLite's own protocol on the database's lock bytes, as
 //     open file description locks (F_OFD_SETLK): they meet the POSIX
 //     locks of every other SQLite program (the sqlite3 command, a bot) as
@@ -63,8 +65,8 @@ public:
     SqliteDirectory& operator=(const SqliteDirectory&) = delete;
     ~SqliteDirectory() { stop(); }
 
-    // Registers the VFS with SQLite under a name of its own (name()), for
-    // the files of the directory whose handle is given; the handle stays
+    // Registers the VFS with SQLite under a name of its own (name()), as
+    // the default one, for the files of the directory whose handle is given; the handle stays
     // the caller's and must stay open until stop(). False with why.
     bool start(const Sqlite& api, std::intptr_t directory, CheckHeader check, Message& why);
     // Unregisters it; every connection that used it must be closed.

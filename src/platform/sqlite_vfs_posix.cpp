@@ -594,7 +594,9 @@ bool SqliteDirectory::start(const Sqlite& api, std::intptr_t directory, CheckHea
     vfs_.xCurrentTime = currentTime;
     vfs_.xGetLastError = lastError;
     vfs_.xCurrentTimeInt64 = currentTimeInt64;
-    const int rc = api.vfs_register(&vfs_, 0);
+    // The default, so that SQLite's own randomness (a journal's nonce)
+    // comes from here too and no file is opened for it (/dev/urandom).
+    const int rc = api.vfs_register(&vfs_, 1);
     if (rc != SQLITE_OK) {
         why = Message("SQLite refused the history's file access: ").append(api.errstr(rc));
         return false;
