@@ -107,6 +107,7 @@ std::vector<std::string> nightArguments(const std::string& directory, int n)
 struct Background {
     pid_t pid = -1;
     std::string out;
+    int status = -1;  // once it ended
 };
 
 Background start(const std::vector<std::string>& args, const std::string& out)
@@ -128,12 +129,21 @@ Background start(const std::vector<std::string>& args, const std::string& out)
     return b;
 }
 
-int finish(Background& b)
+// Whether it ended (waiting for it when wait says so); its status then.
+bool ended(Background& b, bool wait = false)
 {
     int status = 0;
-    if (b.pid <= 0 || waitpid(b.pid, &status, 0) != b.pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (b.pid > 0 && waitpid(b.pid, &status, wait ? 0 : WNOHANG) == b.pid) {
+        b.pid = -1;
+        b.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return b.pid <= 0;
+}
+
+int finish(Background& b)
+{
+    ended(b, true);
+    return b.status;
 }
 
 bool emulated()
@@ -169,7 +179,7 @@ TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while ((dir.read(".out0").find("waiting") == std::string::npos ||
                 dir.read(".out1").find("waiting") == std::string::npos) &&
-               std::chrono::steady_clock::now() < deadline)
+               !ended(runs[0]) && !ended(runs[1]) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_NE(dir.read(".out0").find("waiting"), std::string::npos) << "the first run never waited";
         EXPECT_NE(dir.read(".out1").find("waiting"), std::string::npos) << "the second run never waited";

@@ -438,6 +438,15 @@ TEST(HistoryDatabase, ADatabaseAnotherProgramHoldsIsWaitedForThenRefused)
         EXPECT_EQ(p.count(error, briefly), 2) << error;
     }
     {
+        // A reader in the middle of its reading (a bot): no commit under it.
+        historytest::Holder reader(p.db, "BEGIN");
+        ASSERT_TRUE(reader.holding());
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(p.record(night(3), error, briefly));
+        EXPECT_GE(millisecondsSince(start), 300);
+        EXPECT_NE(error.find("another program holds it"), std::string::npos) << error;
+    }
+    {
         historytest::Holder exclusive(p.db, "BEGIN EXCLUSIVE");
         ASSERT_TRUE(exclusive.holding());
         const Clock::time_point start = Clock::now();
@@ -480,6 +489,59 @@ TEST(HistoryDatabase, ARunGoesOnOnceTheHolderLetsGo)
     ASSERT_TRUE(p.record(night(3), error, options)) << error;
     EXPECT_GE(letGo.waits, 1);
     EXPECT_EQ(Database(p.db, true).rows("SELECT count(*) FROM months"), std::vector<std::string>{"3"});
+}
+
+// The file access's locks against SQLite's own (the "unix" VFS, POSIX
+// locks) in another process: what a connection through it holds keeps
+// the other from exactly what SQLite's locking keeps it from.
+int otherProcessTries(const std::string& path, const char* sql)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        int code = historytest::api().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "unix");
+        if (code == SQLITE_OK)
+            code = historytest::api().exec(db, sql, nullptr, nullptr, nullptr);
+        _exit(code & 0xFF);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(HistoryDatabase, ItsLocksMeetSqlitesOwn)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    makeHistory(p, 1);
+    constexpr const char* kRead = "SELECT count(*) FROM months";
+    constexpr const char* kStart = "BEGIN IMMEDIATE";
+    constexpr const char* kWrite = "BEGIN IMMEDIATE; DELETE FROM months; COMMIT";
+    struct Case {
+        const char* held;  // through the history's file access
+        const char* tried;  // by the other process
+        int expected;
+    } cases[] = {
+        {"BEGIN; SELECT count(*) FROM months", kRead, SQLITE_OK},
+        {"BEGIN; SELECT count(*) FROM months", kStart, SQLITE_OK},
+        {"BEGIN; SELECT count(*) FROM months", kWrite, SQLITE_BUSY},  // no commit under a reader
+        {"BEGIN IMMEDIATE", kRead, SQLITE_OK},
+        {"BEGIN IMMEDIATE", kStart, SQLITE_BUSY},
+        {"BEGIN EXCLUSIVE", kRead, SQLITE_BUSY},
+        {"", kWrite, SQLITE_OK},  // and nothing held after the end of a transaction
+    };
+    for (const Case& c : cases) {
+        platform::SqliteDirectory files;
+        platform::Message why;
+        ASSERT_TRUE(files.start(historytest::api(), p.handle.handle(), history::historyHeader, why)) << why;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(historytest::api().open_v2("FAME.DB", &db, SQLITE_OPEN_READWRITE, files.name()), SQLITE_OK);
+        EXPECT_EQ(historytest::api().exec(db, c.held, nullptr, nullptr, nullptr), SQLITE_OK) << c.held;
+        EXPECT_EQ(otherProcessTries(p.db, c.tried), c.expected) << c.held << ", then " << c.tried;
+        historytest::api().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        EXPECT_EQ(otherProcessTries(p.db, kRead), SQLITE_OK) << "after " << c.held;
+        historytest::api().close(db);
+    }
 }
 
 }  // namespace
