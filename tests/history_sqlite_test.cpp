@@ -544,4 +544,21 @@ TEST(HistoryDatabase, ItsLocksMeetSqlitesOwn)
     }
 }
 
+// The schema is written down once: the database holds the statements the
+// code runs, and the manual's draft shows the same text.
+TEST(HistoryDatabase, TheSchemaShownIsTheOneMade)
+{
+    HISTORY_NEEDS_SQLITE();
+    Place p;
+    makeHistory(p, 1);
+    std::string made;
+    Database db(p.db, true);
+    for (const std::string& sql : db.rows("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rootpage"))
+        made += sql + ";\n";
+    EXPECT_EQ(made, history::kSchema);
+    const std::string docs = fileBytes(std::string(PLORGRAF_SOURCE_DIR) + "/docs/history.md");
+    EXPECT_NE(docs.find("```sql\n" + std::string(history::kSchema) + "```\n"), std::string::npos)
+        << "docs/history.md does not show the schema the code makes";
+}
+
 }  // namespace
