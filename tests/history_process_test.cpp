@@ -310,13 +310,21 @@ void faultEveryCall(int months)
                 failed);
 }
 
-TEST(HistoryRuns, AKillOrAFailureAtAnySystemCallLeavesTheHistoryWhole)
+TEST(HistoryRuns, AKillOrAFailureAtAnySystemCallOfTheFirstRunLeavesNoHistoryOrAWholeOne)
 {
     HISTORY_NEEDS_SQLITE();
     std::string why;
     if (!canTrace(why))
         GTEST_SKIP() << why;
     faultEveryCall(0);
+}
+
+TEST(HistoryRuns, AKillOrAFailureAtAnySystemCallLeavesTheHistoryAsItWasOrWithTheRunsChange)
+{
+    HISTORY_NEEDS_SQLITE();
+    std::string why;
+    if (!canTrace(why))
+        GTEST_SKIP() << why;
     faultEveryCall(2);
 }
 

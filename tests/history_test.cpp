@@ -170,6 +170,18 @@ std::vector<std::string> rowsOf(const history::MemoryHistory& h)
     return rows;
 }
 
+// What a run will say when asked for a history this build cannot keep.
+TEST(HistoryRules, ABuildWithoutSqliteSaysWhy)
+{
+    const char* reason = history::unavailableReason();
+#ifdef HISTORY_TOOL
+    EXPECT_EQ(reason, nullptr);
+#else
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(std::string(reason).find("this build of PLORGRAF keeps no history: "), 0u) << reason;
+#endif
+}
+
 TEST(MemoryHistory, KeepsAYearOfRunsByTheRules)
 {
     history::MemoryHistory h;
