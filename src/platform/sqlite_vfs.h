@@ -90,7 +90,7 @@ public:
     // written leaves no file. False when it was not removed.
     bool removeIfNewAndEmpty();
 
-    // For the VFS's own calls (sqlite_vfs_posix.cpp).
+    // For the VFS's own calls (sqlite_vfs_posix.cpp, sqlite_file_posix.cpp).
     struct Database {
         bool known = false;  // the database was opened
         Path name;
