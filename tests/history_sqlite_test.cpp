@@ -304,6 +304,17 @@ TEST(HistoryDatabase, AnotherUsersDatabaseIsNotWritten)
         << error;
     EXPECT_EQ(fileBytes(p.db), bytes);
     EXPECT_EQ(names(p.dir.path()), "FAME.DB");
+
+    // Nor is a journal another user left beside an empty one removed, or
+    // rolled back into it.
+    Place q;
+    q.dir.write("FAME.DB", "");
+    q.dir.write("FAME.DB-journal", std::string(512, 'j'));
+    ASSERT_EQ(chown(q.dir.file("FAME.DB-journal").c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(q.record(night(1), error));
+    EXPECT_NE(error.find("FAME.DB-journal belongs to another user"), std::string::npos) << error;
+    EXPECT_EQ(fileBytes(q.dir.file("FAME.DB-journal")), std::string(512, 'j'));
+    EXPECT_EQ(fileBytes(q.db), "");
 }
 
 TEST(HistoryDatabase, ANewDatabaseThatWasNeverWrittenIsRemoved)
