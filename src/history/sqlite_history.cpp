@@ -175,7 +175,9 @@ int SqliteHistory::onBusy(void* self, int attempt)
 bool SqliteHistory::fail(const char* what, int code)
 {
     error_ = platform::Message("history ").append(shown_).append(": ");
-    if (!files_.problem().empty()) {
+    // (What the file access noted before a lock was refused may have been
+    // no failure at all: a stale journal it did not remove for SQLite.)
+    if ((code & 0xFF) != SQLITE_BUSY && !files_.problem().empty()) {
         error_.append(files_.problem());
     } else if ((code & 0xFF) == SQLITE_BUSY) {
         error_.append("another program holds it (the sqlite3 command, a bot, another run), and it was ");
