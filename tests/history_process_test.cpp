@@ -360,7 +360,8 @@ TEST(HistoryRuns, WhatTheRunMayNotWriteIsRefusedAndLeftAsItWas)
         chmod(program.path().c_str(), 0755);
         prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
-    const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+    // As root, everything is given to nobody, who runs the tool.
+    const uid_t user = geteuid() == 0 ? 65534 : static_cast<uid_t>(-1);
     fixtures::TempDir full, empty;
     ASSERT_EQ(runTool(nightArguments(full.path(), 1)).status, 0);
     ASSERT_EQ(runTool(nightArguments(full.path(), 2)).status, 0);
