@@ -6,9 +6,12 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace historytest {
 
@@ -114,37 +117,65 @@ std::string names(const std::string& directory)
     return out;
 }
 
+std::string quote(const std::string& text)
+{
+    std::string q = "'";
+    for (char c : text)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string toolCommand(const std::vector<std::string>& args, const std::string& tool)
+{
+    const std::string emulator = PLORGRAF_EMULATOR;
+    std::string command = (emulator.empty() ? "" : emulator + " ") + quote(tool);
+    for (const std::string& a : args)
+        command += " " + quote(a);
+    return command;
+}
+
+int startCommand(const std::string& command, int* toChild, const std::string& out, int* fromChild)
+{
+    int in[2] = {-1, -1};
+    int back[2] = {-1, -1};
+    // Not inherited by the programs a test starts meanwhile, which would
+    // keep a child from seeing its input end.
+    if ((toChild != nullptr && pipe2(in, O_CLOEXEC) != 0) || (fromChild != nullptr && pipe2(back, O_CLOEXEC) != 0))
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (toChild != nullptr)
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (fromChild != nullptr)
+        posix_spawn_file_actions_adddup2(&actions, back[1], 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string shell = "exec " + command;
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"), const_cast<char*>(shell.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (toChild != nullptr) {
+        close(in[0]);
+        *toChild = in[1];
+    }
+    if (fromChild != nullptr) {
+        close(back[1]);
+        *fromChild = back[0];
+    }
+    return pid;
+}
+
 Holder::Holder(const std::string& path, const char* begin)
 {
-    int toChild[2];
-    int fromChild[2];
-    // Not inherited by the programs a test starts meanwhile, which would
-    // keep the holder from seeing its release.
-    if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-        return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        close(toChild[1]);
-        close(fromChild[0]);
-        sqlite3* db = nullptr;
-        const bool held = api().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK &&
-                          api().exec(db, begin, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                          api().exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) ==
-                              SQLITE_OK;
-        const char answer = held ? 'y' : 'n';
-        if (write(fromChild[1], &answer, 1) != 1)
-            _exit(1);
-        char c;
-        while (read(toChild[0], &c, 1) < 0) {
-        }
-        _exit(0);  // the locks go with the process
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    toChild_ = toChild[1];
-    char answer = 'n';
-    holding_ = pid_ > 0 && read(fromChild[0], &answer, 1) == 1 && answer == 'y';
-    close(fromChild[0]);
+    int fromChild = -1;
+    pid_ = startCommand(toolCommand({"hold", path, begin}), &toChild_, "", &fromChild);
+    char answer[8] = {};
+    holding_ = pid_ > 0 && read(fromChild, answer, 5) == 5 && std::string(answer, 5) == "held\n";
+    close(fromChild);
 }
 
 void Holder::release()

@@ -59,9 +59,10 @@ std::string fileBytes(const std::string& path);
 // The names in a directory, sorted, blank-separated.
 std::string names(const std::string& directory);
 
-// Another process with a connection of its own (SQLite's own locks) that
-// holds the database: "BEGIN IMMEDIATE" (a writer: readers go on) or
-// "BEGIN EXCLUSIVE" (nobody else reads or writes), until release().
+// Another SQLite program (tests/history_tool.cpp, with SQLite's own file
+// access) that holds the database: "BEGIN" and a read (a reader),
+// "BEGIN IMMEDIATE" (a writer: readers go on) or "BEGIN EXCLUSIVE"
+// (nobody else reads or writes), until release().
 class Holder {
 public:
     Holder(const std::string& path, const char* begin);
@@ -75,5 +76,16 @@ private:
     int toChild_ = -1;
     bool holding_ = false;
 };
+
+// The shell command that runs the test program history_tool (under the
+// build's emulator where there is one), its arguments quoted.
+std::string toolCommand(const std::vector<std::string>& args, const std::string& tool = HISTORY_TOOL);
+std::string quote(const std::string& text);
+
+// Starts a shell command in the background, its standard input from the
+// pipe whose writing end is given back in toChild (-1: /dev/null), its
+// standard output to the file out or, with fromChild, to a pipe whose
+// reading end is given back there. The process, or -1.
+int startCommand(const std::string& command, int* toChild, const std::string& out, int* fromChild = nullptr);
 
 }  // namespace historytest

@@ -10,27 +10,17 @@
 #include <csignal>
 #include <map>
 #include <sstream>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 using historytest::Database;
 using historytest::fileBytes;
 using historytest::names;
-
-std::string quote(const std::string& text)
-{
-    std::string q = "'";
-    for (char c : text)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using historytest::quote;
 
 std::string recordArgument(const scores::ScoreRecord& r)
 {
@@ -56,9 +46,7 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& prefix 
                 const std::string& tool = HISTORY_TOOL)
 {
     static fixtures::TempDir io;
-    std::string command = prefix + " " + fixtures::underEmulator(quote(tool));
-    for (const std::string& a : args)
-        command += " " + quote(a);
+    std::string command = prefix + " " + historytest::toolCommand(args, tool);
     command += " </dev/null >" + quote(io.file("out")) + " 2>" + quote(io.file("err"));
     const int raw = std::system(command.c_str());
     ToolRun r;
@@ -112,20 +100,9 @@ struct Background {
 
 Background start(const std::vector<std::string>& args, const std::string& out)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all = {HISTORY_TOOL};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
     Background b;
     b.out = out;
-    if (posix_spawn(&b.pid, HISTORY_TOOL, &actions, nullptr, argv.data(), environ) != 0)
-        b.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    b.pid = historytest::startCommand(historytest::toolCommand(args), nullptr, out);
     return b;
 }
 
@@ -154,8 +131,6 @@ bool emulated()
 TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
 {
     HISTORY_NEEDS_SQLITE();
-    if (emulated())
-        GTEST_SKIP() << "the runs are started without the emulator";
     fixtures::TempDir dir;
     // First an empty file, as a run killed before its first commit leaves
     // it: both runs find no schema, and only one may make it.

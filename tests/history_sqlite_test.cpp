@@ -364,17 +364,7 @@ TEST(HistoryDatabase, AHistoryGoneFromItsNameWhileOpenIsNotWrittenInto)
 // some of its pages into the database: the journal it leaves is hot.
 void stopWriterMidway(const std::string& path)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        Database db(path);
-        db.exec("PRAGMA cache_size = 1; BEGIN");
-        for (int i = 0; i < 200; ++i)
-            db.exec("INSERT INTO holders (name, games, points, date_month, date_day, date_year, first_seen) "
-                    "VALUES ('" + std::string(900, 'x') + "', 1, 1, 1, 1, 2026, 'now')");
-        _exit(0);
-    }
-    int status;
-    waitpid(child, &status, 0);
+    ASSERT_EQ(std::system((historytest::toolCommand({"stop-midway", path}) + " >/dev/null").c_str()), 0);
 }
 
 TEST(HistoryDatabase, AReadOnlyOpenCountsTheMonthsAndChangesNothing)
@@ -507,16 +497,7 @@ TEST(HistoryDatabase, ARunGoesOnOnceTheHolderLetsGo)
 // the other from exactly what SQLite's locking keeps it from.
 int otherProcessTries(const std::string& path, const char* sql)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        sqlite3* db = nullptr;
-        int code = historytest::api().open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, "unix");
-        if (code == SQLITE_OK)
-            code = historytest::api().exec(db, sql, nullptr, nullptr, nullptr);
-        _exit(code & 0xFF);
-    }
-    int status = -1;
-    waitpid(child, &status, 0);
+    const int status = std::system((historytest::toolCommand({"try", path, sql}) + " >/dev/null").c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -5,6 +5,9 @@
 //   history_tool record DIR NAME LAST ALLTIME TIME [--wait-ms N] [--say-waiting]
 //   history_tool count DIR NAME
 //   history_tool loads DIR NAME
+//   history_tool hold FILE SQL
+//   history_tool try FILE SQL
+//   history_tool stop-midway FILE
 //
 // LAST and ALLTIME are records as "name|games|points|month|day|year";
 // TIME is the run's time, YYYY-MM-DDTHH:MM:SS in UTC, whose month is the
@@ -14,6 +17,15 @@
 // (or "none" where there is no file), opened read-only; loads prints
 // whether libsqlite3 is mapped before and after a read-only open. Exits
 // 0, or 1 with the history's message on standard error.
+//
+// The other three are another SQLite program, through SQLite's own file
+// access (the "unix" VFS, POSIX locks): hold runs SQL (BEGIN IMMEDIATE,
+// say) and a read, writes "held" or why not, and holds what it took until
+// its standard input ends; try runs SQL and exits with SQLite's result
+// code; stop-midway begins a transaction, writes rows until SQLite has
+// written some of its pages into the database, and ends without a commit,
+// as a writer that was killed: its journal is left hot. (A process of its
+// own rather than a fork of the test's, which qemu-user does not run.)
 #include "history/sqlite_history.h"
 
 #include <cstdio>
@@ -87,7 +99,9 @@ bool sqliteMapped()
 int usage()
 {
     std::fputs("usage: history_tool record DIR NAME LAST ALLTIME TIME [--wait-ms N] [--say-waiting]\n"
-               "       history_tool count|loads DIR NAME\n",
+               "       history_tool count|loads DIR NAME\n"
+               "       history_tool hold|try FILE SQL\n"
+               "       history_tool stop-midway FILE\n",
                stderr);
     return 2;
 }
@@ -126,13 +140,50 @@ int record(int directory, const char* name, int argc, char** argv)
     return 0;
 }
 
+// The roles of another SQLite program; -1 for a command that is none.
+int otherProgram(const std::string& command, int argc, char** argv)
+{
+    platform::Message why;
+    const platform::Sqlite* api = platform::sqlite(why);
+    if (command != "hold" && command != "try" && command != "stop-midway")
+        return -1;
+    sqlite3* db = nullptr;
+    if (api == nullptr || api->open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK) {
+        std::printf("cannot open %s: %s\n", argv[2], api != nullptr ? api->errmsg(db) : why.c_str());
+        return 1;
+    }
+    if (command == "try")
+        return api->exec(db, argc > 3 ? argv[3] : "", nullptr, nullptr, nullptr) & 0xFF;
+    if (command == "stop-midway") {
+        api->exec(db, "PRAGMA cache_size = 1; BEGIN", nullptr, nullptr, nullptr);
+        const std::string insert = "INSERT INTO holders (name, games, points, date_month, date_day, date_year, "
+                                   "first_seen) VALUES ('" + std::string(900, 'x') + "', 1, 1, 1, 1, 2026, 'now')";
+        for (int i = 0; i < 200; ++i)
+            api->exec(db, insert.c_str(), nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    const bool held = argc > 3 && api->exec(db, argv[3], nullptr, nullptr, nullptr) == SQLITE_OK &&
+                      api->exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::printf("%s\n", held ? "held" : api->errmsg(db));
+    std::fflush(stdout);
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+    return 0;  // what it held goes with the process
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    if (argc < 3)
         return usage();
     const std::string command = argv[1];
+    const int other = otherProgram(command, argc, argv);
+    if (other >= 0)
+        return other;
+    if (argc < 4)
+        return usage();
     const int directory = open(argv[2], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) {
         std::perror(argv[2]);
