@@ -143,10 +143,10 @@ int record(int directory, const char* name, int argc, char** argv)
 // The roles of another SQLite program; -1 for a command that is none.
 int otherProgram(const std::string& command, int argc, char** argv)
 {
-    platform::Message why;
-    const platform::Sqlite* api = platform::sqlite(why);
     if (command != "hold" && command != "try" && command != "stop-midway")
         return -1;
+    platform::Message why;
+    const platform::Sqlite* api = platform::sqlite(why);
     sqlite3* db = nullptr;
     if (api == nullptr || api->open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, "unix") != SQLITE_OK) {
         std::printf("cannot open %s: %s\n", argv[2], api != nullptr ? api->errmsg(db) : why.c_str());
