@@ -152,8 +152,11 @@ int otherProgram(const std::string& command, int argc, char** argv)
         std::printf("cannot open %s: %s\n", argv[2], api != nullptr ? api->errmsg(db) : why.c_str());
         return 1;
     }
-    if (command == "try")
-        return api->exec(db, argc > 3 ? argv[3] : "", nullptr, nullptr, nullptr) & 0xFF;
+    if (command == "try") {
+        const int code = api->exec(db, argc > 3 ? argv[3] : "", nullptr, nullptr, nullptr);
+        api->close(db);
+        return code & 0xFF;
+    }
     if (command == "stop-midway") {
         api->exec(db, "PRAGMA cache_size = 1; BEGIN", nullptr, nullptr, nullptr);
         const std::string insert = "INSERT INTO holders (name, games, points, date_month, date_day, date_year, "
@@ -169,7 +172,9 @@ int otherProgram(const std::string& command, int argc, char** argv)
     char c;
     while (read(0, &c, 1) > 0) {
     }
-    return 0;  // what it held goes with the process
+    api->exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    api->close(db);
+    return 0;
 }
 
 }  // namespace
