@@ -11,16 +11,11 @@ namespace history {
 
 namespace {
 
-bool isControl(unsigned char byte)
-{
-    return byte < 0x20 || byte == 0x7F;
-}
-
 // The code page 437 byte that shows c, or the placeholder.
 char byteOf(std::uint32_t c)
 {
     if (c < 0x80)
-        return isControl(static_cast<unsigned char>(c)) ? bulletins::kControlPlaceholder : static_cast<char>(c);
+        return platform::isControlByte(static_cast<unsigned char>(c)) ? bulletins::kControlPlaceholder : static_cast<char>(c);
     for (int b = 0x80; b <= 0xFF; ++b) {
         if (bulletins::cp437ToUnicode(static_cast<unsigned char>(b)) == c)
             return static_cast<char>(b);
@@ -93,10 +88,9 @@ Kept keptFormOf(const scores::ScoreRecord& record)
     const std::size_t n = platform::boundedLength(record.playerName, scores::kMaxNameLength);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char byte = static_cast<unsigned char>(record.playerName[i]);
-        char utf8[4];
-        const std::size_t size = isControl(byte) ? 0 : bulletins::utf8Of(bulletins::cp437ToUnicode(byte), utf8);
-        kept.name.append(size == 0 ? std::string_view(&bulletins::kControlPlaceholder, 1)
-                                   : std::string_view(utf8, size));
+        const bulletins::Utf8Form& utf8 = bulletins::utf8Form(byte);
+        kept.name.append(platform::isControlByte(byte) ? std::string_view(&bulletins::kControlPlaceholder, 1)
+                                                       : std::string_view(utf8.bytes, utf8.size));
     }
     kept.games = record.gamesPlayed;
     kept.points = record.totalPoints;
