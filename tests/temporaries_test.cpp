@@ -2,6 +2,7 @@
 // run left: the program's own temporary names, and an earlier version's
 // for the bulletin at hand; nothing that merely looks like one.
 #include "platform/posix_io.h"
+#include "platform/temporaries.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,11 @@ TEST(Temporaries, TheSweepTakesOurNamesAndNoOther)
         {ours.substr(1), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::posix::isTempName(c.name.c_str()), c.ours) << c.name;
+        EXPECT_EQ(platform::isTempName(c.name.c_str()), c.ours) << c.name;
     // Every name the program makes is one the sweep takes.
     for (int i = 0; i < 1000; ++i) {
         const auto name = platform::posix::newTempName();
-        ASSERT_TRUE(platform::posix::isTempName(name.c_str())) << name.c_str();
+        ASSERT_TRUE(platform::isTempName(name.c_str())) << name.c_str();
     }
 }
 
@@ -65,7 +66,7 @@ TEST(Temporaries, AnEarlierVersionsNameOnlyForItsOwnBulletin)
         {".OLD.ANS.plorgraf-qwerty", "S.ANS", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::posix::isEarlierTempName(c.name, c.bulletin), c.ours) << c.name << " for " << c.bulletin;
+        EXPECT_EQ(platform::isEarlierTempName(c.name, c.bulletin), c.ours) << c.name << " for " << c.bulletin;
 }
 
 }  // namespace

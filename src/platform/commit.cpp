@@ -193,12 +193,17 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
     return failed < 0;
 }
 
-void discardOutput(Replacement& r, FileSystem& fs)
+void discardNewFile(Replacement& r, FileSystem& fs)
 {
     fs.release(r.file);
     removeTemporary(r, fs);
     r.temporary.name.clear();
     r.unnamed = r.renamed = r.exchanged = false;
+}
+
+void discardOutput(Replacement& r, FileSystem& fs)
+{
+    discardNewFile(r, fs);
     fs.release(r.old);
     fs.release(r.directory);
     r.inPlace.clear();

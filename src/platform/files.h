@@ -8,13 +8,12 @@
 
 #include "platform/byte_buffer.h"
 #include "platform/decision.h"
+#include "platform/file_system.h"
 #include "platform/handle.h"
 #include "platform/replacement.h"
 #include "platform/text.h"
 
 namespace platform {
-
-class FileSystem;
 
 // Puts the process in a state where no file it opens can be mistaken for
 // standard input, output or error (any of them that is closed is opened on
@@ -149,9 +148,13 @@ enum class OpenFor { Writing, Checking };
 // its directory refuses new files or a rename over it; it is a mount
 // point). Such a file is rewritten whole from what was written, after
 // every other bulletin took its name.
+//
+// Every step goes through a FileSystem (file_system.h): the host's, or one
+// a test gives; the files of one putInPlace() share theirs.
 class BulletinFile : public ByteSink {
 public:
-    BulletinFile() = default;
+    BulletinFile();
+    explicit BulletinFile(FileSystem& fs) : fs_(&fs) {}
     BulletinFile(const BulletinFile&) = delete;
     BulletinFile& operator=(const BulletinFile&) = delete;
     ~BulletinFile() override { discard(); }
@@ -161,7 +164,7 @@ public:
     // one that another process holds, a directory another run holds, or a
     // new bulletin whose directory refuses new files; error() then says
     // why. earlier are the run's bulletins opened before it: one in the
-    // same directory shares its hold on it.
+    // same directory shares its hold on it. (open_plan.cpp has the steps.)
     bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
               OpenFor purpose = OpenFor::Writing);
     bool isOpen() const { return open_; }
@@ -174,7 +177,8 @@ public:
     bool writeAll(const char* data, std::size_t n) override;
 
     // Puts every written bulletin of the run in place, all or none, and
-    // lets every file go (commit.h says in which steps). Any number of
+    // lets every file go (commit.h says in which steps), after removing
+    // what killed runs left in their directories (sweep.h). Any number of
     // files, of any kind: an output the run adds is one more entry of
     // files. On a failure false, with failed the index of the bulletin
     // whose error() says why.
@@ -190,10 +194,18 @@ public:
 
 private:
     bool fail(std::string_view why, int code = 0);
-    // The steps of open(), in the host's file.
-    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name);
+    bool fail(const Failure& failed) { return fail(failed.why, failed.code); }
+    // The steps of open(), in open_plan.cpp.
+    bool reachDirectory(const OutputName& name, const BulletinFile* const* earlier, int earlierCount,
+                        const BulletinFile*& holder);
+    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const BulletinFile* holder);
+    bool holdOldFile(const char* path, const OutputName& name, const FileFacts& seen);
     bool startNewFile(const char* path, ObservedOutput seen, const Path& directory);
+    bool refuse(const Decision& d, const char* path, const ObservedOutput& seen, std::string_view systemReason,
+                const Path& directory);
+    ObservedOutput observed(const FileFacts* file) const;
 
+    FileSystem* fs_;
     bool open_ = false;
     FilePlace place_;
     Replacement r_;
@@ -201,13 +213,12 @@ private:
     bool checking_ = false;         // opened for OpenFor::Checking
     bool directoryLocked_ = false;  // this run holds the directory's lock
     bool unlisted_ = false;         // a directory the run may enter and write but not list
-#ifndef _WIN32
     // The directory as it was named and looked at, and whether this run
     // holds it (an earlier bulletin named the same way shares it).
     Path directoryPath_;
     Owned directoryOwned_;
+    std::uint64_t directoryListing_ = 0;
     bool directoryHeld_ = false;
-#endif
 };
 
 }  // namespace platform
