@@ -144,6 +144,14 @@ MemoryFileSystem::Directory& MemoryFileSystem::directoryOf(std::intptr_t handle)
     return directories_.at(static_cast<std::size_t>(h.isDirectory ? h.target : 0));
 }
 
+bool MemoryFileSystem::known(std::intptr_t handle, Message& why) const
+{
+    if (handles_.count(handle) != 0)
+        return true;
+    why = std::strerror(EBADF);
+    return false;
+}
+
 std::intptr_t MemoryFileSystem::newHandle(bool isDirectory, int target)
 {
     const std::intptr_t h = nextHandle_++;
@@ -293,7 +301,7 @@ bool MemoryFileSystem::takesNewFiles(std::intptr_t directory, bool& refused, Mes
 
 platform::LockResult MemoryFileSystem::lock(std::intptr_t handle, Failure& failed)
 {
-    if (!step("lock", failed))
+    if (!step("lock", failed) || !known(handle, failed.why))
         return platform::LockResult::Failed;
     const Handle h = handles_.at(handle);
     const int key = h.isDirectory ? -1 - h.target : h.target;
@@ -315,6 +323,9 @@ platform::LockResult MemoryFileSystem::lock(std::intptr_t handle, Failure& faile
 
 void MemoryFileSystem::unlock(std::intptr_t& handle)
 {
+    Message why;
+    if (!known(handle, why))
+        return;
     const Handle h = handles_.at(handle);
     const int key = h.isDirectory ? -1 - h.target : h.target;
     const auto mine = locks_.find(key);
@@ -371,7 +382,7 @@ MemoryFileSystem::Made MemoryFileSystem::makeNamed(Replacement& r, Message& why)
 
 bool MemoryFileSystem::write(std::intptr_t file, const char* data, std::size_t n, Message& why)
 {
-    if (!step("write", why))
+    if (!step("write", why) || !known(file, why))
         return false;
     files_.at(fileOf(file)).bytes.append(data, n);
     return true;
@@ -399,7 +410,7 @@ bool MemoryFileSystem::checkFits(Replacement&, Message& why)
 
 bool MemoryFileSystem::sync(std::intptr_t file, Message& why)
 {
-    if (!step("sync", why))
+    if (!step("sync", why) || !known(file, why))
         return false;
     File& f = files_.at(fileOf(file));
     f.durable = f.bytes;
@@ -436,7 +447,12 @@ bool MemoryFileSystem::rename(Replacement& r, Message& why)
     const std::string from = r.temporary.name.c_str();
     const std::string to = r.target.c_str();
     const auto old = dir.names.find(to);
-    const int moved = dir.names.at(from);
+    const auto source = dir.names.find(from);
+    if (source == dir.names.end()) {
+        why = std::strerror(ENOENT);
+        return false;
+    }
+    const int moved = source->second;
     if (swapsNames && r.kind == Replacement::Kind::Replaced && old != dir.names.end()) {
         const int swapped = old->second;
         setName(dir, to, moved);
@@ -457,6 +473,10 @@ bool MemoryFileSystem::undoRename(Replacement& r, Message& why)
     Directory& dir = directoryOf(r.directory);
     const std::string temporary = r.temporary.name.c_str();
     const std::string target = r.target.c_str();
+    if ((r.exchanged && dir.names.count(temporary) == 0) || dir.names.count(target) == 0) {
+        why = std::strerror(ENOENT);
+        return false;
+    }
     if (r.exchanged) {
         const int a = dir.names.at(temporary), b = dir.names.at(target);
         setName(dir, temporary, b);
@@ -484,7 +504,7 @@ bool MemoryFileSystem::syncDirectory(std::intptr_t directory, Message& why)
 
 bool MemoryFileSystem::rewrite(Replacement& r, Message& why)
 {
-    if (!step("rewrite", why))
+    if (!step("rewrite", why) || !known(r.old, why))
         return false;
     File& f = files_.at(fileOf(r.old));
     f.bytes = std::string(r.inPlace.data() ? r.inPlace.data() : "", r.inPlace.size());

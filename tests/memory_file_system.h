@@ -151,6 +151,8 @@ private:
     Directory& directoryOf(std::intptr_t handle);
     int fileOf(std::intptr_t handle) const { return handles_.at(handle).target; }
     std::intptr_t newHandle(bool isDirectory, int target);
+    // A handle of the run's (a real system answers EBADF otherwise).
+    bool known(std::intptr_t handle, platform::Message& why) const;
     int newFile(const std::string& bytes);
     // A name of dir changed (file -1: removed), as a disk will see it.
     void setName(Directory& dir, const std::string& name, int file);
