@@ -149,9 +149,10 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
     }
     // Every new file is on its way to the disk before the first sync
     // waits, so the syncs overlap.
-    int unsynced = -1;
-    if (!fs.syncAll(outputs, n, unsynced))
-        return failAt(unsynced);
+    for (int i = 0; i < n; ++i) {
+        if (replaceable(*outputs[i]) && !fs.sync(outputs[i]->file, outputs[i]->error))
+            return failAt(i);
+    }
     // From here on a signal that stops the run waits, so that only SIGKILL
     // or a power cut can leave a named new file behind. Every new file is
     // named before the first rename, so that a failure there changes
@@ -190,18 +191,6 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
     for (int i = 0; i < n; ++i)
         discardOutput(*outputs[i], fs);
     return failed < 0;
-}
-
-bool FileSystem::syncAll(Replacement* const* outputs, int n, int& failed)
-{
-    for (int i = 0; i < n; ++i) {
-        Replacement& r = *outputs[i];
-        if (r.file != kClosed && !sync(r.file, r.error)) {
-            failed = i;
-            return false;
-        }
-    }
-    return true;
 }
 
 void discardNewFile(Replacement& r, FileSystem& fs)

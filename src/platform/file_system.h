@@ -149,11 +149,6 @@ public:
     // Starts the new file on its way to the disk; sync() waits for it.
     virtual void startSync(std::intptr_t file) = 0;
     virtual bool sync(std::intptr_t file, Message& why) = 0;
-    // Waits until the new file of each output that has one (r.file) is on
-    // the disk: false with failed the index of one that is not, its error
-    // saying why. The host may hand the syncs over together; by default
-    // they are sync()'s, one after another (commit.cpp).
-    virtual bool syncAll(Replacement* const* outputs, int n, int& failed);
     // Gives an unnamed new file a fresh temporary name in r.temporary.
     virtual bool link(Replacement& r, Message& why) = 0;
     virtual bool close(std::intptr_t& file, Message& why) = 0;

@@ -23,10 +23,6 @@
 #include <sys/syscall.h>
 #endif
 
-#ifndef PLORGRAF_SYNCS_TOGETHER
-#define PLORGRAF_SYNCS_TOGETHER 16
-#endif
-
 namespace platform {
 namespace posix {
 
@@ -148,40 +144,6 @@ void PosixFileSystem::startSync(std::intptr_t file)
 bool PosixFileSystem::sync(std::intptr_t file, Message& why)
 {
     return syncFile(fdOf(file)) || failed(why);
-}
-
-bool PosixFileSystem::syncAll(Replacement* const* outputs, int n, int& failed)
-{
-    // Handed over together from this many files on, where the benchmark
-    // shows it pays; fewer are synced one after another.
-    constexpr int kTogether = PLORGRAF_SYNCS_TOGETHER;
-    constexpr int kBatch = 32;
-    int fds[kBatch];
-    int index[kBatch];
-    int error[kBatch];
-    int count = 0;
-    for (int i = 0; i < n; ++i)
-        count += outputs[i]->file != kClosed;
-    for (int from = 0; count >= kTogether && from < n;) {
-        unsigned batch = 0;
-        for (; from < n && batch < kBatch; ++from) {
-            if (outputs[from]->file == kClosed)
-                continue;
-            index[batch] = from;
-            fds[batch++] = fdOf(outputs[from]->file);
-        }
-        // A ring the kernel refuses leaves the syncs to fsync below.
-        if (batch == 0 || !syncTogether(fds, batch, error))
-            return FileSystem::syncAll(outputs, n, failed);
-        for (unsigned b = 0; b < batch; ++b) {
-            if (error[b] != 0) {
-                failed = index[b];
-                outputs[failed]->error = std::strerror(error[b]);
-                return false;
-            }
-        }
-    }
-    return count >= kTogether || FileSystem::syncAll(outputs, n, failed);
 }
 
 bool PosixFileSystem::close(std::intptr_t& file, Message& why)

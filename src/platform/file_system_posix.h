@@ -35,7 +35,6 @@ public:
     bool checkFits(Replacement& r, Message& why) override;
     void startSync(std::intptr_t file) override;
     bool sync(std::intptr_t file, Message& why) override;
-    bool syncAll(Replacement* const* outputs, int n, int& failed) override;
     bool link(Replacement& r, Message& why) override;
     bool close(std::intptr_t& file, Message& why) override;
     bool rename(Replacement& r, Message& why) override;

@@ -62,11 +62,6 @@ bool locksNothing(int error);
 // Syncs that wait for the disk, and the start of a file's way there.
 bool syncFile(int fd);
 void startSyncing(int fd);
-// An fsync of each of the n descriptors, handed to the kernel at once
-// (io_uring) and waited for: error[i] the errno of fds[i]'s sync, 0 when
-// it is on the disk. False, with nothing synced for sure, where the kernel
-// has no io_uring or refuses it.
-bool syncTogether(const int* fds, unsigned n, int* error);
 
 // temporaries_posix.cpp: a fresh ".plorgraf-" name drawn at random.
 Text<32> newTempName();
