@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace {
@@ -47,6 +48,21 @@ TEST(Temporaries, TheSweepTakesOurNamesAndNoOther)
     for (int i = 0; i < 1000; ++i) {
         const auto name = platform::posix::newTempName();
         ASSERT_TRUE(platform::isTempName(name.c_str())) << name.c_str();
+    }
+}
+
+// An output's steady names are the program's own, the same on every call,
+// and differ from attempt to attempt and from output to output.
+TEST(Temporaries, SteadyNamesAreTheProgramsOwnAndTheSameEveryTime)
+{
+    std::set<std::string> seen;
+    for (const char* target : {"S.ANS", "S.TXT", "SCORES1.UTF8ANS", "index.html"}) {
+        for (int attempt = 0; attempt < platform::kSteadyTempNames; ++attempt) {
+            const std::string name = platform::steadyTempName(target, attempt).c_str();
+            EXPECT_TRUE(platform::isTempName(name.c_str())) << name;
+            EXPECT_EQ(name, platform::steadyTempName(target, attempt).c_str());
+            EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+        }
     }
 }
 
