@@ -213,8 +213,9 @@ private:
     bool checking_ = false;         // opened for OpenFor::Checking
     bool directoryLocked_ = false;  // this run holds the directory's lock
     bool unlisted_ = false;         // a directory the run may enter and write but not list
-    // The directory as it was named and looked at, and whether this run
-    // holds it (an earlier bulletin named the same way shares it).
+    // The directory as it was named and looked at (its mode and owner, the
+    // size of its listing), and whether this run holds it (an earlier
+    // bulletin named the same way shares it).
     Path directoryPath_;
     Owned directoryOwned_;
     std::uint64_t directoryListing_ = 0;
