@@ -353,7 +353,7 @@ echo "Wall time ratios, medians of the per-round ratios [first, third quartile]:
 echo "- 22 files to their floor: $(paired_quartiles "$x" $((x + 1)) 3)"
 echo "- 3 bulletins to their floor: $(paired_quartiles 0 4 3)"
 echo "- 22 files with 100,000 other files in the directory to 22 files alone: $(paired_quartiles $((x + 2)) "$x" 3)"
-echo "  (their floor: $(paired_quartiles $((x + 3)) $((x + 1)) 3))"
+echo "  (their floor: $(paired_quartiles $((x + 3)) $((x + 1)) 3); the run to its floor there: $(paired_quartiles $((x + 2)) $((x + 3)) 3))"
 echo "- the floor with its syncs through io_uring to the plain floor: 3 bulletins $(paired_quartiles $((x + 4)) 4 3),"
 echo "  22 files $(paired_quartiles $((x + 5)) $((x + 1)) 3)"
 echo
