@@ -44,8 +44,15 @@ void checkSettingLines(const config::ConfigResult& counted)
             harness::check(s.line > counted.lines[i - 1].line ||
                                (s.line == counted.lines[i - 1].line && s.offset > counted.lines[i - 1].offset),
                            "settings out of file order");
-        if (i < 3)
-            harness::check(s.text == *texts[i], "a path's text");
+        if (i < 3) {
+            // With a game directory a relative path is taken from there.
+            const std::string_view stored = texts[i]->view(), given = s.text.view();
+            const std::string_view directory = counted.settings.gameDirectory.view();
+            harness::check(stored == given || (!directory.empty() && stored.size() >= directory.size() + given.size() &&
+                                               stored.substr(0, directory.size()) == directory &&
+                                               stored.substr(stored.size() - given.size()) == given),
+                           "a path's text");
+        }
         else if (i < 20)
             harness::check(config::parseNumberLine(s.text) == numberOf(c, i + 1), "a number's text");
     }

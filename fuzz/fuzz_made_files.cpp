@@ -4,6 +4,7 @@
 // and each bulletin's files are made again from it, with the board setting
 // the input's last byte chooses: its screen files, the whole file with the
 // board's codes, with a SAUCE record, and its UTF-8 twins.
+#include "bulletins/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "bulletins/utf8.h"
@@ -111,7 +112,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     }
     check(joined == bytes.size(), "the screens do not make up the bulletin");
 
-    const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : board);
+    const BoardRow& codes = boardRow(format == Format::Rip ? config::Board::None : board);
     FileForm form;
     form.board = board;
     made(kept, format, form, whole);
@@ -130,6 +131,11 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     fields.date = "20260101";
     form.sauce = &fields;
     made(kept, format, form, sauced);
+    // No record where a client or the board would draw it as text.
+    if (format == Format::Rip || boardRow(board).showsSauce) {
+        check(sauced == whole, "a SAUCE record where a caller would see it");
+        return;
+    }
     check(sauced.size() == whole.size() + kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
               sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
           "the SAUCE record is not after the content");
@@ -138,8 +144,6 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
         size = size << 8 | static_cast<unsigned char>(sauced[whole.size() + 1 + 90 + i]);
     check(size == whole.size(), "the SAUCE record's file size");
 
-    if (format == Format::Rip)
-        return;
     FileForm twinForm;
     twinForm.utf8 = true;
     made(kept, format, twinForm, twin);
@@ -183,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     // Over a run, every board setting.
-    const auto board = static_cast<config::Board>(size > 0 ? data[size - 1] % 6 : 0);
+    const auto board = bulletins::kBoardRows[size > 0 ? data[size - 1] % bulletins::kBoardCount : 0].board;
     if (plainOut.enabled())
         checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, c, board);
     if (ansiOut.enabled())

@@ -2,6 +2,7 @@
 // a configuration: a setting is read, or the configuration is refused by a
 // line of the section; the 22 settings are the same as without it.
 #include "config/config.h"
+#include "config/config_check.h"
 #include "config/section.h"
 #include "harness.h"
 
@@ -33,19 +34,22 @@ std::string describe(const config::ConfigResult& r)
     return s;
 }
 
-// The settings written back as a section of their own.
+// The settings written back as a section of their own; the paths as they
+// were given (the settings hold them taken from the game directory).
 HARNESS_UNCOUNTED
-std::string sectionOf(const config::PlorgrafSettings& s)
+std::string sectionOf(const config::ConfigResult& r)
 {
+    const config::PlorgrafSettings& s = r.settings;
     constexpr const char* kBoards[] = {"none", "synchronet", "mystic", "enigma", "wwiv", "renegade"};
     std::string t = "[plorgraf]\n";
-    auto path = [&](const char* name, const platform::Path& p) {
-        if (!p.empty())
-            t.append(name).append(" = ").append(p.view()).append("\n");
+    auto path = [&](const char* name, config::SectionSetting setting) {
+        const config::SettingLine& given = r.given[static_cast<int>(setting)];
+        if (given.line > 0)
+            t.append(name).append(" = ").append(given.text.view()).append("\n");
     };
-    path("game-directory", s.gameDirectory);
-    path("web-page", s.webPage);
-    path("json", s.json);
+    path("game-directory", config::SectionSetting::GameDirectory);
+    path("web-page", config::SectionSetting::WebPage);
+    path("json", config::SectionSetting::Json);
     t.append("screen-files = ").append(s.screenFiles ? "yes" : "no").append("\n");
     t.append("sauce = ").append(s.sauce ? "yes" : "no").append("\n");
     t.append("utf8 = ").append(s.utf8 ? "yes" : "no").append("\n");
@@ -95,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a path as read", std::string(p->view()));
         check(printable(s.sauceAuthor) && printable(s.sauceGroup), "SAUCE texts printable");
         // What was read reads back the same from a section of its own.
-        const config::ConfigResult again = parse(kLines + sectionOf(s));
+        const config::ConfigResult again = parse(kLines + sectionOf(r));
         check(again.status == config::ConfigStatus::Loaded && same(again.settings, s),
-              "the settings do not read back", sectionOf(s));
+              "the settings do not read back", sectionOf(r));
     }
     LineReport report;
     config::checkSection(r, "F.CFG", report);

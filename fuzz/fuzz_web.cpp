@@ -56,8 +56,8 @@ std::string utf8(std::string_view cp437)
 {
     std::string out;
     for (char c : cp437) {
-        char bytes[4];
-        out.append(bytes, bulletins::utf8Of(bulletins::cp437ToUnicode(static_cast<unsigned char>(c)), bytes));
+        const bulletins::Utf8Form& f = bulletins::utf8Form(static_cast<unsigned char>(c));
+        out.append(f.bytes, f.size);
     }
     return out;
 }
@@ -370,8 +370,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char word[scores::kMaxWordLength + 1] = {};
         if (e.entrySize == scores::kWordEntrySize)
             std::memcpy(word, e.file->data() + start + scores::kRecordSize, scores::kWordSize);
-        const bulletins::Row row = e.entrySize == scores::kWordEntrySize ? bulletins::prepareWordRow(record, word)
-                                                                         : bulletins::prepareScoreRow(record);
+        // Names and words as the game stored them, only control bytes
+        // replaced: a browser and a bot read no board's codes.
+        const bulletins::RowForm stored{false, false};
+        const bulletins::Row row = e.entrySize == scores::kWordEntrySize
+                                       ? bulletins::prepareWordRow(record, word, stored)
+                                       : bulletins::prepareScoreRow(record, stored);
         const std::string name = utf8(row.name());
         check(headers[e.row].find(name) != std::string::npos, "a name is not its row's text", name);
         check(e.json->at("name").text == name, "a name in the JSON document", name);

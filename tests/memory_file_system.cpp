@@ -321,16 +321,16 @@ platform::LockResult MemoryFileSystem::lock(std::intptr_t handle, Failure& faile
     return platform::LockResult::Locked;
 }
 
-void MemoryFileSystem::unlock(std::intptr_t& handle)
+// A failed look at the table of locks is a table that cannot be read.
+platform::Holding MemoryFileSystem::holding(std::intptr_t handle)
 {
     Message why;
-    if (!known(handle, why))
-        return;
+    if (!step("holders", why) || !lockTableReadable || !known(handle, why))
+        return platform::Holding::Unknown;
     const Handle h = handles_.at(handle);
-    const int key = h.isDirectory ? -1 - h.target : h.target;
-    const auto mine = locks_.find(key);
-    if (mine != locks_.end() && mine->second == h.root)
-        locks_.erase(mine);
+    const bool otherHolds = h.isDirectory ? directories_[static_cast<std::size_t>(h.target)].held
+                                          : files_.at(h.target).held;
+    return otherHolds ? platform::Holding::Held : platform::Holding::Free;
 }
 
 MemoryFileSystem::Made MemoryFileSystem::made(Directory& dir, Message& why)
@@ -512,13 +512,18 @@ bool MemoryFileSystem::rewrite(Replacement& r, Message& why)
     return true;
 }
 
-void MemoryFileSystem::remove(std::intptr_t directory, const char* name)
+bool MemoryFileSystem::remove(std::intptr_t directory, const char* name, Message& why)
 {
+    if (failRemoves) {
+        why = "Input/output error";
+        return false;
+    }
     if (stopped || handles_.count(directory) == 0)
-        return;
+        return true;
     Directory& dir = directoryOf(directory);
     if (dir.names.count(name) != 0)
         setName(dir, name, -1);
+    return true;
 }
 
 void MemoryFileSystem::release(std::intptr_t& handle)

@@ -1,6 +1,7 @@
 // A file system in memory behind the file layer's seam: directories of
 // named files, files with no name, handles and their locks, and what the
-// host is (owners, modes, links, mounts, other programs' locks) as a test
+// host is (owners, modes, links, mounts, other programs' locks, and
+// whether the host can tell of those without taking a lock) as a test
 // sets it up. Any step can fail, or a stop signal can come at any step: it
 // is taken at once, or, while the process holds the stopping signals, when
 // it lets them go.
@@ -86,6 +87,10 @@ public:
     std::string replacedBeforeOpen;
     platform::FileType replacedWith = platform::FileType::Regular;
     int failAt = 0;  // the step that fails (1 is the first), 0 for none
+    bool failRemoves = false;  // every removal fails (not a counted step)
+    // The host can tell who holds a lock without taking it (the kernel's
+    // table of locks can be read).
+    bool lockTableReadable = true;
     int stopAt = 0;  // the step at which a stop signal comes, 0 for none
     int cutAt = 0;   // the step before which the power goes, 0 for none
     int steps = 0;
@@ -115,7 +120,7 @@ public:
                         platform::FileFacts& facts, platform::Failure& failed) override;
     bool takesNewFiles(std::intptr_t directory, bool& refused, platform::Message& why) override;
     platform::LockResult lock(std::intptr_t handle, platform::Failure& failed) override;
-    void unlock(std::intptr_t& handle) override;
+    platform::Holding holding(std::intptr_t handle) override;
     Made makeUnnamed(platform::Replacement& r, platform::Message& why) override;
     Made makeNamed(platform::Replacement& r, platform::Message& why) override;
     bool write(std::intptr_t file, const char* data, std::size_t n, platform::Message& why) override;
@@ -130,7 +135,7 @@ public:
     bool undoRename(platform::Replacement& r, platform::Message& why) override;
     bool syncDirectory(std::intptr_t directory, platform::Message& why) override;
     bool rewrite(platform::Replacement& r, platform::Message& why) override;
-    void remove(std::intptr_t directory, const char* name) override;
+    bool remove(std::intptr_t directory, const char* name, platform::Message& why) override;
     void release(std::intptr_t& handle) override;
     bool list(std::intptr_t directory, platform::NameVisitor& visitor) override;
     platform::NameUse probe(std::intptr_t directory, const char* name) override;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -242,6 +244,53 @@ TEST_P(OpenAndCommit, ARunThatIsDoneKeepsTheNewSetThroughAPowerCut)
     const std::vector<Names> states = fs.statesAfterACut();
     for (std::size_t s = 0; s < states.size(); ++s)
         EXPECT_EQ(bulletins(states[s]), kNewSet) << "with " << s << " of the directory's changes kept";
+}
+
+// A file of the run's that cannot be removed (an old file swapped out, a
+// new one that could not get the old one's access) stays, and the output
+// it was for names it, with its directory and the reason, in the line the
+// run shows the operator: every such file, once.
+TEST_P(OpenAndCommit, WhatARemovalCouldNotRemoveIsNamedByItsOutput)
+{
+    const std::string said = " could not be removed (Input/output error): a file this run left, which no caller "
+                             "reads; a run of its owner's in that directory removes it";
+    for (bool refusesAccess : {false, true}) {
+        SCOPED_TRACE(refusesAccess ? "new files that cannot get the old ones' access" : "every new file in place");
+        MemoryFileSystem fs;
+        prepare(fs);
+        fs.failRemoves = true;
+        fs.refusesAccess = refusesAccess;
+        BulletinFile files[4] = {BulletinFile(fs), BulletinFile(fs), BulletinFile(fs), BulletinFile(fs)};
+        BulletinFile* list[4] = {&files[0], &files[1], &files[2], &files[3]};
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(list[i]->open(kPaths[i], list, i)) << list[i]->error();
+            ASSERT_TRUE(list[i]->writeAll(kNew[i], std::strlen(kNew[i])));
+        }
+        int failed = -1;
+        ASSERT_TRUE(BulletinFile::putInPlace(list, 4, failed)) << list[failed]->error();
+        fs.signalsReleased();
+        const Names now = fs.names();
+        EXPECT_EQ(bulletins(now), kNewSet);
+        std::set<std::string> named, left;
+        for (const BulletinFile& f : files) {
+            const std::string line(f.leftover().view());
+            if (line.empty())
+                continue;
+            ASSERT_EQ(line.rfind("out/", 0), 0u) << line;
+            const std::string name = line.substr(4, line.find(' ') - 4);
+            EXPECT_EQ(line.substr(4 + name.size()), said);
+            EXPECT_TRUE(named.insert(name).second) << name << " named twice";
+        }
+        for (const auto& entry : now) {
+            if (entry.first.rfind(".plorgraf-", 0) == 0)
+                left.insert(entry.first);
+        }
+        EXPECT_EQ(named, left);
+        // The two replaced bulletins leave one file each: the old one
+        // swapped out, or the new one that went unused.
+        const bool leaves = refusesAccess ? !fs.hasUnnamedFiles : fs.swapsNames;
+        EXPECT_EQ(named.size(), leaves ? 2u : 0u);
+    }
 }
 
 std::string hostName(const ::testing::TestParamInfo<std::pair<bool, bool>>& info)

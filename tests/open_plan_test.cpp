@@ -2,7 +2,8 @@
 // host can be (the file, its directory, its mount, who holds them, who the
 // run is) against what the open makes of it and why, as a table; the hold
 // on a directory shared by the outputs in it, however it is named; and
-// what a check leaves (nothing made, nothing held).
+// what a check leaves (nothing made, no lock taken: who holds one is
+// asked instead).
 #include "memory_file_system.h"
 #include "platform/files.h"
 
@@ -150,6 +151,29 @@ TEST(OpenPlan, EachHostObservationAgainstWhatTheOpenMakesOfIt)
         {"a check of a file another program holds",
          with(oldBulletin, [](MemoryFileSystem& fs) { fs.file("S.ANS").held = true; }), C, Got::Refused, {},
          "Held by another program", 0, 0},
+        {"a check of a directory another run holds",
+         with(oldBulletin, [](MemoryFileSystem& fs) { fs.directory().held = true; }), C, Got::Refused, {},
+         "Held by another program", 0, 0},
+        {"a check of a free name in a directory another run holds",
+         [](MemoryFileSystem& fs) { fs.directory().held = true; }, C, Got::Refused, {}, "Held by another program",
+         0, 0},
+        // Where the host cannot tell who holds a lock, a check tells none
+        // (and takes none to find out).
+        {"a check of a held file and directory, the table of locks unreadable",
+         with(oldBulletin,
+              [](MemoryFileSystem& fs) {
+                  fs.file("S.ANS").held = true;
+                  fs.directory().held = true;
+                  fs.lockTableReadable = false;
+              }),
+         C, Got::Replaced, {}, "", 0, 0},
+        {"a check of a directory that can be written but not listed, held: not asked",
+         with(oldBulletin,
+              [](MemoryFileSystem& fs) {
+                  fs.directory().unlisted = true;
+                  fs.directory().held = true;
+              }),
+         C, Got::Replaced, {}, "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,10 +190,16 @@ TEST(OpenPlan, EachHostObservationAgainstWhatTheOpenMakesOfIt)
         EXPECT_EQ(file.error().view(), c.error);
         EXPECT_EQ(file.errorCode(), c.code);
         EXPECT_EQ(fs.heldLocks(), c.locks);
-        // A check makes no file; a refusal leaves nothing of the run's.
+        // A check makes no file and takes no lock, not even for a moment
+        // (a run then would find the file held); a refusal leaves nothing
+        // of the run's.
         if (c.purpose == C) {
-            for (const std::string& step : fs.log)
+            for (const std::string& step : fs.log) {
                 EXPECT_NE(step, "make");
+                EXPECT_NE(step, "lock");
+            }
+            // Nor does it keep the file open: only its directory.
+            EXPECT_EQ(fs.openHandles(), opened ? 2u : 1u);
         }
         file.discard();
         EXPECT_EQ(fs.openHandles(), 1u);  // the test's own handle on "out"

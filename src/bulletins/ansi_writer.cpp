@@ -1,5 +1,6 @@
 #include "bulletins/ansi_writer.h"
 
+#include "bulletins/version.h"
 namespace bulletins {
 
 namespace {
@@ -10,14 +11,14 @@ using config::ColourRole;
 // in the text colour; the others start their text after lead spaces in
 // the frame colour.
 constexpr char kAllTimeTitle[] =
-    "                      Plorix v1.10 Alltime High Score                      ";
+    "                      Plorix v" PLORIX_VERSION " Alltime High Score                      ";
 constexpr char kAllTimeHeading1[] =
     "                                       Games            Total              ";
 constexpr char kAllTimeHeading2[] =
     "          User Name                   Played           Points       Date   ";
-constexpr char kLastMonthTitle[] = "Last Month's High Score for Plorix v1.10                 ";
-constexpr char kTopTenTitle[] = "Top Ten Scores for Plorix v1.10                     ";
-constexpr char kWordTitle[] = "Plorix v1.10 Top Ten Scores for a Single Word              ";
+constexpr char kLastMonthTitle[] = "Last Month's High Score for Plorix v" PLORIX_VERSION "                 ";
+constexpr char kTopTenTitle[] = "Top Ten Scores for Plorix v" PLORIX_VERSION "                     ";
+constexpr char kWordTitle[] = "Plorix v" PLORIX_VERSION " Top Ten Scores for a Single Word              ";
 constexpr char kScoreHeading1[] = "Games            Total              ";
 constexpr char kScoreHeading2[] =
     "User Name                   Played           Points       Date   ";

@@ -24,6 +24,18 @@ struct Writers {
     std::optional<JsonWriter> json;
     const BulletinOutput* plainOutput;
     const BulletinOutput* ansiOutput;
+    // How the rows of the files a board shows are made; the web page's and
+    // the JSON document's show names and words as the game stored them.
+    RowForm boardRows;
+    static constexpr RowForm kWebRows = {false, false};
+    bool wantsBoardRows() const { return plain || ansi; }
+    bool wantsWebRows() const { return html || json; }
+};
+
+// The two rows of an entry, each made only when a writer wants it.
+struct EntryRows {
+    Row board;
+    Row web;
 };
 
 // Notes where screen starts in a bulletin, before its header line.
@@ -73,31 +85,54 @@ void closeScreen(HtmlWriter& html, bool)
     html.endScreen();
 }
 
-Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind)
+Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind, const RowForm& form)
 {
-    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word) : prepareScoreRow(entry.record);
+    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word, form)
+                                   : prepareScoreRow(entry.record, form);
+}
+
+// (Each made where it stays: a row copied is 600 bytes.)
+EntryRows scoreRows(const Writers& w, const scores::ScoreRecord& record)
+{
+    return {w.wantsBoardRows() ? prepareScoreRow(record, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareScoreRow(record, Writers::kWebRows) : Row()};
+}
+
+EntryRows listRows(const Writers& w, const scores::WordScoreEntry& entry, ListKind kind)
+{
+    return {w.wantsBoardRows() ? prepareRow(entry, kind, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareRow(entry, kind, Writers::kWebRows) : Row()};
+}
+
+// A row to the plain-text and ANSI writers and the web page.
+void giveRow(Writers& w, const EntryRows& rows, bool words)
+{
+    if (w.plain)
+        words ? w.plain->wordRow(rows.board) : w.plain->scoreRow(rows.board);
+    if (w.ansi)
+        words ? w.ansi->wordRow(rows.board) : w.ansi->scoreRow(rows.board);
+    if (w.html)
+        words ? w.html->wordRow(rows.web) : w.html->scoreRow(rows.web);
 }
 
 // The high-score screen in plain text and ANSI.
 void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
-    const Row allTimeRow = prepareScoreRow(allTime);
+    const EntryRows allTimeRows = scoreRows(w, allTime);
     markTextScreens(w, Screen::HighScore);
     if (w.html)
         w.html->startScreen(Screen::HighScore);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
-        t.scoreRow(allTimeRow);
     });
-    const Row lastMonthRow = prepareScoreRow(lastMonth);
-    forTextWriters(w, [&](auto& t) {
-        t.titleBox(Box::LastMonth);
-        t.scoreRow(lastMonthRow);
-        closeScreen(t, false);
-    });
+    giveRow(w, allTimeRows, false);
+    const EntryRows lastMonthRows = scoreRows(w, lastMonth);
+    forTextWriters(w, [&](auto& t) { t.titleBox(Box::LastMonth); });
+    giveRow(w, lastMonthRows, false);
+    forTextWriters(w, [&](auto& t) { closeScreen(t, false); });
     if (w.json)
-        w.json->highScores(allTime, allTimeRow, lastMonth, lastMonthRow);
+        w.json->highScores(allTime, allTimeRows.web, lastMonth, lastMonthRows.web);
 }
 
 // A list screen in plain text and ANSI. The list stays open for the
@@ -120,24 +155,24 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i) {
         if (!w.plain && !w.ansi && !w.html && !w.json)
             continue;
-        const Row row = prepareRow(entry, screen.list);
-        forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
+        const EntryRows rows = listRows(w, entry, screen.list);
+        giveRow(w, rows, words);
         if (w.json)
-            w.json->listEntry(entry.record, row);
+            w.json->listEntry(entry.record, rows.web);
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
     if (w.json)
         w.json->endList();
 }
 
-void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scores::ScoreRecord& allTime,
-                        const scores::ScoreRecord& lastMonth)
+void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const RowForm& form,
+                        const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
     markScreen(output, Screen::HighScore);
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
-    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
-    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth));
+    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime, form));
+    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth, form));
     rip.boxTexts(Screen::HighScore);
     rip.creditBox(Screen::HighScore);
     rip.footerLine();
@@ -145,7 +180,7 @@ void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scor
 
 // A list screen of the graphics bulletin, read again from the start of its
 // file.
-void ripListScreen(RipWriter& rip, const BulletinOutput& output, const ListScreen& screen,
+void ripListScreen(RipWriter& rip, const BulletinOutput& output, const RowForm& form, const ListScreen& screen,
                    scores::ScoreInput& input, scores::ScoreListFile& list)
 {
     markScreen(output, screen.screen);
@@ -155,7 +190,7 @@ void ripListScreen(RipWriter& rip, const BulletinOutput& output, const ListScree
     scores::rewindScoreList(list);
     scores::WordScoreEntry entry;
     for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i)
-        rip.listRow(screen, i, prepareRow(entry, screen.list));
+        rip.listRow(screen, i, prepareRow(entry, screen.list, form));
     rip.creditBox(screen.screen);
     rip.footerLine();
 }
@@ -166,11 +201,13 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages, const WebOutputs& web)
+                                    scores::ScoreMessages& messages, const WebOutputs& web,
+                                    const PassOptions& options)
 {
     Writers w;
     w.plainOutput = &plainOutput;
     w.ansiOutput = &ansiOutput;
+    w.boardRows.fit = options.fitRows;
     if (plainOutput.enabled())
         w.plain.emplace(*plainOutput.stream, config);
     if (ansiOutput.enabled())
@@ -178,7 +215,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     if (ripOutput.enabled())
         w.rip.emplace(*ripOutput.stream, config);
     if (web.page.enabled()) {
-        w.html.emplace(*web.page.stream, config);
+        w.html.emplace(*web.page.stream, config, web.runTime);
         w.html->startPage();
     }
     if (web.json.enabled()) {
@@ -194,14 +231,14 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     scores::ScoreListFile list;
     textListScreen(w, kTopTenScreen, input, list);
     if (w.rip) {
-        ripHighScoreScreen(*w.rip, ripOutput, allTime, lastMonth);
-        ripListScreen(*w.rip, ripOutput, kTopTenScreen, input, list);
+        ripHighScoreScreen(*w.rip, ripOutput, w.boardRows, allTime, lastMonth);
+        ripListScreen(*w.rip, ripOutput, w.boardRows, kTopTenScreen, input, list);
     }
     scores::closeScoreList(input, list);
 
     textListScreen(w, kWordScreen, input, list);
     if (w.rip)
-        ripListScreen(*w.rip, ripOutput, kWordScreen, input, list);
+        ripListScreen(*w.rip, ripOutput, w.boardRows, kWordScreen, input, list);
     scores::closeScoreList(input, list);
     if (w.html)
         w.html->endPage();

@@ -19,12 +19,17 @@ struct BulletinOutput {
 };
 
 // The web page and the JSON document, written with the bulletins from the
-// same reading of the score files; the JSON document is stamped with
-// runTime.
+// same reading of the score files; both are stamped with runTime.
 struct WebOutputs {
     BulletinOutput page;
     BulletinOutput json;
     platform::UtcTime runTime;
+};
+
+// How the pass makes the bulletins' rows: fitted into the 79 columns of a
+// board's screen (rows.h), or as ever.
+struct PassOptions {
+    bool fitRows = false;
 };
 
 // Writes every enabled bulletin (and web output), reading the score files from files and
@@ -36,6 +41,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages, const WebOutputs& web = WebOutputs());
+                                    scores::ScoreMessages& messages, const WebOutputs& web = WebOutputs(),
+                                    const PassOptions& options = PassOptions());
 
 }  // namespace bulletins

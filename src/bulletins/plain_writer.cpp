@@ -1,6 +1,7 @@
 #include "bulletins/plain_writer.h"
 
 #include "bulletins/line_text.h"
+#include "bulletins/version.h"
 
 #include <string_view>
 
@@ -8,10 +9,10 @@ namespace bulletins {
 
 namespace {
 
-constexpr char kAllTimeTitle[] = "                      Plorix v1.10 Alltime High Score                      ";
-constexpr char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v1.10                 ";
-constexpr char kTopTenTitle[] = "                       Top Ten Scores for Plorix v1.10                     ";
-constexpr char kWordTitle[] = "                Plorix v1.10 Top Ten Scores for a Single Word              ";
+constexpr char kAllTimeTitle[] = "                      Plorix v" PLORIX_VERSION " Alltime High Score                      ";
+constexpr char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v" PLORIX_VERSION "                 ";
+constexpr char kTopTenTitle[] = "                       Top Ten Scores for Plorix v" PLORIX_VERSION "                     ";
+constexpr char kWordTitle[] = "                Plorix v" PLORIX_VERSION " Top Ten Scores for a Single Word              ";
 constexpr char kScoreHeading1[] = "                                       Games            Total              ";
 constexpr char kScoreHeading2[] = "          User Name                   Played           Points       Date   ";
 constexpr char kWordHeading1[] = "                                               Games        Total          ";

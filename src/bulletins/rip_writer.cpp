@@ -1,5 +1,6 @@
 #include "bulletins/rip_writer.h"
 
+#include "bulletins/version.h"
 #include "platform/palette.h"
 
 #include <string_view>
@@ -49,21 +50,31 @@ LineText& label(LineText& line, std::string_view button, std::string_view text)
     return line.text(button).text("<>").text(text).text("<>");
 }
 
-// "<>" left pad, name, right pad, and what follows the cell.
-void scoreLabel(LineText& line, const Row& r)
+// The bytes of text from to end (string_view::substr would throw).
+std::string_view between(std::string_view text, std::size_t from, std::size_t to)
 {
-    line.text("<>").text(r.leftPad());
-    appendLabelText(line, r.name()).text(r.rightPad());
-    line.text(r.columns()).text("  <>");
+    return {text.data() + from, to - from};
 }
 
-// The same with one space between the cell and the word's field.
+// "<>" and the row with its name escaped, then two blanks.
+void scoreLabel(LineText& line, const Row& r)
+{
+    const std::string_view t = r.text.view();
+    line.text("<>").text(between(t, 0, r.nameStart));
+    appendLabelText(line, r.name()).text(between(t, r.nameStart + r.nameLength, t.size())).text("  <>");
+}
+
+// The same with its word escaped too, and one blank fewer before the
+// word's field (where there are two or more), with nothing after the date.
 void wordLabel(LineText& line, const Row& r)
 {
-    line.text("<>").text(r.leftPad());
-    appendLabelText(line, r.name()).text(r.rightPad());
-    line.text(' ').spaces(wordPadding(r));
-    appendLabelText(line, r.word()).text(r.columns()).text("<>");
+    const std::string_view t = r.text.view();
+    line.text("<>").text(between(t, 0, r.nameStart));
+    std::string_view blanks = between(t, r.nameStart + r.nameLength, r.wordStart);
+    if (blanks.size() > 1)
+        blanks.remove_suffix(1);
+    appendLabelText(line, r.name()).text(blanks);
+    appendLabelText(line, r.word()).text(between(t, r.wordStart + r.wordLength, t.size())).text("<>");
 }
 
 }  // namespace
@@ -177,9 +188,9 @@ namespace {
 
 // The title labels, by Screen.
 constexpr std::string_view kTitles[3] = {
-    "Alltime High Score for Plorix v1.10",
-    "Top Ten Scores for Plorix v1.10",
-    "Plorix v1.10 Top Tens Scores for a Single Word",
+    "Alltime High Score for Plorix v" PLORIX_VERSION,
+    "Top Ten Scores for Plorix v" PLORIX_VERSION,
+    "Plorix v" PLORIX_VERSION " Top Tens Scores for a Single Word",
 };
 // The two heading labels, by Screen.
 constexpr std::string_view kHeadings[3][2] = {
@@ -197,7 +208,7 @@ void RipWriter::boxTexts(Screen screen)
     label(style(title, ColourRole::Title), "|1U0U0OGY140000", kTitles[which]).writeTo(out_);
     if (screen == Screen::HighScore) {
         LineText lastMonth;
-        label(lastMonth.text('!'), "|1U0U3CGY3S0000", "Last Month's High Score for Plorix v1.10").writeTo(out_);
+        label(lastMonth.text('!'), "|1U0U3CGY3S0000", "Last Month's High Score for Plorix v" PLORIX_VERSION).writeTo(out_);
     }
     LineText headings;
     label(style(headings, ColourRole::Heading), "|1U0U14GY1K0000", kHeadings[which][0]);

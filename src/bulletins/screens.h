@@ -9,6 +9,7 @@
 // screen and the footer line after it.
 #pragma once
 
+#include "bulletins/version.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
 
@@ -30,7 +31,7 @@ constexpr ListScreen kWordScreen{Screen::Words, Box::Words, scores::ListKind::Wo
 
 // Shown in the credit box of every screen; exactly 70 characters.
 constexpr char kCreditText[] =
-    "Plorix On-Line v1.10, Bulletins made by PLORGRAF for your BBS callers.";
+    "Plorix On-Line v" PLORIX_VERSION ", Bulletins made by PLORGRAF for your BBS callers.";
 static_assert(sizeof kCreditText - 1 == 70, "the credit boxes hold exactly 70 characters");
 
 // The box characters of a box's top and bottom border between its corners.

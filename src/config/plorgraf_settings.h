@@ -17,6 +17,10 @@ enum class Board { None, Synchronet, Mystic, Enigma, Wwiv, Renegade };
 constexpr std::size_t kSauceAuthorLength = 20;
 constexpr std::size_t kSauceGroupLength = 20;
 
+// The section's settings, in the order the manual gives them.
+enum class SectionSetting { GameDirectory, ScreenFiles, Board, Sauce, SauceAuthor, SauceGroup, Utf8, WebPage, Json };
+constexpr int kSectionSettingCount = 9;
+
 struct PlorgrafSettings {
     // Where the score files are read; empty: the current directory.
     platform::Path gameDirectory;

@@ -83,7 +83,9 @@ void removeTemporary(Replacement& r, FileSystem& fs)
 {
     if (!r.temporary.listed)
         return;
-    fs.remove(r.directory, r.temporary.name.c_str());
+    Message why;
+    if (!fs.remove(r.directory, r.temporary.name.c_str(), why))
+        r.leftover = {r.temporary.name, why};
     unlistTemporary(r.temporary);
 }
 

@@ -16,6 +16,10 @@
 
 namespace platform {
 
+// Whether another program holds the lock a run takes on a file or a
+// directory, as told without taking it; Unknown where the host cannot tell.
+enum class Holding { Free, Held, Unknown };
+
 // Whether a lock was had.
 enum class LockResult {
     Locked,
@@ -122,9 +126,10 @@ public:
     // and code tell what a failure (and a file system that locks nothing)
     // was.
     virtual LockResult lock(std::intptr_t handle, Failure& failed) = 0;
-    // Lets go of the lock at once, keeping what is still needed of the
-    // handle (a check).
-    virtual void unlock(std::intptr_t& handle) = 0;
+    // Whether another program holds that lock, told without taking it (a
+    // check, which takes no lock, so that a run at that moment finds the
+    // file and its directory free): from the kernel's table of locks.
+    virtual Holding holding(std::intptr_t handle) = 0;
 
     // --- The new file and the commit (commit.h) ---
     // A new file for r in r.directory, in r.file: makeUnnamed() one with no
@@ -163,8 +168,9 @@ public:
     virtual bool syncDirectory(std::intptr_t directory, Message& why) = 0;
     // Overwrites the old file whole with r.inPlace, cut to size, synced.
     virtual bool rewrite(Replacement& r, Message& why) = 0;
-    // Removes a name; nothing is reported.
-    virtual void remove(std::intptr_t directory, const char* name) = 0;
+    // Removes a name: false, with why, when it could not be removed (a
+    // name already gone is no failure).
+    virtual bool remove(std::intptr_t directory, const char* name, Message& why) = 0;
     // Lets go of a handle (and so of its lock).
     virtual void release(std::intptr_t& handle) = 0;
 

@@ -158,9 +158,9 @@ bool PosixFileSystem::syncDirectory(std::intptr_t directory, Message& why)
     return syncFile(fdOf(directory)) || failed(why);
 }
 
-void PosixFileSystem::remove(std::intptr_t directory, const char* name)
+bool PosixFileSystem::remove(std::intptr_t directory, const char* name, Message& why)
 {
-    unlinkat(fdOf(directory), name, 0);
+    return unlinkat(fdOf(directory), name, 0) == 0 || errno == ENOENT || failed(why);
 }
 
 void PosixFileSystem::release(std::intptr_t& handle)

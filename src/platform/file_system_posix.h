@@ -22,7 +22,7 @@ public:
                         Failure& failed) override;
     bool takesNewFiles(std::intptr_t directory, bool& refused, Message& why) override;
     LockResult lock(std::intptr_t handle, Failure& failed) override;
-    void unlock(std::intptr_t& handle) override;
+    Holding holding(std::intptr_t handle) override;
     bool list(std::intptr_t directory, NameVisitor& visitor) override;
     NameUse probe(std::intptr_t directory, const char* name) override;
 
@@ -41,7 +41,7 @@ public:
     bool undoRename(Replacement& r, Message& why) override;
     bool syncDirectory(std::intptr_t directory, Message& why) override;
     bool rewrite(Replacement& r, Message& why) override;
-    void remove(std::intptr_t directory, const char* name) override;
+    bool remove(std::intptr_t directory, const char* name, Message& why) override;
     void release(std::intptr_t& handle) override;
 };
 

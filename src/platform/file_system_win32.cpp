@@ -91,8 +91,9 @@ public:
     {
         return handle == kClosed ? LockResult::Unsupported : LockResult::Locked;
     }
-    // Letting go of the lock is letting go of the file.
-    void unlock(std::intptr_t& handle) override { closeHandle(handle); }
+    // Windows tells no program of another's locks; a file another program
+    // has open already failed to open with no sharing.
+    Holding holding(std::intptr_t) override { return Holding::Unknown; }
     Made makeUnnamed(Replacement&, Message&) override { return Made::NotHere; }
     Made makeNamed(Replacement& r, Message& why) override
     {
@@ -154,7 +155,13 @@ public:
             return failed(why);
         return true;
     }
-    void remove(std::intptr_t, const char* name) override { DeleteFileW(widen(name).c_str()); }
+    bool remove(std::intptr_t, const char* name, Message& why) override
+    {
+        if (DeleteFileW(widen(name).c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        why = "The file could not be removed";
+        return false;
+    }
     void release(std::intptr_t& handle) override { closeHandle(handle); }
     // Nothing is swept: no run knows that no other uses what is there.
     bool list(std::intptr_t, NameVisitor&) override { return false; }

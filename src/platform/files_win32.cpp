@@ -145,10 +145,12 @@ long InputFile::read(char* buf, std::size_t n)
     return static_cast<long>(got);
 }
 
-void InputFile::rewind()
+bool InputFile::rewind()
 {
-    if (isOpen())
-        SetFilePointer(handleOf(handle_), 0, nullptr, FILE_BEGIN);
+    if (!isOpen() || SetFilePointer(handleOf(handle_), 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        return true;
+    error_ = "The position could not be set";
+    return false;
 }
 
 void InputFile::close()

@@ -1,12 +1,12 @@
-// What the open of an output looks at on POSIX, and the locks and listing
-// of a held directory (file_system.h): each step a system call or two, no
-// decision. Each bulletin directory is held with flock on its own
+// What the open of an output looks at on POSIX, the locks (taken, or told
+// from the kernel's table without taking them) and the listing of a held
+// directory (file_system.h): each step a system call or two, no decision. Each bulletin directory is held with flock on its own
 // descriptor, so that two runs never interleave their renames, even of
 // bulletins that do not exist yet.
 #include "platform/file_system_posix.h"
+#include "platform/files.h"
 #include "platform/ownership.h"
 
-#include <sys/file.h>
 #include <sys/sysmacros.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -230,9 +230,10 @@ LockResult PosixFileSystem::lock(std::intptr_t handle, Failure& failed)
     return locksNothing(error) ? LockResult::Unsupported : LockResult::Failed;
 }
 
-void PosixFileSystem::unlock(std::intptr_t& handle)
+// From the kernel's table of locks (held_posix.cpp): a check takes no lock.
+Holding PosixFileSystem::holding(std::intptr_t handle)
 {
-    flock(fdOf(handle), LOCK_UN);
+    return heldByAnotherProgram(handle);
 }
 
 // On Linux the held descriptor's entries are read as they are (no second

@@ -27,6 +27,7 @@ bool BulletinFile::open(const char* path, const BulletinFile* const* earlier, in
 {
     discard();
     r_.error.clear();
+    r_.leftover.clear();
     errorCode_ = 0;
     place_ = FilePlace();
     checking_ = purpose == OpenFor::Checking;
@@ -115,10 +116,11 @@ bool BulletinFile::reachDirectory(const OutputName& name, const BulletinFile* co
 // earlier output is held through that one's handle (holder: the one whose
 // handle it has already), since a second handle's lock would conflict. A
 // network file system may refuse to lock a directory at all: the run goes
-// on, held off only by the locks on the files. A check takes the lock and
-// lets it go at once; a directory opened as a path only is not locked.
-// Under the run's own lock, what killed runs left under this output's
-// steady names goes, and the sweep reads a small directory later.
+// on, held off only by the locks on the files. A check takes no lock: it
+// is told whether another program holds one. A directory opened as a path
+// only is neither locked nor asked about. Under the run's own lock, what
+// killed runs left under this output's steady names goes, and the sweep
+// reads a small directory later.
 bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlierCount, const BulletinFile* holder)
 {
     const bool shared = holder != nullptr;
@@ -142,23 +144,8 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
         unlisted_ = holder->unlisted_;
         directoryLocked_ = holder->directoryLocked_;
     } else {
-        Failure failed;
-        switch (unlisted_ ? LockResult::Unsupported : fs_->lock(r_.directory, failed)) {
-        case LockResult::Locked:
-            if (checking_) {
-                fs_->unlock(r_.directory);
-            } else {
-                directoryLocked_ = true;
-                r_.sweepsDirectory = directoryListing_ <= kListedDirectoryBytes;
-            }
-            break;
-        case LockResult::Held:
-            return fail(kHeld);
-        case LockResult::Unsupported:
-            break;
-        case LockResult::Failed:
-            return fail(failed);
-        }
+        if (!lockDirectory())
+            return false;
         const NameRules rules = fs_->nameRules(r_.directory);
         place_.foldsCase = rules.foldsCase;
         place_.dropsTrailingBlanksAndDots = rules.dropsTrailingBlanksAndDots;
@@ -167,6 +154,30 @@ bool BulletinFile::holdDirectory(const BulletinFile* const* earlier, int earlier
     if (directoryLocked_)
         r_.firstTempAttempt = claimSteadyName(*fs_, r_.directory, r_.target.view());
     return true;
+}
+
+// The directory locked for the run, or, for a check, told free; one that
+// cannot be locked at all is no failure.
+bool BulletinFile::lockDirectory()
+{
+    if (unlisted_)
+        return true;
+    if (checking_)
+        return fs_->holding(r_.directory) != Holding::Held || fail(kHeld);
+    Failure failed;
+    switch (fs_->lock(r_.directory, failed)) {
+    case LockResult::Locked:
+        directoryLocked_ = true;
+        r_.sweepsDirectory = directoryListing_ <= kListedDirectoryBytes;
+        return true;
+    case LockResult::Held:
+        return fail(kHeld);
+    case LockResult::Unsupported:
+        return true;
+    case LockResult::Failed:
+        break;
+    }
+    return fail(failed);
 }
 
 // The file at the name, held: a device as it is, a file that cannot be
@@ -199,18 +210,8 @@ bool BulletinFile::holdOldFile(const char* path, const OutputName& name, const F
         open_ = true;
         return true;
     }
-    // A check only tells whether another program holds it.
-    switch (fs_->lock(r_.old, failed)) {
-    case LockResult::Locked:
-        if (checking_)
-            fs_->unlock(r_.old);
-        break;
-    case LockResult::Held:
-        return fail(kHeld);
-    case LockResult::Unsupported:
-    case LockResult::Failed:
-        return fail(failed);
-    }
+    if (!lockOldFile())
+        return false;
     if (decision.outcome == Outcome::InPlace) {
         r_.kind = Replacement::Kind::InPlace;
         r_.why = decision.why;
@@ -223,6 +224,29 @@ bool BulletinFile::holdOldFile(const char* path, const OutputName& name, const F
     r_.oldOwner = static_cast<long>(held.owner);
     r_.oldGroup = static_cast<long>(held.group);
     return startNewFile(path, observation, name.directory);
+}
+
+// The old file locked for the run. A check takes no lock: it is told
+// whether another program holds one, and lets the file go at once, so that
+// nobody is kept from it while the check goes on.
+bool BulletinFile::lockOldFile()
+{
+    if (checking_) {
+        const Holding holding = fs_->holding(r_.old);
+        fs_->release(r_.old);
+        return holding != Holding::Held || fail(kHeld);
+    }
+    Failure failed;
+    switch (fs_->lock(r_.old, failed)) {
+    case LockResult::Locked:
+        return true;
+    case LockResult::Held:
+        return fail(kHeld);
+    case LockResult::Unsupported:
+    case LockResult::Failed:
+        break;
+    }
+    return fail(failed);
 }
 
 // The new file beside the old one, and, for a Replaced one, the old one's

@@ -105,14 +105,22 @@ void placesOf(const char* const* paths, int n, FilePlace* places)
 
 bool InputFile::open(const char* path, Sharing sharing, Accept accept)
 {
+    return openIn(AT_FDCWD, path, sharing, accept);
+}
+
+// A file the operator names (AnyFile) is read through a link at its last
+// name when it is named by path; one named in a judged directory is not.
+bool InputFile::openIn(std::intptr_t directory, const char* path, Sharing sharing, Accept accept)
+{
     close();
     error_.clear();
     machineFailure_ = false;
     const bool regularOnly = accept == Accept::RegularFileOnly;
-    int fd = openAt(AT_FDCWD, path, O_RDONLY | (regularOnly ? O_NOFOLLOW : 0));
+    const bool noFollow = regularOnly || directory != AT_FDCWD;
+    int fd = openAt(fdOf(directory), path, O_RDONLY | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         machineFailure_ = !theFilesOwnFailure(errno);
-        error_ = errno == ELOOP && regularOnly ? "A symbolic link" : reason();
+        error_ = errno == ELOOP && noFollow ? "A symbolic link" : reason();
         return false;
     }
     struct stat st;
@@ -158,10 +166,12 @@ long InputFile::read(char* buf, std::size_t n)
     return static_cast<long>(got);
 }
 
-void InputFile::rewind()
+bool InputFile::rewind()
 {
-    if (handle_ != kClosed)
-        ::lseek(fdOf(handle_), 0, SEEK_SET);
+    if (handle_ == kClosed || ::lseek(fdOf(handle_), 0, SEEK_SET) == 0)
+        return true;
+    error_ = reason();
+    return false;
 }
 
 void InputFile::close()

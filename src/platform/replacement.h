@@ -61,6 +61,14 @@ struct Replacement {
     // reads the directory once, through it.
     bool sweepsDirectory = false;
     Message error;          // why the last step failed
+    // A file of the run's that could not be removed, and why: named to the
+    // operator, since nothing else would tell of it.
+    struct Leftover {
+        Text<kMaxPathLength + 32> name;
+        Message why;
+        bool empty() const { return name.empty(); }
+        void clear() { name.clear(), why.clear(); }
+    } leftover;
 };
 
 }  // namespace platform

@@ -22,8 +22,11 @@ public:
     {
         if (!leftByAKilledRun(name) || isListedTemporaryName(name))
             return;
+        // What a killed run left and cannot be removed is its own
+        // owner's to clear; the run goes on.
+        Message ignored;
         if (fs_.probe(through_.directory, name) == NameUse::Stale)
-            fs_.remove(through_.directory, name);
+            fs_.remove(through_.directory, name, ignored);
     }
 
 private:
@@ -54,12 +57,15 @@ int claimSteadyName(FileSystem& fs, std::intptr_t directory, std::string_view ta
         const TempName name = steadyTempName(target, attempt);
         if (isListedTemporaryName(name.c_str()))
             continue;
+        Message why;
         switch (fs.probe(directory, name.c_str())) {
         case NameUse::Free:
             return attempt;
         case NameUse::Stale:
-            fs.remove(directory, name.c_str());
-            return attempt;
+            // One that cannot be removed is taken, as anything else there.
+            if (fs.remove(directory, name.c_str(), why))
+                return attempt;
+            break;
         case NameUse::Taken:
             break;
         }

@@ -1,17 +1,15 @@
 #include "run/bulletin_open.h"
 
+#include "bulletins/boards.h"
+
 namespace run {
 
-GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
+GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirectory& gameDirectory)
 {
-    scores::GameFilePath scorePaths[scores::kScoreFileCount];
-    const char* paths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i) {
-        scorePaths[i] = scores::gameFilePath(gameDirectory, static_cast<scores::ScoreFile>(i));
-        paths[i + 1] = scorePaths[i].c_str();
-    }
     GameFilePlaces game;
-    platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
+    game.places[0] = platform::placeOf(configPath);
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        game.places[i + 1] = gameDirectory.placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
     return game;
 }
 
@@ -34,11 +32,12 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
             }
         }
         // The RIPscrip bulletin's commands are ASCII: it has no twin.
+        const bool twins = bulletins::kFormats[b].text && bulletins::writesTwins(settings);
         const int last = n;
-        for (int o = first; settings.utf8 && b != 2 && o < last; ++o) {
+        for (int o = first; twins && o < last; ++o) {
             plans[n] = plans[o];
             plans[n].utf8 = true;
-            if (!bulletins::utf8TwinName(plans[o].path, settings.board, plans[n++].path)) {
+            if (!bulletins::utf8TwinName(plans[o].path, plans[n++].path)) {
                 why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
                 why.appendNumber(platform::kMaxPathLength).append(" characters");
                 return 0;
@@ -73,6 +72,8 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
             reason.append(path).append(" names the same file as ").append(plans[e].path);
+            if (platform::differInCaseOnly(place, earlier.place()))
+                reason.append(platform::kCaseNote);
             if (sameAs != nullptr)
                 *sameAs = e;
         }
@@ -83,8 +84,11 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
             *errorCode = file.errorCode();
     }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
-        if (platform::samePlace(place, game.places[g]))
+        if (platform::samePlace(place, game.places[g])) {
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+            if (platform::differInCaseOnly(place, game.places[g]))
+                reason.append(platform::kCaseNote);
+        }
     }
     return reason;
 }

@@ -13,12 +13,12 @@ using config::kBulletinCount;
 using config::kBulletinPaths;
 
 // The places of the files no bulletin may be: the configuration and the
-// four score files in the game's directory (empty: the current one), there
-// now or not.
+// four score files in the game's directory, as it was opened, there now or
+// not.
 struct GameFilePlaces {
     platform::FilePlace places[1 + scores::kScoreFileCount];
 };
-GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
+GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirectory& gameDirectory);
 
 // The most files a run writes: each bulletin, its three screen files, and
 // the UTF-8 twins of the ANSI and plain ones and their screens (20), with

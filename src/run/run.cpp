@@ -1,10 +1,10 @@
 #include "run/run.h"
 
+#include "bulletins/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
-#include "config/section.h"
 #include "platform/buffer_sink.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -54,7 +54,7 @@ public:
         return opened;
     }
     void close(scores::ScoreFile file) override { files_.close(file); }
-    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
+    void readIn(const platform::ReadDirectory& directory) override { files_.readIn(directory); }
     platform::Message machineFault() const override { return files_.machineFault(); }
     bool anyOpened() const { return anyOpened_; }
 
@@ -96,7 +96,8 @@ private:
     config::ConfigResult loaded_;
     bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
     bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
-    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
+    config::Line gameDirectoryName_;  // the configuration's game-directory, when it has one
+    platform::ReadDirectory gameDirectory_;  // where the score files are read
 };
 
 // The settings' problems, one line each on standard error, as the check
@@ -127,6 +128,9 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
     settingsRead_ = true;
+    if (loaded.status == config::ConfigStatus::TooShort && loaded.sectionHeaderLine > 0)
+        return endWithFailure(
+            sectionFailureMessage(configPath, loaded.sectionHeaderLine, config::earlySectionProblem(loaded)), "");
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
@@ -136,23 +140,24 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
     // A game directory that is not there would give bulletins without a
-    // score: the last good ones stay instead.
+    // score: the last good ones stay instead. It is opened once, and the
+    // score files are read in it.
     const config::Line& gameDirectory = loaded.settings.gameDirectory;
-    if (!gameDirectory.empty()) {
-        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
-        if (!why.empty())
-            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
-    }
+    const platform::Message why = gameDirectory_.open(gameDirectory.c_str());
+    if (!why.empty())
+        return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
-    scoreFiles_.readFrom(loaded.settings.gameDirectory);
-    // The clock is read only for the JSON document, the one file it stamps.
-    if (web_.json.enabled())
+    scoreFiles_.readIn(gameDirectory_);
+    // The clock is read only for the web page and the JSON document, the
+    // files it stamps.
+    if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
-                                   bulletins_[2].output, scoreFiles_, messages_, web_);
+                                   bulletins_[2].output, scoreFiles_, messages_, web_,
+                                   {bulletins::rowsFitTheScreen(loaded.settings)});
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
@@ -176,9 +181,9 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
     }
-    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
     noScoreFileHere_ = noScoreFileIn(game);
-    gameDirectory_ = settings.gameDirectory;
+    gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
@@ -220,8 +225,6 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
 // the board's pauses and the SAUCE record), its screens, its twins.
 bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
 {
-    constexpr bulletins::Format kFormats[kBulletinCount] = {bulletins::Format::Ansi, bulletins::Format::Plain,
-                                                            bulletins::Format::Rip};
     // CCYYMMDD, for the SAUCE records only (the clock reads the time zone's
     // file); blanks when the clock cannot be read.
     char date[9] = "        ";
@@ -253,8 +256,11 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.utf8 = o.plan.utf8;
         form.sauce = settings.sauce ? &sauce : nullptr;
         const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
-        // A failed write stays with the file: putInPlace() reports it.
-        bulletins::writeFileForm(kept, kFormats[o.plan.bulletin], form, o.file);
+        // A failed write stays with the file: putInPlace() reports it. The
+        // file is made in memory first, which alone can fail before it.
+        if (!bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file) &&
+            o.file.error().empty())
+            return reportWriteFailure(o, std::strerror(ENOMEM));
     }
     return true;
 }
@@ -310,6 +316,13 @@ int Run::endRun(int status)
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // A file of the run's own that stays behind is named, whatever the
+    // run's end: nothing else would tell of it.
+    for (int i = 0; i < outputCount_; ++i) {
+        const platform::Message left = outputs_[i].file.leftover();
+        if (!left.empty())
+            platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
+    }
     // Below everything the console shows, where cron mails it: what the
     // check would say of the settings, and a directory without the game.
     if (settingsRead_) {
@@ -324,7 +337,7 @@ int Run::endRun(int status)
     if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
         platform::Message line(kProgramName);
         line.append(": none of the four score files is in ");
-        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
+        line.append(gameDirectoryName_.empty() ? platform::currentDirectory().view() : gameDirectoryName_.view());
         line.append(", where the run reads them: is it the game's directory?");
         platform::reportOnStandardError(line.c_str());
     }
