@@ -3,13 +3,13 @@
 # hard: directories it may not write, other users, long names, stopping
 # signals and kills, file systems without unnamed files, ACLs and extended
 # attributes, runs at the same moment, score files the machine cannot open,
-# full disks and size limits, a configuration check beside runs, and a
-# directory that may be written but not listed.
+# full disks and size limits, a configuration check beside runs, a
+# directory that may be written but not listed, and one too large to read.
 #
 #   tests/files_blackbox.sh PLORGRAF SOURCE-DIR CASE
 #
 # CASE is one of: access names stop kill private acl concurrent scores
-# fallbacks inplace check unlisted syncs case. Exits 77 (skipped), with a line saying why,
+# fallbacks inplace check unlisted syncs large case. Exits 77 (skipped), with a line saying why,
 # when the case needs a tool, root or a kernel feature this machine lacks.
 # Whatever the run does in place runs as the unprivileged user nobody.
 set -u
@@ -740,6 +740,37 @@ syncs)
     syncs=$(strace -f -qq -e trace=fsync,fdatasync,sync,syncfs "$bin" 2>&1 >/dev/null | grep -c 'sync')
     [ "$syncs" -eq 4 ] || fail "$syncs syncs for three bulletins in one directory"
     echo "$syncs syncs for three bulletins in one directory"
+    finish
+    ;;
+
+large)
+    # A bulletin directory too large to read at little cost: a run reads
+    # none of it, and what a run killed after naming its new files left is
+    # still found, by name, and removed; what only a reading of the
+    # directory could find stays.
+    need strace strace
+    plain_build
+    want_new=$(reference new)
+    month old && "$bin" >/dev/null
+    (cd out && seq -f 'other%05.0f' 1 2000 | xargs touch)
+    [ "$(stat -c %s out)" -gt 16384 ] || skip "2,000 names take only $(stat -c %s out) bytes of listing here"
+    drawn=$(temp_name abc123)
+    echo stale >"out/$drawn" && echo stale >out/.S.ANS.plorgraf-qwerty
+    ours() { leftovers | grep -v -x -e "$drawn" -e '.S.ANS.plorgraf-qwerty' || true; }
+    exec 3>&2 2>/dev/null
+    # (The first linkat asks how unnamed files get a name, and makes none.)
+    for kill in linkat:3 linkat:4 renameat2:1 renameat2:3 unlinkat:1 unlinkat:3; do
+        call=${kill%:*} k=${kill#*:}
+        month old && "$bin" >/dev/null && month new
+        strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=SIGKILL:when=$k" "$bin" >/dev/null
+        [ -n "$(ours)" ] || fail "a kill at $call #$k left no new file to find"
+        strace -f -qq -o "$work/calls" -e trace=getdents64 "$bin" >/dev/null 2>err || fail "the run after a kill at $call #$k: $(cat err)"
+        [ -z "$(ours)" ] || fail "a kill at $call #$k: left $(ours)"
+        [ "$(set_of)" = "$want_new" ] || fail "a kill at $call #$k: not the new bulletins"
+        grep -q getdents64 "$work/calls" && fail "a run read the large directory: $(grep -c getdents64 "$work/calls") calls"
+    done
+    exec 2>&3
+    [ -e "out/$drawn" ] && [ -e out/.S.ANS.plorgraf-qwerty ] || fail "a name found only by reading the directory was removed"
     finish
     ;;
 

@@ -3,6 +3,7 @@
 
 #include "platform/commit.h"
 #include "platform/file_system.h"
+#include "platform/sweep.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -109,16 +110,21 @@ void ByteBuffer::clear()
     size_ = capacity_ = 0;
 }
 
+BulletinFile::BulletinFile() : fs_(&hostFileSystem()) {}
+
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    return open_ && writeOutput(r_, data, n, hostFileSystem());
+    return open_ && writeOutput(r_, data, n, *fs_);
 }
 
 bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
 {
+    failed = -1;
+    if (n <= 0)
+        return true;
     // The commit takes any number of outputs: a run's fit on the stack,
     // a preview's hundred pictures get the heap.
-    Replacement* onStack[32];
+    Replacement* onStack[32] = {};
     Replacement** outputs = onStack;
     if (n > 32) {
         outputs = static_cast<Replacement**>(std::malloc(sizeof(Replacement*) * static_cast<std::size_t>(n)));
@@ -138,7 +144,9 @@ bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
         }
         outputs[i] = &files[i]->r_;
     }
-    const bool done = commitOutputs(outputs, n, hostFileSystem(), failed);
+    FileSystem& fs = *files[0]->fs_;
+    sweepDirectories(outputs, n, fs);
+    const bool done = commitOutputs(outputs, n, fs, failed);
     if (outputs != onStack)
         std::free(outputs);
     for (int i = 0; i < n; ++i)
@@ -169,12 +177,11 @@ Message BulletinFile::leftover() const
 
 void BulletinFile::discard()
 {
-    discardOutput(r_, hostFileSystem());
+    discardOutput(r_, *fs_);
     r_.writeFailed = false;
-    directoryLocked_ = unlisted_ = false;
-#ifndef _WIN32
-    directoryHeld_ = false;
-#endif
+    r_.sweepsDirectory = false;
+    r_.firstTempAttempt = 0;
+    directoryLocked_ = unlisted_ = directoryHeld_ = false;
     open_ = false;
 }
 

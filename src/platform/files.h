@@ -8,13 +8,12 @@
 
 #include "platform/byte_buffer.h"
 #include "platform/decision.h"
+#include "platform/file_system.h"
 #include "platform/handle.h"
 #include "platform/replacement.h"
 #include "platform/text.h"
 
 namespace platform {
-
-class FileSystem;
 
 // Puts the process in a state where no file it opens can be mistaken for
 // standard input, output or error (any of them that is closed is opened on
@@ -145,8 +144,7 @@ constexpr const char* kCaseNote = " (names that differ only in the case of their
 // on a bulletin, its directory and the all-time file), told without taking
 // it, so that a run at that moment is not stood in the way of: from the
 // kernel's table of locks. Unknown where the table cannot be read (no
-// /proc, Windows).
-enum class Holding { Free, Held, Unknown };
+// /proc, Windows). (The host's FileSystem::holding() for a bulletin.)
 Holding heldByAnotherProgram(std::intptr_t handle);
 // Whether that table can be read here.
 bool lockTableReadable();
@@ -155,7 +153,7 @@ bool lockTableReadable();
 // tells the same failures, but changes nothing and stands in no run's way:
 // no new file is made (whether the directory takes one is asked of the
 // system instead), nothing is removed, and no lock is taken: whether
-// another program holds one is told by heldByAnotherProgram().
+// another program holds one is told by FileSystem::holding().
 enum class OpenFor { Writing, Checking };
 
 // A bulletin of the run. It is opened, and an existing file and its
@@ -171,9 +169,13 @@ enum class OpenFor { Writing, Checking };
 // its directory refuses new files or a rename over it; it is a mount
 // point). Such a file is rewritten whole from what was written, after
 // every other bulletin took its name.
+//
+// Every step goes through a FileSystem (file_system.h): the host's, or one
+// a test gives; the files of one putInPlace() share theirs.
 class BulletinFile : public ByteSink {
 public:
-    BulletinFile() = default;
+    BulletinFile();
+    explicit BulletinFile(FileSystem& fs) : fs_(&fs) {}
     BulletinFile(const BulletinFile&) = delete;
     BulletinFile& operator=(const BulletinFile&) = delete;
     ~BulletinFile() override { discard(); }
@@ -183,7 +185,7 @@ public:
     // one that another process holds, a directory another run holds, or a
     // new bulletin whose directory refuses new files; error() then says
     // why. earlier are the run's bulletins opened before it: one in the
-    // same directory shares its hold on it.
+    // same directory shares its hold on it. (open_plan.cpp has the steps.)
     bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
               OpenFor purpose = OpenFor::Writing);
     bool isOpen() const { return open_; }
@@ -196,7 +198,8 @@ public:
     bool writeAll(const char* data, std::size_t n) override;
 
     // Puts every written bulletin of the run in place, all or none, and
-    // lets every file go (commit.h says in which steps). Any number of
+    // lets every file go (commit.h says in which steps), after removing
+    // what killed runs left in their directories (sweep.h). Any number of
     // files, of any kind: an output the run adds is one more entry of
     // files. On a failure false, with failed the index of the bulletin
     // whose error() says why.
@@ -216,10 +219,20 @@ public:
 
 private:
     bool fail(std::string_view why, int code = 0);
-    // The steps of open(), in the host's file.
-    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name);
+    bool fail(const Failure& failed) { return fail(failed.why, failed.code); }
+    // The steps of open(), in open_plan.cpp.
+    bool reachDirectory(const OutputName& name, const BulletinFile* const* earlier, int earlierCount,
+                        const BulletinFile*& holder);
+    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const BulletinFile* holder);
+    bool lockDirectory();
+    bool lockOldFile();
+    bool holdOldFile(const char* path, const OutputName& name, const FileFacts& seen);
     bool startNewFile(const char* path, ObservedOutput seen, const Path& directory);
+    bool refuse(const Decision& d, const char* path, const ObservedOutput& seen, std::string_view systemReason,
+                const Path& directory);
+    ObservedOutput observed(const FileFacts* file) const;
 
+    FileSystem* fs_;
     bool open_ = false;
     FilePlace place_;
     Replacement r_;
@@ -227,13 +240,13 @@ private:
     bool checking_ = false;         // opened for OpenFor::Checking
     bool directoryLocked_ = false;  // this run holds the directory's lock
     bool unlisted_ = false;         // a directory the run may enter and write but not list
-#ifndef _WIN32
-    // The directory as it was named and looked at, and whether this run
-    // holds it (an earlier bulletin named the same way shares it).
+    // The directory as it was named and looked at (its mode and owner, the
+    // size of its listing), and whether this run holds it (an earlier
+    // bulletin named the same way shares it).
     Path directoryPath_;
     Owned directoryOwned_;
+    std::uint64_t directoryListing_ = 0;
     bool directoryHeld_ = false;
-#endif
 };
 
 }  // namespace platform
