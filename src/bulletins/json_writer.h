@@ -51,8 +51,7 @@ private:
     int entries_ = 0;
 };
 
-// Whether the date is a day of the calendar (years 1 to 9999); month is
-// the first of a record's date numbers, day the second.
-bool isCalendarDate(int year, int month, int day);
+// The records' dates (scores.h).
+using scores::isCalendarDate;
 
 }  // namespace bulletins
