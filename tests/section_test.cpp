@@ -124,7 +124,7 @@ TEST(Section, LinesTheRunCannotReadAreRefusedByTheirLine)
     };
     const std::string list =
         " (the settings are game-directory, screen-files, board, sauce, sauce-author, sauce-group, utf8, "
-        "web-page, json)";
+        "web-page, json, history, fame-ansi, fame-plain, fame-rip)";
     const Case cases[] = {
         {"colour = red\n", 1, "unknown setting \"colour\"" + list},
         {"; fine\n\nBoard = mystic\n", 3, "unknown setting \"Board\"" + list},
