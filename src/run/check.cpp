@@ -68,11 +68,12 @@ void checkHistory(const config::ConfigResult& loaded, const char* configPath, co
     }
     RunHistory history(platform::systemClock());
     long months = 0;
-    if (!history.open(path.c_str(), true) || !history.countMonths(months)) {
+    const auto cannotRead = [&]() {
         p.append(path).append(" cannot be read (").append(history.failure()).append("): the run stops with \"");
         report.problem(configPath, line, p.append(historyFailureMessage(path)).append('"').view());
-        return;
-    }
+    };
+    if (!history.reach(path.c_str()))
+        return cannotRead();
     const platform::FilePlace place = history.place();
     for (int i = 0; i < n; ++i) {
         if (files[i].isOpen() && platform::samePlace(place, files[i].place())) {
@@ -88,6 +89,8 @@ void checkHistory(const config::ConfigResult& loaded, const char* configPath, co
             return;
         }
     }
+    if (!history.open(true) || !history.countMonths(months))
+        return cannotRead();
     if (!place.exists) {
         report.note(configPath, line, p.append(path).append(" is not there yet: the first run with a champion makes it").view());
         return;

@@ -40,7 +40,7 @@ bool RunHistory::fail(const platform::Message& why)
     return false;
 }
 
-bool RunHistory::open(const char* path, bool readOnly)
+bool RunHistory::reach(const char* path)
 {
     close();
     failure_.clear();
@@ -55,8 +55,17 @@ bool RunHistory::open(const char* path, bool readOnly)
         platform::Message m("its directory ");
         return fail(m.append(directory.empty() ? std::string_view(".") : directory.view()).append(": ").append(why));
     }
+    return true;
+#else
+    return fail(platform::Message(history::unavailableReason()));
+#endif
+}
+
+bool RunHistory::open(bool readOnly)
+{
+#ifdef PLORGRAF_HAS_HISTORY
     const auto access = readOnly ? history::SqliteHistory::Access::ReadOnly : history::SqliteHistory::Access::Write;
-    if (!database_.open(directory_.handle(), name_.c_str(), path, access))
+    if (!database_.open(directory_.handle(), name_.c_str(), path_.c_str(), access))
         return fail(database_.error());
     return true;
 #else

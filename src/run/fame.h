@@ -26,10 +26,14 @@ public:
     RunHistory(const RunHistory&) = delete;
     RunHistory& operator=(const RunHistory&) = delete;
 
-    // Opens the history at path, for a run, or read-only for a check (a
+    // Opens the directory of the history at path, judged as a bulletin's
+    // is; then place() tells where the history is, before it is opened.
+    // False with failure() saying why.
+    bool reach(const char* path);
+    // Opens the history reached, for a run, or read-only for a check (a
     // history that is not there is then no failure: it holds nothing).
     // False with failure() saying why.
-    bool open(const char* path, bool readOnly);
+    bool open(bool readOnly);
     void close();
     // Where the history and its journal are, for the rule that no two
     // files of a run are one (while open).

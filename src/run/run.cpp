@@ -320,7 +320,7 @@ bool Run::putBulletinsInPlace()
 bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game)
 {
     const platform::Path& path = settings.history;
-    if (!history_.open(path.c_str(), false)) {
+    if (!history_.reach(path.c_str())) {
         endWithFailure(historyFailureMessage(path), history_.failure());
         return false;
     }
@@ -340,6 +340,10 @@ bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePl
             endWithFailure(historyFailureMessage(path), why);
             return false;
         }
+    }
+    if (!history_.open(false)) {
+        endWithFailure(historyFailureMessage(path), history_.failure());
+        return false;
     }
     fameOutputs_.source = &history_;
     return true;
