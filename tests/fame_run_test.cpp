@@ -307,3 +307,24 @@ TEST(FameRun, TheCheckReadsTheHistoryAndChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The board's word on the hall of fame's RIPscrip bulletin, as on the
+// bulletin's; none where it is not written.
+TEST(FameRun, TheCheckTellsARipscripHallOfFameABoardDoesNotShow)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    const std::string note = "PLORGRAF.CFG:28: note: [plorgraf] section: fame-rip: WWIV shows no RIPscrip file: the "
+                             "RIPscrip hall of fame reaches no caller there (set fame-rip to NONE)\n";
+    for (bool history : {true, false}) {
+        dir.write("PLORGRAF.CFG", withSection(fixtures::configFile("SCORES.ANS", "NONE", "NONE"),
+                                              "board = wwiv\n" + std::string(history ? "history = FAME.DB" : "") +
+                                                  "\nfame-rip = FAME.RIP\n"));
+        const RunResult check = fixtures::runPlorgraf(dir, {"--check"});
+        EXPECT_EQ(check.out.find(note) != std::string::npos, history) << check.out;
+    }
+}
+
+}  // namespace
