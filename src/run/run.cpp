@@ -68,7 +68,7 @@ class Run {
 public:
     Run(platform::Console& console, scores::ScoreFileSource& scoreFiles,
         scores::ScoreMessages& messages, platform::Clock& clock)
-        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock), history_(clock) {}
+        : console_(console), scoreFiles_(scoreFiles), messages_(messages), clock_(clock) {}
     int execute(int argc, char** argv);
 
 private:
@@ -76,7 +76,7 @@ private:
     bool openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game);
     Bulletin& bulletinOf(const OutputPlan& plan)
     {
-        return plan.fame ? fame_[plan.bulletin] : bulletins_[plan.bulletin];
+        return plan.fame ? fame_->bulletins[plan.bulletin] : bulletins_[plan.bulletin];
     }
     bool writeMadeFiles(const config::PlorgrafSettings& settings);
     bool putBulletinsInPlace();
@@ -89,9 +89,15 @@ private:
     scores::ScoreMessages& messages_;
     platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
-    Bulletin fame_[kBulletinCount];       // the hall of fame bulletins, likewise
-    RunHistory history_;
-    bulletins::FameOutputs fameOutputs_;
+    // The hall of fame's part of a run: made only for a run with a
+    // history, so that a run without one touches none of its memory.
+    struct Fame {
+        explicit Fame(platform::Clock& clock) : history(clock) {}
+        Bulletin bulletins[kBulletinCount];  // ANSI, plain text, RIPscrip
+        RunHistory history;
+        bulletins::FameOutputs outputs;
+    };
+    std::optional<Fame> fame_;
     // The web page and the JSON document: streams straight into their files.
     std::optional<platform::TextStream> webStreams_[2];
     bulletins::WebOutputs web_;
@@ -169,14 +175,15 @@ int Run::execute(int argc, char** argv)
     // files it stamps, and the history.
     if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
-    for (int f = 0; f < kBulletinCount; ++f)
-        fameOutputs_.bulletins[f] = fame_[f].output;
+    for (int f = 0; fame_ && f < kBulletinCount; ++f)
+        fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
                                    bulletins_[2].output, scoreFiles_, messages_, web_,
-                                   {config::rowsFitTheScreen(loaded.settings)}, fameOutputs_);
-    if (history_.failed())
-        return endWithFailure(historyFailureMessage(loaded.settings.history), history_.failure());
+                                   {config::rowsFitTheScreen(loaded.settings)},
+                                   fame_ ? fame_->outputs : bulletins::FameOutputs());
+    if (fame_ && fame_->history.failed())
+        return endWithFailure(historyFailureMessage(loaded.settings.history), fame_->history.failure());
     if (!failure.file.empty()) {
         platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
         message.append(failure.file).append(" ...... Aborting!");
@@ -201,6 +208,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         return false;
     }
     const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
+    if (!settings.history.empty())
+        fame_.emplace(clock_);
     noScoreFileHere_ = noScoreFileIn(game);
     gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
@@ -293,8 +302,8 @@ bool Run::putBulletinsInPlace()
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
     platform::BulletinFile* files[kMaxOutputs];
-    for (Bulletin* set : {bulletins_, fame_}) {
-        for (int i = 0; i < kBulletinCount; ++i) {
+    for (Bulletin* set : {bulletins_, fame_ ? fame_->bulletins : nullptr}) {
+        for (int i = 0; set != nullptr && i < kBulletinCount; ++i) {
             Bulletin& b = set[i];
             if (b.own != nullptr && !b.inMemory && !b.stream->flush())
                 return reportWriteFailure(*b.own, b.own->file.error());
@@ -320,11 +329,12 @@ bool Run::putBulletinsInPlace()
 bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game)
 {
     const platform::Path& path = settings.history;
-    if (!history_.reach(path.c_str())) {
-        endWithFailure(historyFailureMessage(path), history_.failure());
+    RunHistory& history = fame_->history;
+    if (!history.reach(path.c_str())) {
+        endWithFailure(historyFailureMessage(path), history.failure());
         return false;
     }
-    const platform::FilePlace places[2] = {history_.place(), history_.journalPlace()};
+    const platform::FilePlace places[2] = {history.place(), history.journalPlace()};
     for (const platform::FilePlace& place : places) {
         platform::Message why;
         for (int i = 0; i < outputCount_ && why.empty(); ++i) {
@@ -336,16 +346,17 @@ bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePl
                 why.append(place.name).append(g == 0 ? " is the configuration file" : " is one of the game's files");
         }
         if (!why.empty()) {
-            history_.close();
+            if (fame_)
+        fame_->history.close();
             endWithFailure(historyFailureMessage(path), why);
             return false;
         }
     }
-    if (!history_.open(false)) {
-        endWithFailure(historyFailureMessage(path), history_.failure());
+    if (!history.open(false)) {
+        endWithFailure(historyFailureMessage(path), history.failure());
         return false;
     }
-    fameOutputs_.source = &history_;
+    fame_->outputs.source = &history;
     return true;
 }
 
@@ -370,7 +381,8 @@ int Run::endRun(int status)
 {
     for (int i = 0; i < outputCount_; ++i)
         outputs_[i].file.discard();
-    history_.close();
+    if (fame_)
+        fame_->history.close();
     showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);
