@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iconv.h>
 #include <sys/stat.h>
 
 namespace {
@@ -324,6 +325,69 @@ TEST(FameRun, TheCheckTellsARipscripHallOfFameABoardDoesNotShow)
                                                   "\nfame-rip = FAME.RIP\n"));
         const RunResult check = fixtures::runPlorgraf(dir, {"--check"});
         EXPECT_EQ(check.out.find(note) != std::string::npos, history) << check.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The hall of fame bulletin for a board is the one for none with the
+// board's codes before its one screen (no pause: it has one screen), a
+// SAUCE record after it by the same settings, and its twin; no screen
+// files of it.
+TEST(FameRun, ABoardsFilesOfTheHallOfFameAreTheScreenWithTheBoardsCodes)
+{
+    HISTORY_NEEDS_SQLITE();
+    struct Case {
+        const char* board;
+        const char* section;
+        std::string start;
+        bool sauce;
+    } cases[] = {
+        {"none", "", "", false},
+        {"synchronet", "board = synchronet\nsauce = yes\nscreen-files = yes\n", "\x01L", true},
+        {"wwiv", "board = wwiv\nsauce = yes\nutf8 = yes\n", "|[2J", false},
+        {"mystic", "board = mystic\n", "|PO|CL", false},
+    };
+    std::string none;
+    for (const Case& c : cases) {
+        TempDir dir;
+        fixtures::writeSampleScores(dir);
+        dir.write("PLORGRAF.CFG", withSection(fixtures::configFile("NONE", "NONE", "NONE"),
+                                              std::string("history = FAME.DB\nfame-plain = FAME.TXT\n") + c.section));
+        const RunResult r = fixtures::runPlorgraf(dir);
+        ASSERT_EQ(r.status, 0) << c.board << ": " << r.err;
+        const std::string made = dir.read("FAME.TXT");
+        if (none.empty()) {
+            none = made;
+            continue;
+        }
+        const std::string want = c.start + none;
+        // The record: 0x1A, then SAUCE00 and the hall of fame's title.
+        const std::size_t sauce = c.sauce ? 129 : 0;
+        ASSERT_EQ(made.size(), want.size() + sauce) << c.board;
+        EXPECT_TRUE(fixtures::sameBytes(want, made.substr(0, want.size()))) << c.board;
+        if (c.sauce) {
+            EXPECT_EQ(made.substr(want.size(), 8), std::string("\x1aSAUCE00", 8)) << c.board;
+            EXPECT_EQ(made.substr(want.size() + 8, 35), "Plorix v1.10 Hall of Fame" + fixtures::sp(10)) << c.board;
+        }
+        EXPECT_FALSE(dir.exists("FAME1.TXT")) << c.board << ": a screen file of a one-screen bulletin";
+        if (std::string(c.board) == "wwiv") {
+            // The twin: each code page 437 byte as its character, as the C
+            // library's own table has it.
+            std::string cp437 = c.start + none;
+            std::string twin(3 * cp437.size(), '\0');
+            iconv_t convert = iconv_open("UTF-8", "CP437");
+            ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+            char* in = &cp437[0];
+            char* out = &twin[0];
+            std::size_t inLeft = cp437.size(), outLeft = twin.size();
+            ASSERT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+            iconv_close(convert);
+            twin.resize(twin.size() - outLeft);
+            EXPECT_TRUE(fixtures::sameBytes(twin, dir.read("FAME.UTF8TXT")));
+        }
     }
 }
 
