@@ -219,18 +219,16 @@ void webFame(HtmlWriter& html, const history::HallOfFame& fame)
 void fameBulletins(const config::BulletinConfig& config, const FameOutputs& out, const history::HallOfFame& fame,
                    const RowForm& form)
 {
-    const BulletinOutput& ansiOut = out.bulletins[static_cast<int>(Format::Ansi)];
-    const BulletinOutput& plainOut = out.bulletins[static_cast<int>(Format::Plain)];
-    const BulletinOutput& ripOut = out.bulletins[static_cast<int>(Format::Rip)];
+    const auto output = [&out](Format f) -> const BulletinOutput& { return out.bulletins[static_cast<int>(f)]; };
     std::optional<AnsiWriter> ansi;
     std::optional<PlainWriter> plain;
     std::optional<RipWriter> rip;
-    if (ansiOut.enabled())
-        ansi.emplace(*ansiOut.stream, config);
-    if (plainOut.enabled())
-        plain.emplace(*plainOut.stream, config);
-    if (ripOut.enabled())
-        rip.emplace(*ripOut.stream, config);
+    if (output(Format::Ansi).enabled())
+        ansi.emplace(*output(Format::Ansi).stream, config);
+    if (output(Format::Plain).enabled())
+        plain.emplace(*output(Format::Plain).stream, config);
+    if (output(Format::Rip).enabled())
+        rip.emplace(*output(Format::Rip).stream, config);
     for (const BulletinOutput& o : out.bulletins)
         markScreen(o, Screen::HighScore);  // its one screen, from its start
     const FameOnScreen shown = fameOnScreen(fame);

@@ -74,6 +74,8 @@ public:
 private:
     bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
     bool openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game);
+    int refuseHistory(const config::ConfigResult& loaded, const char* configPath);
+    bool passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings);
     Bulletin& bulletinOf(const OutputPlan& plan)
     {
         return plan.fame ? fame_->bulletins[plan.bulletin] : bulletins_[plan.bulletin];
@@ -154,12 +156,8 @@ int Run::execute(int argc, char** argv)
     }
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
-    // A build without SQLite cannot keep the history it is asked to.
-    if (!loaded.settings.history.empty() && history::unavailableReason() != nullptr) {
-        const int line = loaded.given[static_cast<int>(config::SectionSetting::History)].line;
-        platform::Message problem("history: ");
-        return endWithFailure(sectionFailureMessage(configPath, line, problem.append(history::unavailableReason())), "");
-    }
+    if (!loaded.settings.history.empty() && history::unavailableReason() != nullptr)
+        return refuseHistory(loaded, configPath);
     // A game directory that is not there would give bulletins without a
     // score: the last good ones stay instead. It is opened once, and the
     // score files are read in it.
@@ -175,20 +173,13 @@ int Run::execute(int argc, char** argv)
     // files it stamps, and the history.
     if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
-    for (int f = 0; fame_ && f < kBulletinCount; ++f)
-        fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
                                    bulletins_[2].output, scoreFiles_, messages_, web_,
                                    {config::rowsFitTheScreen(loaded.settings)},
                                    fame_ ? fame_->outputs : bulletins::FameOutputs());
-    if (fame_ && fame_->history.failed())
-        return endWithFailure(historyFailureMessage(loaded.settings.history), fame_->history.failure());
-    if (!failure.file.empty()) {
-        platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
-        message.append(failure.file).append(" ...... Aborting!");
-        return endWithFailure(message, failure.reason);
-    }
+    if (passFailed(failure, loaded.settings))
+        return 1;
     if (!writeMadeFiles(loaded.settings) || !putBulletinsInPlace())
         return 1;
     return endRun(0);
@@ -248,6 +239,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         }
         b.output.stream = &*b.stream;
     }
+    for (int f = 0; fame_ && f < kBulletinCount; ++f)
+        fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
     return true;
 }
 
@@ -321,6 +314,31 @@ bool Run::putBulletinsInPlace()
     int failed = -1;
     return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
            reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
+}
+
+// What the pass could not do ends the run: the history failed (the pass
+// wrote on without a hall of fame), or a score file could not be read.
+bool Run::passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings)
+{
+    if (fame_ && fame_->history.failed()) {
+        endWithFailure(historyFailureMessage(settings.history), fame_->history.failure());
+        return true;
+    }
+    if (failure.file.empty())
+        return false;
+    platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
+    message.append(failure.file).append(" ...... Aborting!");
+    endWithFailure(message, failure.reason);
+    return true;
+}
+
+// A build without SQLite cannot keep the history it is asked to: refused
+// as a setting of the section is, before anything is opened.
+int Run::refuseHistory(const config::ConfigResult& loaded, const char* configPath)
+{
+    const int line = loaded.given[static_cast<int>(config::SectionSetting::History)].line;
+    platform::Message problem("history: ");
+    return endWithFailure(sectionFailureMessage(configPath, line, problem.append(history::unavailableReason())), "");
 }
 
 // The history, opened in its directory once every output is open: it may
