@@ -537,7 +537,8 @@ TEST(HistoryDatabase, ItsLocksMeetSqlitesOwn)
 }
 
 // The schema is written down once: the database holds the statements the
-// code runs, and the manual's draft shows the same text.
+// code runs, and the manual shows the same text (its roff escapes read as
+// the characters they stand for).
 TEST(HistoryDatabase, TheSchemaShownIsTheOneMade)
 {
     HISTORY_NEEDS_SQLITE();
@@ -548,9 +549,16 @@ TEST(HistoryDatabase, TheSchemaShownIsTheOneMade)
     for (const std::string& sql : db.rows("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rootpage"))
         made += sql + ";\n";
     EXPECT_EQ(made, history::kSchema);
-    const std::string docs = fileBytes(std::string(PLORGRAF_SOURCE_DIR) + "/docs/history.md");
-    EXPECT_NE(docs.find("```sql\n" + std::string(history::kSchema) + "```\n"), std::string::npos)
-        << "docs/history.md does not show the schema the code makes";
+    const std::string manual = fileBytes(std::string(PLORGRAF_SOURCE_DIR) + "/docs/plorgraf.1");
+    const std::size_t start = manual.find(".ft CR\n");
+    const std::size_t end = manual.find(".ft\n", start);
+    ASSERT_NE(end, std::string::npos) << "the manual shows no schema";
+    std::string shown = manual.substr(start + 7, end - start - 7);
+    for (const auto& [escape, character] : {std::pair<std::string, std::string>{"\\-", "-"}, {"\\(aq", "'"}}) {
+        for (std::size_t at; (at = shown.find(escape)) != std::string::npos;)
+            shown.replace(at, escape.size(), character);
+    }
+    EXPECT_EQ(shown, history::kSchema) << "the manual does not show the schema the code makes";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 //   history_tool hold FILE SQL
 //   history_tool try FILE SQL
 //   history_tool stop-midway FILE
+//   history_tool dump FILE
 //
 // LAST and ALLTIME are records as "name|games|points|month|day|year";
 // TIME is the run's time, YYYY-MM-DDTHH:MM:SS in UTC, whose month is the
@@ -24,8 +25,11 @@
 // its standard input ends; try runs SQL and exits with SQLite's result
 // code; stop-midway begins a transaction, writes rows until SQLite has
 // written some of its pages into the database, and ends without a commit,
-// as a writer that was killed: its journal is left hot. (A process of its
-// own rather than a fork of the test's, which qemu-user does not run.)
+// as a writer that was killed: its journal is left hot; dump opens FILE
+// for writing (rolling back what a journal left, as any SQLite program
+// that may write does) and prints PRAGMA integrity_check's rows, then every
+// row of the months and the holders, as "table|column|...". (A process of
+// its own rather than a fork of the test's, which qemu-user does not run.)
 #include "history/sqlite_history.h"
 
 #include <cstdio>
@@ -101,7 +105,7 @@ int usage()
     std::fputs("usage: history_tool record DIR NAME LAST ALLTIME TIME [--wait-ms N] [--say-waiting]\n"
                "       history_tool count|loads DIR NAME\n"
                "       history_tool hold|try FILE SQL\n"
-               "       history_tool stop-midway FILE\n",
+               "       history_tool stop-midway|dump FILE\n",
                stderr);
     return 2;
 }
@@ -143,7 +147,7 @@ int record(int directory, const char* name, int argc, char** argv)
 // The roles of another SQLite program; -1 for a command that is none.
 int otherProgram(const std::string& command, int argc, char** argv)
 {
-    if (command != "hold" && command != "try" && command != "stop-midway")
+    if (command != "hold" && command != "try" && command != "stop-midway" && command != "dump")
         return -1;
     platform::Message why;
     const platform::Sqlite* api = platform::sqlite(why);
@@ -156,6 +160,24 @@ int otherProgram(const std::string& command, int argc, char** argv)
         const int code = api->exec(db, argc > 3 ? argv[3] : "", nullptr, nullptr, nullptr);
         api->close(db);
         return code & 0xFF;
+    }
+    if (command == "dump") {
+        const auto print = [](void* table, int n, char** values, char**) {
+            std::printf("%s", static_cast<const char*>(table));
+            for (int i = 0; i < n; ++i)
+                std::printf("|%s", values[i] != nullptr ? values[i] : "NULL");
+            std::printf("\n");
+            return 0;
+        };
+        int code = api->exec(db, "PRAGMA integrity_check", print, const_cast<char*>("check"), nullptr);
+        if (code == SQLITE_OK)
+            code = api->exec(db, "SELECT * FROM months ORDER BY month", print, const_cast<char*>("months"), nullptr);
+        if (code == SQLITE_OK)
+            code = api->exec(db, "SELECT * FROM holders ORDER BY reign", print, const_cast<char*>("holders"), nullptr);
+        if (code != SQLITE_OK)
+            std::printf("error: %s\n", api->errmsg(db));
+        api->close(db);
+        return code == SQLITE_OK ? 0 : 1;
     }
     if (command == "stop-midway") {
         api->exec(db, "PRAGMA cache_size = 1; BEGIN", nullptr, nullptr, nullptr);

@@ -86,6 +86,9 @@ made() { # made DIRECTORY BOARD PLAIN-NAME: a run's files there
     sed -e "s|^SCORES.ANS|$work/$1/SCORES.ANS|;s|^SCORES.TXT|$work/$1/SCORES.$3|;s|^SCORES.RIP|$work/$1/SCORES.RIP|" \
         "$game/PLORGRAF.CFG" > "$work/$1.CFG"
     printf '[plorgraf]\nboard = %s\nscreen-files = yes\nsauce = yes\nutf8 = yes\n' "$2" >> "$work/$1.CFG"
+    # The hall of fame bulletins too (their history beside the directory).
+    printf 'history = %s\nfame-ansi = %s\nfame-plain = %s\nfame-rip = %s\n' "$work/$1.DB" "$work/$1/FAME.ANS" \
+        "$work/$1/FAME.$3" "$work/$1/FAME.RIP" >> "$work/$1.CFG"
     (cd "$game" && "$plorgraf" "$work/$1.CFG" > /dev/null) || bad "the run for $2"
 }
 for board in synchronet:ASC mystic:ASC wwiv:MSG renegade:ASC; do
@@ -99,10 +102,11 @@ for board in synchronet:ASC mystic:ASC wwiv:MSG renegade:ASC; do
         "$preview" "$work/none-$name/$other" "$f.none.png" || bad "none: $other is not drawn"
         cmp -s "$f.png" "$f.none.png" || bad "$name: ${f##*/} is drawn otherwise than without a board"
     done
-    # Each bulletin and its three screens; the ANSI and plain ones' twins,
-    # but for Synchronet, which converts code page 437 itself.
-    files=20
-    [ "$name" != synchronet ] || files=12
+    # Each bulletin and its three screens, each hall of fame bulletin; the
+    # ANSI and plain ones' twins, but for Synchronet, which converts code
+    # page 437 itself.
+    files=25
+    [ "$name" != synchronet ] || files=15
     [ "$(ls "$work/$name" | grep -vc '\.png$')" = $files ] || bad "$name: the run made $(ls "$work/$name")"
 done
 "$preview" --board none "$work/mystic/SCORES.ANS" "$work/out/codes.png" || bad "--board none: Mystic's file"

@@ -54,6 +54,10 @@ TEST(Section, EverySettingIsReadAndThe22LinesStayAsTheyWere)
         "utf8 = no\n"
         "   ; a comment after blanks\n"
         "web-page = /var/www/scores; today.html\n"
+        "history = FAME.DB\n"
+        "fame-ansi = /srv/bbs/FAME.ANS\n"
+        "fame-plain = none\n"
+        "fame-rip = out/FAME.RIP\n"
         "json = scores.json";
     const ConfigResult r = parse(kLines + section);
     ASSERT_EQ(r.status, ConfigStatus::Loaded) << r.sectionLine << ": " << r.sectionProblem;
@@ -71,7 +75,12 @@ TEST(Section, EverySettingIsReadAndThe22LinesStayAsTheyWere)
     EXPECT_EQ(s.json, "/srv/plorix/data/scores.json");
     EXPECT_EQ(r.config.ansiPath, "/srv/plorix/data/S.ANS");
     EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].text, "scores.json");
-    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].line, kFirstFree + 13);
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].line, kFirstFree + 17);
+    EXPECT_EQ(s.history, "/srv/plorix/data/FAME.DB");
+    EXPECT_EQ(s.fameAnsi, "/srv/bbs/FAME.ANS");
+    EXPECT_EQ(s.famePlain, "");
+    EXPECT_EQ(s.fameRip, "/srv/plorix/data/out/FAME.RIP");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::FameRip)].line, kFirstFree + 16);
     EXPECT_EQ(r.unreadSettingLine, 0);
 }
 
@@ -124,7 +133,7 @@ TEST(Section, LinesTheRunCannotReadAreRefusedByTheirLine)
     };
     const std::string list =
         " (the settings are game-directory, screen-files, board, sauce, sauce-author, sauce-group, utf8, "
-        "web-page, json)";
+        "web-page, json, history, fame-ansi, fame-plain, fame-rip)";
     const Case cases[] = {
         {"colour = red\n", 1, "unknown setting \"colour\"" + list},
         {"; fine\n\nBoard = mystic\n", 3, "unknown setting \"Board\"" + list},

@@ -86,7 +86,7 @@ class Game:
     """A game directory with its score files and a configuration that
     writes every bulletin, the web page and the JSON document."""
 
-    def __init__(self, top, build, plorgraf, records, header=None, footer=None):
+    def __init__(self, top, build, plorgraf, records, header=None, footer=None, section=b""):
         self.dir = tempfile.mkdtemp(prefix="plorgraf-web-")
         self.plorgraf = plorgraf
         self.records = records
@@ -98,7 +98,7 @@ class Game:
         if header is not None:
             config = config[:-len(b"\nNONE\n")] + header + b"\n" + footer + b"\n"
         with open(os.path.join(self.dir, "PLORGRAF.CFG"), "wb") as f:
-            f.write(config + b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n")
+            f.write(config + b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n" + section)
         self.files = {
             "PLORIX.MB4": record(*records["lastMonth"]),
             "PALLTIME.DAT": record(*records["allTime"]),
@@ -117,6 +117,13 @@ class Game:
         if r.returncode != 0:
             fail("the run failed: %r" % r.stderr)
         return before, after
+
+    def night(self, last_month, all_time):
+        """The next run sees these two records."""
+        self.records = dict(self.records, lastMonth=last_month, allTime=all_time)
+        for name, r in (("PLORIX.MB4", last_month), ("PALLTIME.DAT", all_time)):
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(record(*r))
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -311,6 +318,71 @@ def case_page(browser):
             fail("the page's language")
         check_json(game, before, after)
         game.remove()
+
+
+def case_fame(browser):
+    """Two nights with a history: the page's hall of fame table holds each
+    month's champion, newest first, and the holders, the present one first,
+    as the game stored their names (markup as text); the JSON document
+    validates against its schema and holds the same in hallOfFame."""
+    try:
+        import html5lib  # noqa: F401
+        import jsonschema
+    except ImportError as e:
+        skip("%s is missing (Debian: python3-html5lib python3-jsonschema)" % e.name)
+    old = ("Old Champion", 1, 15, 2020, 12, 3400)
+    undated = ("<b>Bold</b> & \"Co\"", 0, 0, 0, 34, 5600)
+    first = ("First Holder", 3, 14, 2019, 1893, 402776)
+    second = (b"Zo\x89 <i>Quinn</i>", 6, 10, 2026, 2000, 410000)
+    game = Game(TOP, BUILD, PLORGRAF, sample_records(), section=b"history = FAME.DB\nfame-ansi = FAME.ANS\n")
+    game.night(old, first)
+    before, _ = game.run()
+    game.night(undated, second)
+    _, after = game.run()
+    try:
+        parse(game.read("SCORES.HTM"), strict=True)
+    except Exception as e:
+        fail("the page does not parse strictly: %s" % e)
+    tree = parse(browser.dom(game.path("SCORES.HTM")))
+    section = [s for s in tree.iter("section") if s.get("aria-label") == "Hall of fame"]
+    if len(section) != 1:
+        fail("the page has %d hall of fame sections" % len(section))
+        return
+    tables = table_rows(section[0])
+    expected = [("Plorix v1.10 Hall of Fame", SCORE_HEADERS, [expected_row(undated), expected_row(old)]),
+                ("Holders of the Plorix v1.10 Alltime High Score", SCORE_HEADERS,
+                 [expected_row(second), expected_row(first)])]
+    if tables != expected:
+        fail("the hall of fame's tables:\n  %r\nexpected\n  %r" % (tables, expected))
+    doc = json.loads(game.read("SCORES.JSON").decode("utf-8"))
+    with open(os.path.join(TOP, "docs", "plorgraf.schema.json")) as f:
+        schema = json.load(f)
+    try:
+        jsonschema.validate(doc, schema, format_checker=jsonschema.FormatChecker())
+    except jsonschema.ValidationError as e:
+        fail("the JSON document does not match its schema: %s" % e)
+    fame = doc.get("hallOfFame", {})
+    seen = [e.get("firstSeen", "") for e in fame.get("months", []) + fame.get("holders", [])]
+    for t in seen:
+        when = datetime.datetime.strptime(t, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+        if not before <= when <= after:
+            fail("firstSeen %s is no run's time (%s to %s)" % (t, before, after))
+    # The undated record is the month before the second run's, on its clock.
+    today = datetime.date.today()
+    previous = (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%Y-%m")
+
+    def value(r, **more):
+        name, d1, d2, year, games, points = r
+        v = dict(more)
+        v.update({"name": shown(name), "games": games, "points": points, "date": [d1, d2, year],
+                  "isoDate": iso(d1, d2, year)})
+        return v
+    want = {"months": [value(undated, month=previous, monthFrom="run"), value(old, month="2020-01", monthFrom="date")],
+            "holders": [value(first), value(second)]}
+    got = {k: [{f: e[f] for f in e if f != "firstSeen"} for e in fame.get(k, [])] for k in ("months", "holders")}
+    if got != want:
+        fail("the JSON document's hall of fame:\n  %r\nexpected\n  %r" % (got, want))
+    game.remove()
 
 
 def structure(tree):
@@ -619,7 +691,8 @@ if __name__ == "__main__":
     browser = Browser()
     try:
         {"page": lambda: case_page(browser), "hostile": lambda: case_hostile(browser),
-         "rows": lambda: case_rows(browser, PREVIEW), "phone": lambda: case_phone(browser)}[CASE]()
+         "rows": lambda: case_rows(browser, PREVIEW), "phone": lambda: case_phone(browser),
+         "fame": lambda: case_fame(browser)}[CASE]()
     finally:
         browser.remove()
     if failures:

@@ -30,6 +30,8 @@
 // ("me@home"), a '%' before anything else ("100%", "%12").
 #pragma once
 
+#include "platform/text.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -39,7 +41,7 @@ namespace bulletins {
 // byte that opens a board's code in one, so that what the game took from
 // callers can steer neither a terminal nor a board. It is special in no
 // bulletin format and opens no board's code.
-constexpr char kControlPlaceholder = '?';
+constexpr char kControlPlaceholder = platform::kControlPlaceholder;
 
 // Writes text.size() bytes to shown: text with each control byte and each
 // byte that opens a code of a family any board reads (config/boards.h) replaced by

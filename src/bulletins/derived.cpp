@@ -40,7 +40,7 @@ Pieces piecesOf(const KeptBulletin& b, Format format, const FileForm& form)
         return p;
     }
     p.add(row.fileStart);
-    for (int s = 0; s < kScreenCount; ++s) {
+    for (int s = 0; s < b.screens; ++s) {
         if (s > 0)
             p.add(row.between);
         p.add(row.screenStart);
@@ -140,13 +140,18 @@ bool fits(const platform::Path& p, std::size_t wanted)
 std::string_view screenOf(const KeptBulletin& b, int screen)
 {
     const std::size_t start = b.bounds.start[screen];
-    const std::size_t end = screen + 1 < kScreenCount ? b.bounds.start[screen + 1] : b.bytes.size();
+    const std::size_t end = screen + 1 < b.screens ? b.bounds.start[screen + 1] : b.bytes.size();
     return part(b.bytes, start, end);
 }
 
 std::string_view sauceTitle(int screen)
 {
     return kTitles[screen + 1];
+}
+
+std::string_view fameSauceTitle()
+{
+    return "Plorix v" PLORIX_VERSION " Hall of Fame";
 }
 
 bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, platform::ByteSink& sink)

@@ -28,6 +28,8 @@ struct ScreenBounds {
 struct KeptBulletin {
     std::string_view bytes;
     ScreenBounds bounds;
+    // The bulletins have three; the hall of fame bulletin is one screen.
+    int screens = kScreenCount;
 };
 
 // Screen 0, 1 or 2 of the bulletin, its header and footer lines included.
@@ -56,8 +58,10 @@ struct FileForm {
 bool writeFileForm(const KeptBulletin& bulletin, Format format, const FileForm& form,
                    platform::ByteSink& out);
 
-// The SAUCE titles: of the whole bulletin, and of each screen.
+// The SAUCE titles: of the whole bulletin, and of each screen; of the
+// hall of fame bulletin.
 std::string_view sauceTitle(int screen);
+std::string_view fameSauceTitle();
 
 // The name of screen file 0, 1 or 2: the screen's number (1 to 3) before
 // the bulletin's extension (SCORES.RIP: SCORES1.RIP), or at the end of a

@@ -53,10 +53,11 @@ constexpr std::string_view kMonths[12] = {"January", "February", "March",     "A
                                           "July",    "August",   "September", "October", "November", "December"};
 
 // What each screen is, for a screen reader.
-constexpr std::string_view kScreenLabels[3] = {
+constexpr std::string_view kScreenLabels[4] = {
     "Alltime and last month's high scores",
     "Top ten scores",
     "Top ten scores for a single word",
+    "Hall of fame",
 };
 
 // Where the cells of a title box's heading lines end: the columns of its

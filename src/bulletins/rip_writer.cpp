@@ -187,16 +187,18 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 namespace {
 
 // The title labels, by Screen.
-constexpr std::string_view kTitles[3] = {
+constexpr std::string_view kTitles[4] = {
     "Alltime High Score for Plorix v" PLORIX_VERSION,
     "Top Ten Scores for Plorix v" PLORIX_VERSION,
     "Plorix v" PLORIX_VERSION " Top Tens Scores for a Single Word",
+    "Plorix v" PLORIX_VERSION " Hall of Fame",
 };
 // The two heading labels, by Screen.
-constexpr std::string_view kHeadings[3][2] = {
+constexpr std::string_view kHeadings[4][2] = {
     {kScoreHeading1, kScoreHeading2},
     {kScoreHeading1, kScoreHeading2},
     {kWordHeading1, kWordHeading2},
+    {kLastMonthHeading1, kScoreHeading2},
 };
 
 }  // namespace
@@ -224,22 +226,37 @@ void RipWriter::boxTexts(Screen screen)
 void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 {
     LineText line;
-    if (index == 0)
+    if (index == 0 || restyle_)
         style(line, ColourRole::Row);
     else
         line.text('!');
-    // "|1U0K<top>H8<bottom>0000"
+    restyle_ = false;
+    rowButton(line, index);
+    if (screen.list == scores::ListKind::Words)
+        wordLabel(line, row);
+    else
+        scoreLabel(line, row);
+    line.writeTo(out_);
+}
+
+// "|1U0K<top>H8<bottom>0000": the button of list row index.
+void RipWriter::rowButton(LineText& line, int index) const
+{
     const int top = kFirstListRowTop + kListRowHeight * index;
     char topNumber[3];
     char bottomNumber[3];
     megaNum2(top, topNumber);
     megaNum2(top + kListRowHeight, bottomNumber);
     line.text("|1U0K").text(topNumber, 2).text("H8").text(bottomNumber, 2).text("0000");
-    if (screen.list == scores::ListKind::Words)
-        wordLabel(line, row);
-    else
-        scoreLabel(line, row);
-    line.writeTo(out_);
+}
+
+void RipWriter::holdersLine(int index)
+{
+    LineText line;
+    style(line, ColourRole::Heading);
+    rowButton(line, index);
+    line.text("<>").text(kHoldersLine).text("<>").writeTo(out_);
+    restyle_ = true;
 }
 
 void RipWriter::creditBox(Screen screen)

@@ -84,6 +84,11 @@ int boardLines(const PlorgrafSettings& settings, const BulletinConfig& config,
         line(false, SectionSetting::Board).append(row.title).append(" shows no RIPscrip file: the RIPscrip "
                                                                     "bulletin reaches no caller there (set its "
                                                                     "line to NONE)");
+    // The hall of fame's RIPscrip bulletin, where it is written.
+    if (!settings.fameRip.empty() && !settings.history.empty() && !row.showsRip)
+        line(false, SectionSetting::FameRip).append(row.title).append(" shows no RIPscrip file: the RIPscrip "
+                                                                      "hall of fame reaches no caller there "
+                                                                      "(set fame-rip to NONE)");
     return n;
 }
 

@@ -125,7 +125,7 @@ struct BoardLine {
     SectionSetting setting;  // the setting the line is about, for its line
     platform::Message text;
 };
-constexpr int kMostBoardLines = 4;
+constexpr int kMostBoardLines = 5;
 int boardLines(const PlorgrafSettings& settings, const BulletinConfig& config,
                BoardLine (&lines)[kMostBoardLines]);
 

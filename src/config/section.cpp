@@ -36,6 +36,10 @@ constexpr Setting kSettings[kSectionSettingCount] = {
     {"utf8", Kind::YesNo, nullptr, nullptr, &PlorgrafSettings::utf8, nullptr},
     {"web-page", Kind::Path, &PlorgrafSettings::webPage, "no web page", nullptr, nullptr},
     {"json", Kind::Path, &PlorgrafSettings::json, "no JSON document", nullptr, nullptr},
+    {"history", Kind::Path, &PlorgrafSettings::history, "no history", nullptr, nullptr},
+    {"fame-ansi", Kind::Path, &PlorgrafSettings::fameAnsi, "no ANSI hall of fame", nullptr, nullptr},
+    {"fame-plain", Kind::Path, &PlorgrafSettings::famePlain, "no plain-text hall of fame", nullptr, nullptr},
+    {"fame-rip", Kind::Path, &PlorgrafSettings::fameRip, "no RIPscrip hall of fame", nullptr, nullptr},
 };
 
 // The blanks around a line of the section, its name and its value.
@@ -174,7 +178,8 @@ void SectionReader::finish()
 
 // With a game directory the run takes every relative path as a run that
 // had changed there would: the bulletins' (their screen files and twins
-// follow them), the web page's and the JSON document's.
+// follow them), the web page's, the JSON document's, the history's and
+// the hall of fame bulletins'.
 void SectionReader::settlePaths()
 {
     PlorgrafSettings& s = result_.settings;
@@ -191,11 +196,15 @@ void SectionReader::settlePaths()
         return Named{&(s.*kSettings[i].path), kSettings[i].name, result_.given[i].line};
     };
     // In the order a run opens them.
-    Named paths[kBulletinCount + 2];
+    constexpr SectionSetting kSectionPaths[] = {SectionSetting::WebPage,   SectionSetting::Json,
+                                                SectionSetting::History,   SectionSetting::FameAnsi,
+                                                SectionSetting::FamePlain, SectionSetting::FameRip};
+    constexpr int kSectionPathCount = sizeof kSectionPaths / sizeof kSectionPaths[0];
+    Named paths[kBulletinCount + kSectionPathCount];
     for (int b = 0; b < kBulletinCount; ++b)
         paths[b] = {&(c.*kBulletinPaths[b]), kLineLayout[b].name, result_.lines[b].line};
-    paths[kBulletinCount] = section(SectionSetting::WebPage);
-    paths[kBulletinCount + 1] = section(SectionSetting::Json);
+    for (int i = 0; i < kSectionPathCount; ++i)
+        paths[kBulletinCount + i] = section(kSectionPaths[i]);
     for (const Named& n : paths) {
         if (n.path->empty() || isNone(*n.path) || !isRelative(*n.path))
             continue;

@@ -19,13 +19,18 @@
 //   utf8 = yes|no
 //   web-page = PATH
 //   json = PATH
+//   history = PATH            the hall of fame's history, an SQLite database
+//   fame-ansi = PATH          the hall of fame bulletins
+//   fame-plain = PATH
+//   fame-rip = PATH
 //
 // Paths are at most 256 characters and not empty; NONE (in any case) is
-// none, as for a bulletin: no web page, no JSON document, the current
-// directory. yes, no and the boards' names are read in any case. The value
+// none, as for a bulletin: no web page, no JSON document, no history, no
+// hall of fame bulletin, the current directory. yes, no and the boards' names are read in any case. The value
 // is the rest of the line: a ';' there is part of it. With a game
 // directory, every relative path of the configuration (the bulletins',
-// the web page's, the JSON document's) is taken from there, as if the run
+// the web page's, the JSON document's, the history's, the hall of fame
+// bulletins') is taken from there, as if the run
 // had changed to it. A line the run cannot read (not a setting, an
 // unknown name, a name given twice, a bad value, a value too long, a byte
 // that is not a printable character, another [section] line, a line longer

@@ -22,6 +22,10 @@ constexpr TextSetting kTextSettings[] = {
     {SectionSetting::SauceGroup, false, "the SAUCE records' group"},
     {SectionSetting::WebPage, true, "the web page's path"},
     {SectionSetting::Json, true, "the JSON document's path"},
+    {SectionSetting::History, true, "the history's path"},
+    {SectionSetting::FameAnsi, true, "the ANSI hall of fame's path"},
+    {SectionSetting::FamePlain, true, "the plain-text hall of fame's path"},
+    {SectionSetting::FameRip, true, "the RIPscrip hall of fame's path"},
 };
 
 // A comment, quotes or a ~ in a value that the run took as it stands, and
@@ -73,6 +77,28 @@ void checkUnread(const ConfigResult& loaded, std::string_view path, CheckReport&
     report.problem(path, loaded.unreadSettingLine, p.view());
 }
 
+// A hall of fame bulletin shows what the history holds: without one there
+// is nothing to show. Told at the first such setting's line.
+void checkFameWithoutHistory(const ConfigResult& loaded, std::string_view path, CheckReport& report)
+{
+    const PlorgrafSettings& s = loaded.settings;
+    if (!s.history.empty() || !namesFameBulletin(s))
+        return;
+    int first = 0;
+    SectionSetting named = SectionSetting::FameAnsi;
+    for (int f = 0; f < 3; ++f) {
+        const int line = loaded.given[static_cast<int>(kFameSettings[f])].line;
+        if (!(s.*kFamePaths[f]).empty() && (first == 0 || line < first)) {
+            first = line;
+            named = kFameSettings[f];
+        }
+    }
+    Problem p(sectionSettingName(named));
+    p.append(": a hall of fame bulletin shows the history, but no history is given (history = PATH): the run "
+             "writes no hall of fame bulletin and leaves the file as it is");
+    report.problem(path, first, p.view());
+}
+
 }  // namespace
 
 void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport& report, NameRules rules)
@@ -95,6 +121,7 @@ void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport
             checkValue(*next, given, path, report, rules);
     }
     if (loaded.sectionProblem.empty()) {
+        checkFameWithoutHistory(loaded, path, report);
         // What the settings do not do on the board they name.
         config::BoardLine lines[config::kMostBoardLines];
         const int n = config::boardLines(loaded.settings, loaded.config, lines);

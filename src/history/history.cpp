@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#include "bulletins/board_codes.h"
-#include "bulletins/json_writer.h"
-#include "bulletins/utf8.h"
-#include "bulletins/web_text.h"
+#include "platform/cp437.h"
 
 namespace history {
 
@@ -15,12 +12,12 @@ namespace {
 char byteOf(std::uint32_t c)
 {
     if (c < 0x80)
-        return platform::isControlByte(static_cast<unsigned char>(c)) ? bulletins::kControlPlaceholder : static_cast<char>(c);
+        return platform::isControlByte(static_cast<unsigned char>(c)) ? platform::kControlPlaceholder : static_cast<char>(c);
     for (int b = 0x80; b <= 0xFF; ++b) {
-        if (bulletins::cp437ToUnicode(static_cast<unsigned char>(b)) == c)
+        if (platform::cp437ToUnicode(static_cast<unsigned char>(b)) == c)
             return static_cast<char>(b);
     }
-    return bulletins::kControlPlaceholder;
+    return platform::kControlPlaceholder;
 }
 
 // The character that starts at text[at], and how many bytes it takes; a
@@ -75,7 +72,7 @@ bool isChampion(const scores::ScoreRecord& record)
 
 Month monthOf(const scores::ScoreRecord& record, int runYear, int runMonth)
 {
-    if (bulletins::isCalendarDate(record.year, record.datePart1, record.datePart2))
+    if (scores::isCalendarDate(record.year, record.datePart1, record.datePart2))
         return {record.year, record.datePart1, true};
     if (runMonth <= 1)
         return {runYear - 1, 12, false};
@@ -88,8 +85,8 @@ Kept keptFormOf(const scores::ScoreRecord& record)
     const std::size_t n = platform::boundedLength(record.playerName, scores::kMaxNameLength);
     for (std::size_t i = 0; i < n; ++i) {
         const unsigned char byte = static_cast<unsigned char>(record.playerName[i]);
-        const bulletins::Utf8Form& utf8 = bulletins::utf8Form(byte);
-        kept.name.append(platform::isControlByte(byte) ? std::string_view(&bulletins::kControlPlaceholder, 1)
+        const platform::Utf8Form& utf8 = platform::utf8Form(byte);
+        kept.name.append(platform::isControlByte(byte) ? std::string_view(&platform::kControlPlaceholder, 1)
                                                        : std::string_view(utf8.bytes, utf8.size));
     }
     kept.games = record.gamesPlayed;
@@ -176,7 +173,7 @@ bool parseTime(std::string_view text, platform::UtcTime& t)
 
 platform::Text<16> isoDateOf(const Kept& kept)
 {
-    if (!bulletins::isCalendarDate(kept.year, kept.datePart1, kept.datePart2))
+    if (!scores::isCalendarDate(kept.year, kept.datePart1, kept.datePart2))
         return {};
     platform::Text<24> t;
     appendTwo(t, kept.year / 100);

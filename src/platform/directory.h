@@ -29,6 +29,14 @@ public:
     // on a file system whose mounter cannot be told (as for a bulletin's
     // directory). A directory that may be searched but not listed is one.
     Message open(const char* path);
+#ifndef _WIN32
+    // As open(), for a directory files are written in and synced: a real
+    // descriptor, able to be synced (the current directory too, as "."),
+    // and a directory that may be searched but not listed is refused.
+    Message openWhole(const char* path);
+    // Its descriptor, while open.
+    std::intptr_t handle() const { return handle_; }
+#endif
     void close();
     // Opens name in it as InputFile::open() does, never through a symbolic
     // link at name.
@@ -37,6 +45,9 @@ public:
     FilePlace placeOf(const char* name) const;
 
 private:
+#ifndef _WIN32
+    Message open(const char* path, bool whole);
+#endif
     bool open_ = false;
     std::intptr_t handle_ = kClosed;  // POSIX: its descriptor, or the current directory's
 #ifdef _WIN32

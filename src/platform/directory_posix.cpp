@@ -13,6 +13,16 @@ namespace platform {
 
 Message ReadDirectory::open(const char* path)
 {
+    return open(path, false);
+}
+
+Message ReadDirectory::openWhole(const char* path)
+{
+    return open(*path == '\0' ? "." : path, true);
+}
+
+Message ReadDirectory::open(const char* path, bool whole)
+{
     close();
     if (*path == '\0') {
         handle_ = AT_FDCWD;
@@ -34,7 +44,7 @@ Message ReadDirectory::open(const char* path)
         fd = posix::openAt(AT_FDCWD, path, O_RDONLY | O_DIRECTORY);
 #ifdef O_PATH
         // One that may be searched but not listed is read in by name.
-        if (fd < 0 && errno == EACCES) {
+        if (fd < 0 && errno == EACCES && !whole) {
             fd = posix::openAt(AT_FDCWD, path, O_PATH | O_DIRECTORY);
             if (fd < 0)
                 errno = EACCES;

@@ -11,7 +11,8 @@
 //     socket or a directory in the place of either file is refused before
 //     any open (no open waits or has a device's side effects), and a file
 //     swapped in meanwhile is refused after it;
-//   - an existing file must be the run's own user's, with no other name:
+//   - an existing file must be the run's own user's, with no other name,
+//     and for a run as root one no one else may write:
 //     a journal someone else left is not rolled back into the database, a
 //     database another user owns is not written, and a hard link would
 //     part the database from its journal (SQLite finds the journal by the

@@ -71,6 +71,9 @@ Found openRegular(SqliteDirectory& dir, const char* name, bool writing, int& fd,
         refusal = "belongs to another user, not to the run's: it is left as it is";
     else if (st.st_nlink != 1)
         refusal = "has other names (hard links): SQLite keeps its journal beside one name only";
+    else if (st.st_uid == 0 && (st.st_mode & 022) != 0)
+        refusal = "may be written by other users (its group or others may write it): a run as root keeps no "
+                  "history another user could have changed";
     if (refusal == nullptr)
         return Found::Opened;
     ::close(fd);

@@ -129,6 +129,10 @@ constexpr bool isControlByte(unsigned char c)
     return c < 0x20 || c == 0x7F;
 }
 
+// Stands for every control byte of text from outside wherever it is shown
+// or kept: special in no bulletin format and opening no board's code.
+constexpr char kControlPlaceholder = '?';
+
 // The longest path a bulletin or the configuration file may have; a
 // configuration line is as long.
 constexpr std::size_t kMaxPathLength = 256;

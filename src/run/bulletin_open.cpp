@@ -1,6 +1,8 @@
 #include "run/bulletin_open.h"
 
 #include "config/boards.h"
+#include "config/config_check.h"
+#include "config/section.h"
 
 namespace run {
 
@@ -48,7 +50,42 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
         plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
     if (!settings.json.empty())
         plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
+    // Without a history a hall of fame bulletin has nothing to show: the
+    // check tells it, and the run leaves the file as it is.
+    for (int f = 0; !settings.history.empty() && f < bulletins::kFormatCount; ++f) {
+        const platform::Path& path = settings.*config::kFamePaths[f];
+        if (path.empty())
+            continue;
+        plans[n++] = {path, f, -1, false, WebFile::None, true};
+        if (bulletins::kFormats[f].text && config::writesTwins(settings)) {
+            plans[n] = plans[n - 1];
+            plans[n].utf8 = true;
+            if (!bulletins::utf8TwinName(path, plans[n++].path)) {
+                why.append(path).append(": the name of its UTF-8 twin would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+    }
     return n;
+}
+
+PlanSetting planSetting(const config::ConfigResult& loaded, const OutputPlan& plan)
+{
+    PlanSetting s;
+    config::SectionSetting named = config::SectionSetting::Json;
+    if (plan.web == WebFile::Page)
+        named = config::SectionSetting::WebPage;
+    else if (plan.fame)
+        named = config::kFameSettings[plan.bulletin];
+    else if (plan.web == WebFile::None) {
+        s.name = config::settingName(plan.bulletin + 1).view();
+        s.line = loaded.lines[plan.bulletin].line;
+        return s;
+    }
+    s.name = config::sectionSettingName(named);
+    s.line = loaded.given[static_cast<int>(named)].line;
+    return s;
 }
 
 const char* webSetting(WebFile web)

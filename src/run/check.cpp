@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/ownership.h"
 #include "run/bulletin_open.h"
+#include "run/fame.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -48,6 +49,56 @@ const char* whyNotReplaced(platform::Why why)
     }
 }
 
+// The history, opened read-only as nothing else opens it: no file is
+// made, none changed, and a missing one holds no month. How many it holds
+// is a note; why it cannot be read, or that it names another file of the
+// run, a problem at its line.
+void checkHistory(const config::ConfigResult& loaded, const char* configPath, const GameFilePlaces& game,
+                  const platform::BulletinFile* files, const OutputPlan* plans, int n, config::CheckReport& report)
+{
+    const platform::Path& path = loaded.settings.history;
+    if (path.empty())
+        return;
+    const int line = loaded.given[static_cast<int>(config::SectionSetting::History)].line;
+    Problem p("history: ");
+    if (const char* missing = history::unavailableReason()) {
+        p.append(missing).append(": the run refuses the configuration and writes no bulletin");
+        report.problem(configPath, line, p.view());
+        return;
+    }
+    RunHistory history(platform::systemClock());
+    long months = 0;
+    const auto cannotRead = [&]() {
+        p.append(path).append(" cannot be read (").append(history.failure()).append("): the run stops with \"");
+        report.problem(configPath, line, p.append(historyFailureMessage(path)).append('"').view());
+    };
+    if (!history.reach(path.c_str()))
+        return cannotRead();
+    const platform::FilePlace place = history.place();
+    for (int i = 0; i < n; ++i) {
+        if (files[i].isOpen() && platform::samePlace(place, files[i].place())) {
+            p.append(path).append(" names the same file as ").append(plans[i].path).append(": the run stops with \"");
+            report.problem(configPath, line, p.append(historyFailureMessage(path)).append('"').view());
+            return;
+        }
+    }
+    for (int g = 0; g <= scores::kScoreFileCount; ++g) {
+        if (platform::samePlace(place, game.places[g])) {
+            p.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+            report.problem(configPath, line, p.append(": the run stops with \"").append(historyFailureMessage(path)).append('"').view());
+            return;
+        }
+    }
+    if (!history.open(true) || !history.countMonths(months))
+        return cannotRead();
+    if (!place.exists) {
+        report.note(configPath, line, p.append(path).append(" is not there yet: the first run with a champion makes it").view());
+        return;
+    }
+    p.append(path).append(" holds ").appendNumber(months).append(months == 1 ? " month" : " months");
+    report.note(configPath, line, p.view());
+}
+
 // Opens every file a run would write (each bulletin and the files made
 // from it), as the run does but for a check (platform::OpenFor::Checking),
 // and lets them all go again: nothing is written or made, nothing is
@@ -69,22 +120,21 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
     for (int i = 0; i < n; ++i)
         opened[i] = &files[i];
     for (int i = 0; i < n; ++i) {
-        // A bulletin's file at its line; the web page and the JSON document
-        // at theirs in the [plorgraf] section.
-        const bool web = plans[i].web != WebFile::None;
+        // A bulletin's file at its line; the web page, the JSON document and
+        // the hall of fame bulletins at theirs in the [plorgraf] section.
+        const bool web = plans[i].web != WebFile::None || plans[i].fame;
         const int setting = plans[i].bulletin;
         // An empty path is told with the settings.
         if (!web && (setting >= loaded.linesFound || (loaded.config.*kBulletinPaths[setting]).empty()))
             continue;
-        const config::SectionSetting named =
-            plans[i].web == WebFile::Page ? config::SectionSetting::WebPage : config::SectionSetting::Json;
-        const int line = web ? loaded.given[static_cast<int>(named)].line : loaded.lines[setting].line;
+        const PlanSetting named = planSetting(loaded, plans[i]);
+        const int line = named.line;
         const platform::Path& path = plans[i].path;
         int errorCode = 0;
         int sameAs = -1;
         const platform::Message reason =
             openOutput(plans, i, opened, game, platform::OpenFor::Checking, &errorCode, &sameAs);
-        Problem p(web ? std::string_view(webSetting(plans[i].web)) : config::settingName(setting + 1).view());
+        Problem p(named.name);
         // Two bulletins that are one file: told by the line of the first.
         const auto whole = [&plans](int o) { return plans[o].web == WebFile::None && plans[o].screen < 0 && !plans[o].utf8; };
         if (sameAs >= 0 && !web && whole(i) && whole(sameAs)) {
@@ -110,6 +160,7 @@ void checkBulletins(const config::ConfigResult& loaded, const char* configPath, 
         p.append("; it stops with \"").append(openFailureMessage(path, "Output")).append('"');
         report.problem(configPath, line, p.view());
     }
+    checkHistory(loaded, configPath, game, files, plans, n, report);
     for (platform::BulletinFile& file : files)
         file.discard();
 }

@@ -12,6 +12,7 @@
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
 #include "run/bulletin_open.h"
+#include "run/fame.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -72,6 +73,13 @@ public:
 
 private:
     bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
+    bool openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game);
+    int refuseHistory(const config::ConfigResult& loaded, const char* configPath);
+    bool passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings);
+    Bulletin& bulletinOf(const OutputPlan& plan)
+    {
+        return plan.fame ? fame_->bulletins[plan.bulletin] : bulletins_[plan.bulletin];
+    }
     bool writeMadeFiles(const config::PlorgrafSettings& settings);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const Output& o, std::string_view why);
@@ -83,6 +91,15 @@ private:
     scores::ScoreMessages& messages_;
     platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
+    // The hall of fame's part of a run: made only for a run with a
+    // history, so that a run without one touches none of its memory.
+    struct Fame {
+        explicit Fame(platform::Clock& clock) : history(clock) {}
+        Bulletin bulletins[kBulletinCount];  // ANSI, plain text, RIPscrip
+        RunHistory history;
+        bulletins::FameOutputs outputs;
+    };
+    std::optional<Fame> fame_;
     // The web page and the JSON document: streams straight into their files.
     std::optional<platform::TextStream> webStreams_[2];
     bulletins::WebOutputs web_;
@@ -139,6 +156,8 @@ int Run::execute(int argc, char** argv)
     }
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    if (!loaded.settings.history.empty() && history::unavailableReason() != nullptr)
+        return refuseHistory(loaded, configPath);
     // A game directory that is not there would give bulletins without a
     // score: the last good ones stay instead. It is opened once, and the
     // score files are read in it.
@@ -151,18 +170,16 @@ int Run::execute(int argc, char** argv)
         return 1;
     scoreFiles_.readIn(gameDirectory_);
     // The clock is read only for the web page and the JSON document, the
-    // files it stamps.
+    // files it stamps, and the history.
     if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
                                    bulletins_[2].output, scoreFiles_, messages_, web_,
-                                   {config::rowsFitTheScreen(loaded.settings)});
-    if (!failure.file.empty()) {
-        platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
-        message.append(failure.file).append(" ...... Aborting!");
-        return endWithFailure(message, failure.reason);
-    }
+                                   {config::rowsFitTheScreen(loaded.settings)},
+                                   fame_ ? fame_->outputs : bulletins::FameOutputs());
+    if (passFailed(failure, loaded.settings))
+        return 1;
     if (!writeMadeFiles(loaded.settings) || !putBulletinsInPlace())
         return 1;
     return endRun(0);
@@ -182,6 +199,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         return false;
     }
     const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
+    if (!settings.history.empty())
+        fame_.emplace(clock_);
     noScoreFileHere_ = noScoreFileIn(game);
     gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
@@ -194,6 +213,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
             return false;
         }
     }
+    if (!settings.history.empty() && !openHistory(settings, game))
+        return false;
     // A bulletin that other files are made from is written in memory.
     const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
                           settings.board != config::Board::None;
@@ -205,7 +226,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
             (w == 0 ? web_.page : web_.json).stream = &*webStreams_[w];
             continue;
         }
-        Bulletin& b = bulletins_[o.plan.bulletin];
+        Bulletin& b = bulletinOf(o.plan);
         if (o.plan.screen >= 0 || o.plan.utf8)
             continue;
         b.own = &o;
@@ -218,6 +239,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         }
         b.output.stream = &*b.stream;
     }
+    for (int f = 0; fame_ && f < kBulletinCount; ++f)
+        fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
     return true;
 }
 
@@ -240,13 +263,13 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         Output& o = outputs_[i];
         if (o.plan.web != WebFile::None)
             continue;
-        Bulletin& b = bulletins_[o.plan.bulletin];
+        Bulletin& b = bulletinOf(o.plan);
         if (!b.inMemory)
             continue;
         if (!b.stream->flush() || !b.kept.complete())
             return reportWriteFailure(o, std::strerror(ENOMEM));
         bulletins::SauceFields sauce;
-        sauce.title = bulletins::sauceTitle(o.plan.screen);
+        sauce.title = o.plan.fame ? bulletins::fameSauceTitle() : bulletins::sauceTitle(o.plan.screen);
         sauce.author = settings.sauceAuthor;
         sauce.group = settings.sauceGroup;
         sauce.date = date;
@@ -255,7 +278,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.board = settings.board;
         form.utf8 = o.plan.utf8;
         form.sauce = settings.sauce ? &sauce : nullptr;
-        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
+        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds, o.plan.fame ? 1 : bulletins::kScreenCount};
         // A failed write stays with the file: putInPlace() reports it. The
         // file is made in memory first, which alone can fail before it.
         if (!bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file) &&
@@ -272,9 +295,12 @@ bool Run::putBulletinsInPlace()
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
     platform::BulletinFile* files[kMaxOutputs];
-    for (Bulletin& b : bulletins_) {
-        if (b.own != nullptr && !b.inMemory && !b.stream->flush())
-            return reportWriteFailure(*b.own, b.own->file.error());
+    for (Bulletin* set : {bulletins_, fame_ ? fame_->bulletins : nullptr}) {
+        for (int i = 0; set != nullptr && i < kBulletinCount; ++i) {
+            Bulletin& b = set[i];
+            if (b.own != nullptr && !b.inMemory && !b.stream->flush())
+                return reportWriteFailure(*b.own, b.own->file.error());
+        }
     }
     for (int i = 0; i < outputCount_; ++i) {
         Output& o = outputs_[i];
@@ -288,6 +314,68 @@ bool Run::putBulletinsInPlace()
     int failed = -1;
     return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
            reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
+}
+
+// What the pass could not do ends the run: the history failed (the pass
+// wrote on without a hall of fame), or a score file could not be read.
+bool Run::passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings)
+{
+    if (fame_ && fame_->history.failed()) {
+        endWithFailure(historyFailureMessage(settings.history), fame_->history.failure());
+        return true;
+    }
+    if (failure.file.empty())
+        return false;
+    platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
+    message.append(failure.file).append(" ...... Aborting!");
+    endWithFailure(message, failure.reason);
+    return true;
+}
+
+// A build without SQLite cannot keep the history it is asked to: refused
+// as a setting of the section is, before anything is opened.
+int Run::refuseHistory(const config::ConfigResult& loaded, const char* configPath)
+{
+    const int line = loaded.given[static_cast<int>(config::SectionSetting::History)].line;
+    platform::Message problem("history: ");
+    return endWithFailure(sectionFailureMessage(configPath, line, problem.append(history::unavailableReason())), "");
+}
+
+// The history, opened in its directory once every output is open: it may
+// be none of them, nor the configuration or a score file, and neither may
+// its journal.
+bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game)
+{
+    const platform::Path& path = settings.history;
+    RunHistory& history = fame_->history;
+    if (!history.reach(path.c_str())) {
+        endWithFailure(historyFailureMessage(path), history.failure());
+        return false;
+    }
+    const platform::FilePlace places[2] = {history.place(), history.journalPlace()};
+    for (const platform::FilePlace& place : places) {
+        platform::Message why;
+        for (int i = 0; i < outputCount_ && why.empty(); ++i) {
+            if (outputs_[i].file.isOpen() && platform::samePlace(place, outputs_[i].file.place()))
+                why.append(place.name).append(" names the same file as ").append(outputs_[i].plan.path);
+        }
+        for (int g = 0; g <= scores::kScoreFileCount && why.empty(); ++g) {
+            if (platform::samePlace(place, game.places[g]))
+                why.append(place.name).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+        }
+        if (!why.empty()) {
+            if (fame_)
+        fame_->history.close();
+            endWithFailure(historyFailureMessage(path), why);
+            return false;
+        }
+    }
+    if (!history.open(false)) {
+        endWithFailure(historyFailureMessage(path), history.failure());
+        return false;
+    }
+    fame_->outputs.source = &history;
+    return true;
 }
 
 bool Run::reportWriteFailure(const Output& o, std::string_view why)
@@ -311,6 +399,8 @@ int Run::endRun(int status)
 {
     for (int i = 0; i < outputCount_; ++i)
         outputs_[i].file.discard();
+    if (fame_)
+        fame_->history.close();
     showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);

@@ -264,4 +264,13 @@ CentredName centreName(const ScoreRecord& record)
             kSpaces.substr(0, spare - spare / 2)};
 }
 
+bool isCalendarDate(int year, int month, int day)
+{
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day <= 28 || leap;
+}
+
 }  // namespace scores

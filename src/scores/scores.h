@@ -183,4 +183,9 @@ struct CentredName {
 };
 CentredName centreName(const ScoreRecord& record);
 
+// Whether a record's date is a day of the calendar (years 1 to 9999):
+// month is the first of its date numbers, day the second, the order the
+// bulletins show them in (12-19-2026).
+bool isCalendarDate(int year, int month, int day);
+
 }  // namespace scores
