@@ -9,6 +9,7 @@
 #include "bulletins/utf8.h"
 #include "config/config.h"
 #include "harness.h"
+#include "oracle.h"
 #include "platform/string_sink.h"
 #include "platform/text_stream.h"
 #include "scores/memory_scores.h"
@@ -16,34 +17,6 @@
 namespace {
 
 using harness::check;
-
-// A UTF-8 decoder of its own: the characters of text, each mapped back
-// through back (the code page's table inverted) into out; false when text
-// is not well-formed UTF-8 of at most three bytes a character, or holds a
-// character no byte stands for.
-HARNESS_UNCOUNTED
-bool decodeUtf8(const std::string& text, const std::vector<int>& back, std::string& out)
-{
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
-        if (n == 0 || i + n > text.size())
-            return false;
-        std::uint32_t u = n == 1 ? b : n == 2 ? (b & 0x1F) : (b & 0x0F);
-        for (int k = 1; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            u = u << 6 | (c & 0x3F);
-        }
-        if ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || u >= back.size() || back[u] < 0)
-            return false;
-        out += static_cast<char>(back[u]);
-        i += n;
-    }
-    return true;
-}
 
 // A file made in memory into into, whose room is kept from one input to
 // the next: the files of every input are made with no allocation once the
@@ -59,57 +32,29 @@ const std::string& made(const bulletins::KeptBulletin& b, bulletins::Format form
     return into;
 }
 
-// The code page's table inverted: the byte of each character, -1 for a
-// character of no byte; two bytes of one character fail the target.
-const std::vector<int>& bytesOfCharacters()
-{
-    static const std::vector<int> back = [] {
-        std::vector<int> b(0x10000, -1);
-        int distinct = 0;
-        for (int i = 0; i < 256; ++i) {
-            int& slot = b[bulletins::cp437ToUnicode(static_cast<unsigned char>(i))];
-            distinct += slot < 0;
-            slot = i;
-        }
-        check(distinct == 256, "two bytes share a character");
-        return b;
-    }();
-    return back;
-}
-
 // The files made from one bulletin with a board setting: each screen file
-// is a slice of the bulletin, starting after a line end (with the header
-// line when there is one), and the slices make it up whole, in order; the
-// whole bulletin with the board's codes is those codes and the same slices
-// only (the RIPscrip one gets none); a SAUCE record follows the content and
-// tells its size; a UTF-8 twin decodes to one character a byte and maps
-// back to the bulletin, and the screens' twins make it up.
+// is the bulletin's lines of that screen, as many as its rows, header and
+// footer make (counted here, not taken from where the pass said the
+// screens start); the whole bulletin with the board's codes is those codes
+// and the same screens only (the RIPscrip one gets none); a SAUCE record
+// follows the content and tells its size; a UTF-8 twin decodes to one
+// character a byte and maps back to the bulletin, and the screens' twins
+// make it up.
 HARNESS_UNCOUNTED
 void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bounds, bulletins::Format format,
-                    const config::BulletinConfig& c, config::Board board)
+                    const std::vector<std::size_t>& lines, config::Board board)
 {
     using namespace bulletins;
     const KeptBulletin kept{bytes, bounds};
-    check(bounds.start[0] == 0 && bounds.start[0] <= bounds.start[1] && bounds.start[1] <= bounds.start[2] &&
-              bounds.start[2] <= bytes.size(),
-          "screens out of order");
+    const std::vector<std::size_t> starts = oracle::screenStarts(bytes, lines);
     static std::string screens[kScreenCount], whole, sauced, twin, screenTwin, mapped;
-    std::size_t joined = 0;
     for (int s = 0; s < kScreenCount; ++s) {
         FileForm form;
         form.screen = s;
         made(kept, format, form, screens[s]);
-        check(bytes.compare(bounds.start[s], screens[s].size(), screens[s]) == 0, "a screen file is not its slice");
-        if (s > 0)
-            check(bytes.compare(bounds.start[s] - 2, 2, "\r\n") == 0, "a screen starts inside a line");
-        if (!config::isNone(c.headerLine))
-            check(screens[s].compare(0, c.headerLine.size(), c.headerLine.view()) == 0 &&
-                      screens[s].compare(c.headerLine.size(), 2, "\r\n") == 0,
-                  "a screen does not start with the header line");
-        check(bounds.start[s] == joined, "the screens do not make up the bulletin");
-        joined += screens[s].size();
+        const std::size_t end = s + 1 < kScreenCount ? starts[s + 1] : bytes.size();
+        check(bytes.compare(starts[s], end - starts[s], screens[s]) == 0, "a screen file is not its screen's lines");
     }
-    check(joined == bytes.size(), "the screens do not make up the bulletin");
 
     const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : board);
     FileForm form;
@@ -144,7 +89,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     twinForm.utf8 = true;
     made(kept, format, twinForm, twin);
     mapped.clear();
-    check(decodeUtf8(twin, bytesOfCharacters(), mapped), "a UTF-8 twin is not UTF-8 of the code page's characters");
+    check(oracle::cp437Of(twin, mapped), "a UTF-8 twin is not UTF-8 of the code page's characters");
     check(mapped == bytes, "a UTF-8 twin does not map back to its bulletin");
     std::size_t twinAt = 0;
     for (int s = 0; s < kScreenCount; ++s) {
@@ -184,11 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Over a run, every board setting.
     const auto board = static_cast<config::Board>(size > 0 ? data[size - 1] % 6 : 0);
+    const bool header = !config::isNone(c.headerLine);
+    const bool footer = !config::isNone(c.footerLine);
+    const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);
+    const std::size_t words = oracle::entriesIn(parts[4].size(), oracle::kWordEntrySize);
+    const std::vector<std::size_t> text = oracle::screenLines(false, header, footer, top, words);
     if (plainOut.enabled())
-        checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, c, board);
+        checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, text, board);
     if (ansiOut.enabled())
-        checkMadeFiles(ansiSink.bytes, ansiBounds, bulletins::Format::Ansi, c, board);
+        checkMadeFiles(ansiSink.bytes, ansiBounds, bulletins::Format::Ansi, text, board);
     if (ripOut.enabled())
-        checkMadeFiles(ripSink.bytes, ripBounds, bulletins::Format::Rip, c, board);
+        checkMadeFiles(ripSink.bytes, ripBounds, bulletins::Format::Rip,
+                       oracle::screenLines(true, header, footer, top, words), board);
     return 0;
 }

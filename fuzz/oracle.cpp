@@ -132,6 +132,30 @@ ScoreEntry entryAt(const std::string& file, std::size_t offset, bool word)
 }
 
 HARNESS_UNCOUNTED
+std::vector<std::size_t> screenLines(bool rip, bool header, bool footer, std::size_t topTen, std::size_t words)
+{
+    const std::size_t around = (header ? 1 : 0) + (footer ? 1 : 0);
+    if (rip)
+        return {around + 10, around + 5 + topTen, around + 5 + words};
+    return {around + 5 + 1 + 5 + 1 + 3, around + 5 + topTen + 3, around + 5 + words + 3};
+}
+
+HARNESS_UNCOUNTED
+std::vector<std::size_t> screenStarts(std::string_view bulletin, const std::vector<std::size_t>& lines)
+{
+    std::vector<std::size_t> starts = {0};
+    std::size_t at = 0;
+    for (std::size_t s = 0; s + 1 < lines.size(); ++s) {
+        for (std::size_t n = 0; n < lines[s] && at != std::string_view::npos; ++n) {
+            at = bulletin.find("\r\n", at);
+            at = at == std::string_view::npos ? at : at + 2;
+        }
+        starts.push_back(at == std::string_view::npos ? bulletin.size() : at);
+    }
+    return starts;
+}
+
+HARNESS_UNCOUNTED
 std::vector<ScoreEntry> rowsOf(const std::vector<std::string>& parts)
 {
     // parts: the configuration, PLORIX.MB4 (last month), PALLTIME.DAT (all

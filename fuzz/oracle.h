@@ -82,6 +82,17 @@ inline std::size_t entriesIn(std::size_t fileSize, std::size_t entrySize)
     return n < 10 ? n : 10;
 }
 
+// How many lines each of the three screens of a bulletin has: the
+// plain-text and ANSI ones (a title box of five lines above each list, a
+// credit box of three), or the RIPscrip one; with the header and footer
+// lines, and the rows of the two lists.
+HARNESS_UNCOUNTED std::vector<std::size_t> screenLines(bool rip, bool header, bool footer, std::size_t topTen,
+                                                       std::size_t words);
+// Where each of the three screens of a bulletin starts: after as many
+// lines (CR LF) as the screens before it have.
+HARNESS_UNCOUNTED std::vector<std::size_t> screenStarts(std::string_view bulletin,
+                                                        const std::vector<std::size_t>& lines);
+
 // The rows of the bulletins in the order each shows them: the all-time
 // and last month's records, the top ten, the words. An entry's word is
 // empty but for the word list.
