@@ -8,8 +8,9 @@
 # An input that takes more than 10 seconds fails its target as a hang,
 # after those 10 seconds, not the fuzzer's default 20 minutes.
 #
-# Each target's line gives its executions, inputs a second and how many
-# new inputs reached code its corpus had not reached. New inputs go to a scratch
+# Each target's line gives its executions, inputs a second, and the code
+# it reached (edges, and features: edges by how often they run) as its
+# corpus left them and at the end. New inputs go to a scratch
 # corpus, never into the committed seeds, or, with FUZZ_CORPUS=DIR, to
 # DIR/TARGET, kept for the next run (fuzz/grow.sh folds them into the
 # committed corpus). A failure fails the run, with the fuzzer's report, and
@@ -67,9 +68,14 @@ for target in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$scratch/$target.log")
     time=$seconds
     [ "$target" = web ] && time=$((2 * seconds))
-    new=$(sed -n 's/^stat::new_units_added: *//p' "$scratch/$target.log")
+    # The code reached (edges) and its features (edges by how often they
+    # run), as the corpus left them and at the end: what a corpus still
+    # lacks shows as growth within one run.
+    at() { sed -n "s/^#[0-9]*[[:space:]]*$1 *cov: \([0-9]*\) ft: \([0-9]*\).*/\1 \2/p" "$scratch/$target.log" | tail -n 1; }
+    read -r edges features <<< "$(at INITED)"
+    read -r edgesAfter featuresAfter <<< "$(at DONE)"
     # Inputs a second, the figure a slower target shows first.
     echo "fuzz_$target: $runs executions in ${time}s, $((runs / time)) inputs a second," \
-        "$new new inputs, no failure"
+        "edges $edges to $edgesAfter, features $features to $featuresAfter, no failure"
 done
 exit "$failed"
