@@ -27,7 +27,9 @@ trap '[ "$BASHPID" != "$$" ] || rm -rf "$scratch"' EXIT
 grow() {
     local target=$1 corpus=$top/fuzz/corpus/$1 fuzzer=$build/fuzz/fuzz_$1
     mkdir -p "$scratch/$target" "$scratch/$target.merged"
-    "$fuzzer" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$PWD/fuzz_$target-" \
+    local dict=()
+    [ -f "$top/fuzz/dict/$target.dict" ] && dict=(-dict="$top/fuzz/dict/$target.dict")
+    "$fuzzer" -max_total_time="$seconds" -timeout=10 "${dict[@]}" -artifact_prefix="$PWD/fuzz_$target-" \
         "$scratch/$target" "$corpus" 2> "$scratch/$target.log" || {
         echo "fuzz_$target: FAILED"
         tail -n 40 "$scratch/$target.log"

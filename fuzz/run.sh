@@ -3,10 +3,12 @@
 #
 # The build directory must come from a clang build with -DPLORGRAF_FUZZ=ON
 # (default: build-fuzz). Each target is fuzzed SECONDS from its committed
-# corpus, fuzz_web twice as long (its inputs are the slowest, and it still
-# finds new code after minutes); FUZZ_JOBS targets at once (default 4).
+# corpus, fuzz_web twice as long (its inputs are the slowest, and from its
+# seeds alone it still found new code after minutes); FUZZ_JOBS targets at
+# once (default 4).
 # An input that takes more than 10 seconds fails its target as a hang,
-# after those 10 seconds, not the fuzzer's default 20 minutes.
+# after those 10 seconds, not the fuzzer's default 20 minutes. A target
+# with a dictionary, fuzz/dict/TARGET.dict, is given it.
 #
 # Each target's line gives its executions, inputs a second, and the code
 # it reached (edges, and features: edges by how often they run) as its
@@ -36,9 +38,13 @@ fuzz() {
     local target=$1 time=$seconds
     [ "$target" = web ] && time=$((2 * seconds))
     mkdir -p "$kept/$target"
+    # A target's dictionary: values at the edges of what it reads, which
+    # random mutation seldom makes.
+    local dict=()
+    [ -f "$top/fuzz/dict/$target.dict" ] && dict=(-dict="$top/fuzz/dict/$target.dict")
     # Absolute paths throughout, whatever directory a target works in.
     local status=0
-    "$build/fuzz/fuzz_$target" -max_total_time="$time" -timeout=10 -print_final_stats=1 \
+    "$build/fuzz/fuzz_$target" -max_total_time="$time" -timeout=10 -print_final_stats=1 "${dict[@]}" \
         -artifact_prefix="$here/fuzz_$target-" "$kept/$target" "$top/fuzz/corpus/$target" \
         2> "$scratch/$target.log" || status=$?
     echo "$status" > "$scratch/$target.status"
