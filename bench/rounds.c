@@ -1,11 +1,12 @@
 /* Runs programs in interleaved rounds and records each run's wall time and
  * peak resident memory:
  *
- *   rounds ROUNDS SEED PROGRAM...
+ *   rounds ROUNDS SEED [-C DIRECTORY] PROGRAM [[-C DIRECTORY] PROGRAM]...
  *
  * Every round runs each PROGRAM once, with no arguments, in an order drawn
  * afresh (from SEED), with standard input and output on /dev/null and the
- * driver's own environment and working directory; a few rounds first warm
+ * driver's own environment, in the working directory the -C before it
+ * names (the driver's own without one); a few rounds first warm
  * the caches and are not recorded. Each recorded run is one line on
  * standard output: round, program index, wall nanoseconds (from before
  * fork to the return of wait4) and ru_maxrss in KiB from wait4. A run that
@@ -68,7 +69,7 @@ static void complain(const char *what, const char *program)
 }
 
 /* One run: its wall time in nanoseconds and its peak in KiB. */
-static void run_once(const char *program, int null_fd, long long *wall, long *peak)
+static void run_once(const char *program, const char *directory, int null_fd, long long *wall, long *peak)
 {
     struct rusage usage;
     int status;
@@ -82,6 +83,8 @@ static void run_once(const char *program, int null_fd, long long *wall, long *pe
         argv[1] = NULL;
         dup2(null_fd, 0);
         dup2(null_fd, 1);
+        if (directory != NULL && chdir(directory) != 0)
+            _exit(126);
         execve(program, argv, environ);
         _exit(127);
     }
@@ -96,17 +99,26 @@ static void run_once(const char *program, int null_fd, long long *wall, long *pe
 int main(int argc, char **argv)
 {
     int order[kMaxPrograms];
-    int programs, null_fd, round, i;
+    const char *program[kMaxPrograms];
+    const char *directory[kMaxPrograms];
+    int programs = 0, null_fd, round, i;
     long rounds;
     char line[128];
 
-    if (argc < 4 || argc - 3 > kMaxPrograms) {
-        say("usage: rounds ROUNDS SEED PROGRAM...\n");
+    for (i = 3; i < argc && programs < kMaxPrograms; ++i) {
+        directory[programs] = NULL;
+        if (strcmp(argv[i], "-C") == 0 && i + 2 < argc) {
+            directory[programs] = argv[i + 1];
+            i += 2;
+        }
+        program[programs++] = argv[i];
+    }
+    if (argc < 4 || i < argc) {
+        say("usage: rounds ROUNDS SEED [-C DIRECTORY] PROGRAM...\n");
         return 2;
     }
     rounds = strtol(argv[1], NULL, 10);
     state = strtoull(argv[2], NULL, 10) * 0x9E3779B97F4A7C15ull | 1;
-    programs = argc - 3;
     null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (null_fd < 0)
         complain("cannot open", "/dev/null");
@@ -135,7 +147,7 @@ int main(int argc, char **argv)
         for (i = 0; i < programs; ++i) {
             long long wall;
             long peak;
-            run_once(argv[3 + order[i]], null_fd, &wall, &peak);
+            run_once(program[order[i]], directory[order[i]], null_fd, &wall, &peak);
             if (round >= 0) {
                 snprintf(line, sizeof line, "%d\t%d\t%lld\t%ld\n", round, order[i], wall, peak);
                 say(line);

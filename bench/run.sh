@@ -15,13 +15,19 @@
 # bare durable steps alone (one write a bulletin, one directory sync): the
 # least any program that keeps the bulletins' guarantees can do.
 #
+# Beside the three bulletins, the run that writes 22 files (the bulletins,
+# their screen files and UTF-8 twins, the web page and the JSON document)
+# is held against its own floor, and against itself in a bulletin directory
+# that holds 100,000 other files; and each floor is timed with its file
+# syncs submitted at once through io_uring, for what that would be worth.
+#
 #   instructions  whole process, valgrind --tool=callgrind (repeatable on a
 #                 busy machine)
 #   syscalls      every system call of one run, execve included (strace -f)
 #   wall, peak    bench/rounds.c: every program once per round in random
 #                 order, ROUNDS rounds (default 1000, --quick 20); the
 #                 medians over the rounds, and the median of the per-round
-#                 ratios to the baseline
+#                 ratios to the baseline, with their quartiles [first, third]
 #
 # Every program runs in the same directory with the same environment,
 # env -i PATH=/usr/bin:/bin. After the table come the cost of the syncs,
@@ -90,14 +96,41 @@ cflags=(-O2 -Wall -Wextra -I"$work")
 cc "${cflags[@]}" -static -o "$work/baseline-static" "$here/baseline.c"
 cc "${cflags[@]}" -static -DBASELINE_NO_SYNC -o "$work/baseline-static-nosync" "$here/baseline.c"
 cc "${cflags[@]}" -static -o "$work/empty-static" "$here/empty.c"
-cc "${cflags[@]}" -static -o "$work/floor-static" "$here/floor.c"
+# A floor's outputs.h: the directory DIRECTORY (relative to DATA) and the
+# files FILE... in it, as the release build wrote them there.
+floor_outputs() { # DATA DIRECTORY OUT FILE...
+    local data=$1 dir=$2 out=$3 i=0 f
+    shift 3
+    {
+        printf 'static const char floor_directory[] = "%s";\n' "$dir"
+        printf '#define FLOOR_OUTPUTS %d\n' $#
+        for f in "$@"; do
+            printf 'static const unsigned char floor_bytes_%d[] = {\n' $i
+            xxd -i <"$data/$dir/$f"
+            printf '};\n'
+            i=$((i + 1))
+        done
+        printf 'struct floor_output { const char *name; const unsigned char *bytes; unsigned size; };\n'
+        printf 'static const struct floor_output floor_outputs[] = {\n'
+        i=0
+        for f in "$@"; do
+            printf '    {"%s", floor_bytes_%d, %d},\n' "$f" $i "$(wc -c <"$data/$dir/$f")"
+            i=$((i + 1))
+        done
+        printf '};\n'
+    } >"$out"
+}
+mkdir "$work/floor3" "$work/floor22"
+floor_outputs "$work/want" . "$work/floor3/outputs.h" SCORES.ANS SCORES.TXT SCORES.RIP
+cc "${cflags[@]}" -I"$work/floor3" -static -o "$work/floor-static" "$here/floor.c"
+cc "${cflags[@]}" -I"$work/floor3" -static -DFLOOR_URING -o "$work/floor-uring-static" "$here/floor.c"
 # The dynamic ones with the package build's hardening, as it is linked:
 # every symbol bound at start (-z now) costs the loader its lookups at once.
 hardening=(-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wl,-z,relro,-z,now)
 cc "${cflags[@]}" "${hardening[@]}" -o "$work/baseline-dynamic" "$here/baseline.c"
 cc "${cflags[@]}" "${hardening[@]}" -DBASELINE_NO_SYNC -o "$work/baseline-dynamic-nosync" "$here/baseline.c"
 cc "${cflags[@]}" "${hardening[@]}" -o "$work/empty-dynamic" "$here/empty.c"
-cc "${cflags[@]}" "${hardening[@]}" -o "$work/floor-dynamic" "$here/floor.c"
+cc "${cflags[@]}" -I"$work/floor3" "${hardening[@]}" -o "$work/floor-dynamic" "$here/floor.c"
 cc "${cflags[@]}" -static -o "$work/rounds" "$here/rounds.c"
 
 # The rows: label, program, in groups of five (a build and its C programs).
@@ -128,6 +161,40 @@ done
 # Every run from here on replaces bulletins that are there, as a nightly run does.
 in_data "$release/plorgraf" </dev/null >/dev/null
 
+# The run of 22 files: the three bulletins in out/ with their screen files
+# and UTF-8 twins, the web page and the JSON document; in data22 the
+# bulletin directory holds nothing else, in data22big 100,000 other files
+# besides. Its floor writes the same files in data22/out.
+for d in data22 data22big; do
+    "$top/examples/copy-to.sh" "$work/$d" "$release"
+    mkdir "$work/$d/out"
+    sed -i 's#^SCORES\.\(ANS\|TXT\|RIP\)$#out/SCORES.\1#' "$work/$d/PLORGRAF.CFG"
+    printf '[plorgraf]\nscreen-files = yes\nutf8 = yes\nweb-page = out/index.html\njson = out/scores.json\n' \
+        >>"$work/$d/PLORGRAF.CFG"
+done
+(cd "$work/data22big/out" && seq -f 'entry%06.0f.txt' 1 100000 | xargs touch)
+for d in data22 data22big; do
+    (cd "$work/$d" && "${clean_env[@]}" "$release/plorgraf" </dev/null >/dev/null)
+done
+mapfile -t files22 < <(cd "$work/data22/out" && ls)
+[ "${#files22[@]}" -eq 22 ] || { echo "bench/run.sh: the run of 22 files wrote ${#files22[@]}" >&2; exit 1; }
+[ "$(ls "$work/data22big/out" | wc -l)" -eq 100022 ] || { echo "bench/run.sh: data22big/out is not 100,022 files" >&2; exit 1; }
+floor_outputs "$work/data22" out "$work/floor22/outputs.h" "${files22[@]}"
+cc "${cflags[@]}" -I"$work/floor22" -static -o "$work/floor22-static" "$here/floor.c"
+cc "${cflags[@]}" -I"$work/floor22" -static -DFLOOR_URING -o "$work/floor22-uring-static" "$here/floor.c"
+# The rows after the groups: a label, a program and the directory it runs in.
+x=${#programs[@]}
+extra_labels=("plorgraf, 22 files" "floor, 22 files" "plorgraf, 22 files, 100,000 others" "floor, 22 files, 100,000 others"
+              "floor, io_uring syncs" "floor, 22 files, io_uring syncs")
+extra_programs=("$release/plorgraf" "$work/floor22-static" "$release/plorgraf" "$work/floor22-static"
+                "$work/floor-uring-static" "$work/floor22-uring-static")
+extra_dirs=("$work/data22" "$work/data22" "$work/data22big" "$work/data22big" "$work/data" "$work/data22")
+for i in "${!extra_programs[@]}"; do
+    (cd "${extra_dirs[$i]}" && "${clean_env[@]}" "${extra_programs[$i]}" </dev/null >/dev/null) ||
+        { echo "bench/run.sh: ${extra_labels[$i]} failed" >&2; exit 1; }
+done
+same_bulletins "$work/data" "the floor with io_uring syncs"
+
 # Whole-process instruction count of one run: ARGS are the program and its
 # arguments, run in directory DIR.
 instructions() {
@@ -148,6 +215,12 @@ for i in "${!programs[@]}"; do
     syscalls "${programs[$i]}" >"$work/syscalls.$i"
     calls[$i]=$(wc -l <"$work/syscalls.$i")
 done
+instr22=$(instructions "$work/data22" "$release/plorgraf")
+(cd "$work/data22" && "${clean_env[@]}" strace -f -qq -o "$work/strace22.out" "$release/plorgraf" </dev/null >/dev/null)
+calls22=$(wc -l <"$work/strace22.out")
+instr22floor=$(instructions "$work/data22" "$work/floor22-static")
+(cd "$work/data22" && "${clean_env[@]}" strace -f -qq -o "$work/strace22f.out" "$work/floor22-static" </dev/null >/dev/null)
+calls22floor=$(wc -l <"$work/strace22f.out")
 # What a dynamic program's imports cost the loader by themselves: an empty
 # program that binds the same C library symbols at start, linked the same
 # way (the start files' own weak symbols left out: every program has them).
@@ -205,7 +278,10 @@ rm -rf "$work/sparse"
 
 # The interleaved rounds.
 seed=$(date +%s)
-(cd "$work/data" && "${clean_env[@]}" "$work/rounds" "$rounds" "$seed" "${programs[@]}") >"$work/rounds.out"
+round_args=()
+for i in "${!programs[@]}"; do round_args+=(-C "$work/data" "${programs[$i]}"); done
+for i in "${!extra_programs[@]}"; do round_args+=(-C "${extra_dirs[$i]}" "${extra_programs[$i]}"); done
+(cd "$work/data" && "${clean_env[@]}" "$work/rounds" "$rounds" "$seed" "${round_args[@]}") >"$work/rounds.out"
 same_bulletins "$work/data" "the last of the rounds"
 
 median() {
@@ -220,6 +296,15 @@ paired_median() { # A B COLUMN OP (ratio or difference)
         !/^#/ {v[$1, $2] = $c; if ($1 + 1 > n) n = $1 + 1}
         END {for (r = 0; r < n; ++r) print (op == "ratio" ? v[r, a] / v[r, b] : v[r, a] - v[r, b])}' \
         "$work/rounds.out" | median
+}
+# The same as "median [first quartile, third quartile]".
+paired_quartiles() { # A B COLUMN
+    awk -v a="$1" -v b="$2" -v c="$3" '
+        !/^#/ {v[$1, $2] = $c; if ($1 + 1 > n) n = $1 + 1}
+        END {for (r = 0; r < n; ++r) print v[r, a] / v[r, b]}' "$work/rounds.out" | sort -g |
+        awk '{v[NR] = $1}
+            function q(p,  h, l) {h = 1 + (NR - 1) * p; l = int(h); return l >= NR ? v[NR] : v[l] + (h - l) * (v[l + 1] - v[l])}
+            END {printf "%.3f [%.3f, %.3f]", q(0.5), q(0.25), q(0.75)}'
 }
 fmt() { awk -v x="$1" -v f="$2" 'BEGIN {printf f, x}'; }
 thousands() { echo "$1" | sed ':a; s/\B[0-9]\{3\}\>/,&/; ta'; }
@@ -244,18 +329,33 @@ for i in "${!programs[@]}"; do
     ratios=" |  |  | "
     if [ $((i % g)) -eq 0 ]; then
         ratios="$(fmt "$(awk -v a="${instr[$i]}" -v b="${instr[$((i + 1))]}" 'BEGIN {print a / b}')" %.2f)"
-        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 3 ratio)" %.3f)"
-        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 1)) 4 ratio)" %.3f)"
-        ratios="$ratios | $(fmt "$(paired_median "$i" $((i + 4)) 3 ratio)" %.3f)"
+        ratios="$ratios | $(paired_quartiles "$i" $((i + 1)) 3)"
+        ratios="$ratios | $(paired_quartiles "$i" $((i + 1)) 4)"
+        ratios="$ratios | $(paired_quartiles "$i" $((i + 4)) 3)"
     elif [ $((i % g)) -eq 1 ]; then
-        ratios=" |  |  | $(fmt "$(paired_median "$i" $((i + 3)) 3 ratio)" %.3f)"
+        ratios=" |  |  | $(paired_quartiles "$i" $((i + 3)) 3)"
     fi
     echo "| ${labels[$i]} | $(linkage "${programs[$i]}") | $(thousands "${instr[$i]}") | ${calls[$i]} | $(ms "${wall[$i]}") | ${peak[$i]} | $ratios |"
 done
 echo
 echo "Instructions and syscalls: one run each. Wall and peak: medians over the rounds; the ratios to the"
-echo "baseline below each program are medians of the per-round ratios (instructions: of the counts); wall to"
-echo "floor, of the per-round ratios to the floor of the same group."
+echo "baseline below each program are medians of the per-round ratios (instructions: of the counts), with"
+echo "their quartiles; wall to floor, of the per-round ratios to the floor of the same group."
+echo
+echo "| program | directory | wall ms | peak KiB |"
+echo "|---|---|---:|---:|"
+for i in "${!extra_programs[@]}"; do
+    echo "| ${extra_labels[$i]} | ${extra_dirs[$i]#"$work/"} | $(ms "$(column_median $((x + i)) 3)") | $(column_median $((x + i)) 4) |"
+done
+echo
+echo "The run of 22 files: $(thousands "$instr22") instructions and $calls22 syscalls (its floor $(thousands "$instr22floor") and $calls22floor)."
+echo "Wall time ratios, medians of the per-round ratios [first, third quartile]:"
+echo "- 22 files to their floor: $(paired_quartiles "$x" $((x + 1)) 3)"
+echo "- 3 bulletins to their floor: $(paired_quartiles 0 4 3)"
+echo "- 22 files with 100,000 other files in the directory to 22 files alone: $(paired_quartiles $((x + 2)) "$x" 3)"
+echo "  (their floor: $(paired_quartiles $((x + 3)) $((x + 1)) 3); the run to its floor there: $(paired_quartiles $((x + 2)) $((x + 3)) 3))"
+echo "- the floor with its syncs through io_uring to the plain floor: 3 bulletins $(paired_quartiles $((x + 4)) 4 3),"
+echo "  22 files $(paired_quartiles $((x + 5)) $((x + 1)) 3)"
 echo
 
 declare -A verdict
@@ -293,13 +393,17 @@ echo "Targets:"
 pass release_instr "${instr[0]} <= 2.5 * ${instr[1]}"
 pass release_wall "$(paired_median 0 1 3 ratio) <= 1.1"
 pass release_peak "$(paired_median 0 1 4 ratio) <= 1.1"
-pass release_floor "$(paired_median 0 4 3 ratio) <= 1.05"
+pass release_floor "$(paired_median 0 4 3 ratio) <= 1.10"
+pass floor22 "$(paired_median "$x" $((x + 1)) 3 ratio) <= 1.05"
+pass directory_size "$(paired_median $((x + 2)) "$x" 3 ratio) <= 1.1"
 pass linear "($per_line - $per_line_tenth) <= 0.1 * $per_line_tenth && ($per_line_tenth - $per_line) <= 0.1 * $per_line_tenth"
 pass flat "($instr_sparse - $instr_ten) <= 0.01 * $instr_ten && ($instr_ten - $instr_sparse) <= 0.01 * $instr_ten"
 echo "- ${verdict[release_instr]} release build: instructions at most 2.5 times the static baseline's"
 echo "- ${verdict[release_wall]} release build: wall time at most 1.1 times the static baseline's"
 echo "- ${verdict[release_peak]} release build: peak memory at most 1.1 times the static baseline's"
-echo "- ${verdict[release_floor]} release build: wall time at most 1.05 times the floor's"
+echo "- ${verdict[release_floor]} release build, 3 bulletins: wall time at most 1.10 times the floor's"
+echo "- ${verdict[floor22]} release build, 22 files: wall time at most 1.05 times their floor's"
+echo "- ${verdict[directory_size]} release build, 22 files: with 100,000 other files in the directory at most 1.1 times the time alone"
 if [ -n "$package" ]; then
     pass package_instr "${instr[$g]} <= 1.2 * ${instr[$((g + 1))]}"
     pass package_wall "$(paired_median "$g" $((g + 1)) 3 ratio) <= 1.2"

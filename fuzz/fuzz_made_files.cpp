@@ -2,11 +2,12 @@
 // form fuzz_pass reads (a configuration and the four score files,
 // separated by lines "##"), the pass writes the three bulletins in memory,
 // and each bulletin's files are made again from it, with the board setting
-// the input's last byte chooses: its screen files, the whole file with the
-// board's codes, with a SAUCE record, and its UTF-8 twins.
+// the input's last byte chooses: its screen files and the whole file, each
+// with the board's codes, with a SAUCE record, and its UTF-8 twins.
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "bulletins/utf8.h"
+#include "config/boards.h"
 #include "config/config.h"
 #include "harness.h"
 #include "oracle.h"
@@ -32,14 +33,35 @@ const std::string& made(const bulletins::KeptBulletin& b, bulletins::Format form
     return into;
 }
 
+// A SAUCE record after the content, telling its size; none where a
+// RIPscrip client or the board would draw it as text.
+HARNESS_UNCOUNTED
+void checkSauce(const std::string& whole, const std::string& sauced, bool none)
+{
+    if (none) {
+        check(sauced == whole, "a SAUCE record where a caller would see it");
+        return;
+    }
+    check(sauced.size() == whole.size() + bulletins::kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
+              sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
+          "the SAUCE record is not after the content");
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i)
+        size = size << 8 | static_cast<unsigned char>(sauced[whole.size() + 1 + 90 + i]);
+    check(size == whole.size(), "the SAUCE record's file size");
+}
+
 // The files made from one bulletin with a board setting: each screen file
-// is the bulletin's lines of that screen, as many as its rows, header and
-// footer make (counted here, not taken from where the pass said the
-// screens start); the whole bulletin with the board's codes is those codes
-// and the same screens only (the RIPscrip one gets none); a SAUCE record
-// follows the content and tells its size; a UTF-8 twin decodes to one
-// character a byte and maps back to the bulletin, and the screens' twins
-// make it up.
+// is the board's clear screen and the bulletin's lines of that screen, as
+// many as its rows, header and footer make (counted here, not taken from
+// where the pass said the screens start); the whole bulletin is the
+// board's codes for its start, then the screens, each after the clear
+// screen, with the board's pause between two (the board's codes as its
+// own documentation gives them, oracle.h; the RIPscrip one gets none); a
+// SAUCE record follows the content and tells its size, but where a
+// RIPscrip client or the board would show it as text; a UTF-8 twin
+// decodes to one character a byte and maps back to the bulletin, and the
+// screens' twins make it up.
 HARNESS_UNCOUNTED
 void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bounds, bulletins::Format format,
                     const std::vector<std::size_t>& lines, config::Board board)
@@ -47,25 +69,31 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     using namespace bulletins;
     const KeptBulletin kept{bytes, bounds};
     const std::vector<std::size_t> starts = oracle::screenStarts(bytes, lines);
+    const oracle::BoardCodes codes =
+        format == Format::Rip ? oracle::BoardCodes() : oracle::boardCodes(config::boardRow(board).name);
     static std::string screens[kScreenCount], whole, sauced, twin, screenTwin, mapped;
     for (int s = 0; s < kScreenCount; ++s) {
         FileForm form;
         form.screen = s;
+        form.board = board;
         made(kept, format, form, screens[s]);
         const std::size_t end = s + 1 < kScreenCount ? starts[s + 1] : bytes.size();
-        check(bytes.compare(starts[s], end - starts[s], screens[s]) == 0, "a screen file is not its screen's lines");
+        check(screens[s].compare(0, codes.clear.size(), codes.clear) == 0 &&
+                  screens[s].compare(codes.clear.size(), std::string::npos, bytes, starts[s], end - starts[s]) == 0,
+              "a screen file is not the board's clear screen and its screen's lines");
     }
 
-    const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : board);
     FileForm form;
     form.board = board;
     made(kept, format, form, whole);
-    std::size_t at = 0;
+    check(whole.compare(0, codes.fileStart.size(), codes.fileStart) == 0, "a board's codes for the file's start");
+    std::size_t at = codes.fileStart.size();
     for (int s = 0; s < kScreenCount; ++s) {
-        const std::string codesBefore =
-            std::string(s == 0 ? codes.fileStart : codes.between) + std::string(codes.screenStart);
-        check(whole.compare(at, codesBefore.size(), codesBefore) == 0, "a board's codes are not between screens");
-        at += codesBefore.size();
+        if (s > 0) {
+            check(whole.compare(at, codes.pause.size(), codes.pause) == 0, "a board's pause is not between screens");
+            at += codes.pause.size();
+        }
+        // Each screen file as it is: the clear screen and the screen.
         check(whole.compare(at, screens[s].size(), screens[s]) == 0, "a screen changed in the whole bulletin");
         at += screens[s].size();
     }
@@ -75,13 +103,7 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     fields.date = "20260101";
     form.sauce = &fields;
     made(kept, format, form, sauced);
-    check(sauced.size() == whole.size() + kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
-              sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
-          "the SAUCE record is not after the content");
-    std::uint32_t size = 0;
-    for (int i = 3; i >= 0; --i)
-        size = size << 8 | static_cast<unsigned char>(sauced[whole.size() + 1 + 90 + i]);
-    check(size == whole.size(), "the SAUCE record's file size");
+    checkSauce(whole, sauced, format == Format::Rip || codes.showsSauce);
 
     if (format == Format::Rip)
         return;
@@ -123,12 +145,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
     bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain, &plainBounds};
     bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip, &ripBounds};
-    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
+    // As a run that makes screen files writes them: the rows fitted to the
+    // screen.
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages, bulletins::WebOutputs(),
+                               bulletins::PassOptions{true});
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     // Over a run, every board setting.
-    const auto board = static_cast<config::Board>(size > 0 ? data[size - 1] % 6 : 0);
+    const auto board = config::kBoardRows[size > 0 ? data[size - 1] % config::kBoardCount : 0].board;
     const bool header = !config::isNone(c.headerLine);
     const bool footer = !config::isNone(c.footerLine);
     const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);

@@ -6,7 +6,10 @@
 // score files handed over in short reads whose sizes the input's first
 // bytes choose; both must write the same bytes. Every row of every
 // bulletin is the one its entry's bytes give, decoded and formatted here
-// (oracle.h): name, word, games, points and date. The files made from the
+// (oracle.h): name, word, games, points and date, as every bulletin lays
+// them out, or, for half the inputs, fitted to a board's screen of 79
+// columns, as a run lays them out where it names a board or makes screen
+// files. The files made from the
 // bulletins (screens, board codes, SAUCE, UTF-8 twins) have a target of
 // their own, fuzz_made_files.
 #include "bulletins/pass.h"
@@ -76,6 +79,7 @@ void checkOperatorLine(Kind kind, std::string_view line, const config::BulletinC
 struct Rows {
     std::vector<oracle::ScoreEntry> entries;
     std::size_t firstWord;
+    bool fitted;  // to a board's screen
     bool word(std::size_t i) const { return i >= firstWord; }
 };
 
@@ -98,8 +102,9 @@ void checkPlain(const std::string& bytes, const std::vector<Kind>& shape, const 
         if (shape[i] == Kind::BoxText)
             check(l.size() == 78 && l.compare(0, 2, " \xB3") == 0 && l[77] == '\xB3', "plain box line", l);
         if (shape[i] == Kind::Row) {
-            check(printable(l) && oracle::shownAs(l, oracle::plainRow(rows.entries[row], rows.word(row))),
+            check(printable(l) && oracle::shownAs(l, oracle::plainRow(rows.entries[row], rows.word(row), rows.fitted)),
                   "a plain row is not its entry's", l);
+            check(!rows.fitted || l.size() <= 79, "a fitted row wider than the screen", l);
             ++row;
         }
     }
@@ -152,7 +157,7 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape, const R
                   "ANSI row colours", l);
             const std::string_view text = l.substr(colour.size(), l.size() - 4 - colour.size());
             const bool word = rows.word(row);
-            check(printable(text) && oracle::shownAs(text, oracle::plainRow(rows.entries[row], word) + (word ? " " : "")),
+            check(printable(text) && oracle::shownAs(text, oracle::plainRow(rows.entries[row], word, rows.fitted) + (word ? " " : "")),
                   "an ANSI row is not its entry's", text);
             ++row;
         }
@@ -162,7 +167,7 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape, const R
 // A row's label: after the first "<>", every backslash escapes the next
 // character and no bare vertical bar or exclamation mark stands.
 HARNESS_UNCOUNTED
-void checkRipLabel(std::string_view line, const oracle::ScoreEntry& entry, bool word)
+void checkRipLabel(std::string_view line, const oracle::ScoreEntry& entry, bool word, bool fitted)
 {
     std::size_t start = line.find("<>");
     check(start != std::string::npos && line.size() >= start + 4 &&
@@ -183,7 +188,7 @@ void checkRipLabel(std::string_view line, const oracle::ScoreEntry& entry, bool 
     }
     // With its escapes undone, the row its entry's bytes give; a '>' after
     // a '<' may be the placeholder too, so that no "<>" ends the label.
-    check(oracle::shownAs(text, oracle::ripLabel(entry, word), ">"), "a RIPscrip row is not its entry's", text);
+    check(oracle::shownAs(text, oracle::ripLabel(entry, word, fitted), ">"), "a RIPscrip row is not its entry's", text);
 }
 
 // Every button's text is "<>", a label, "<>": the label holds no "<>" of
@@ -225,7 +230,7 @@ void checkRip(const std::string& bytes, const std::vector<Kind>& shape, const Ro
         if (shape[i] == Kind::Other)
             check(lines[i].compare(0, 2, "!|") == 0, "RIPscrip command line", lines[i]);
         if (shape[i] == Kind::Row) {
-            checkRipLabel(lines[i], rows.entries[row], rows.word(row));
+            checkRipLabel(lines[i], rows.entries[row], rows.word(row), rows.fitted);
             ++row;
         }
         if (shape[i] == Kind::Row || shape[i] == Kind::Other)
@@ -254,7 +259,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
     bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain, &plainBounds};
     bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip, &ripBounds};
-    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
+    // Rows as a run writes them for a board or with screen files, fitted to
+    // the screen, for half the inputs (the last byte odd); as ever for the
+    // others.
+    const bulletins::PassOptions options{size > 0 && (data[size - 1] & 1) != 0};
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages, bulletins::WebOutputs(), options);
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
@@ -267,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextStream ansiByLine(ansiLines, true), plainByLine(plainLines, true), ripByLine(ripLines, true);
     bulletins::runBulletinPass(c, {ansiOut.enabled() ? &ansiByLine : nullptr},
                                {plainOut.enabled() ? &plainByLine : nullptr},
-                               {ripOut.enabled() ? &ripByLine : nullptr}, pieces, messages);
+                               {ripOut.enabled() ? &ripByLine : nullptr}, pieces, messages, bulletins::WebOutputs(),
+                               options);
     check(ansiByLine.flush() && plainByLine.flush() && ripByLine.flush(), "memory streams never fail");
     check(ansiLines.bytes == ansiSink.bytes && plainLines.bytes == plainSink.bytes &&
               ripLines.bytes == ripSink.bytes,
@@ -277,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool footer = !config::isNone(c.footerLine);
     const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);
     const std::size_t words = oracle::entriesIn(parts[4].size(), oracle::kWordEntrySize);
-    const Rows rows{oracle::rowsOf(parts), 2 + top};
+    const Rows rows{oracle::rowsOf(parts), 2 + top, options.fitRows};
     const std::vector<Kind> text = textShape(header, footer, top, words);
     if (plainOut.enabled())
         checkPlain(plainSink.bytes, text, rows, c);

@@ -11,9 +11,11 @@
 //   - each row of the page is the row its entry's bytes give (decoded
 //     here, oracle.h), as UTF-8 of its code page 437 bytes: its cells the
 //     row's columns, the name cell its header, the word a cell of its own;
+//     names and words as the game stored them, only each control byte
+//     the placeholder (a browser reads no board's codes);
 //   - the JSON document parses strictly, holds as many entries as the
 //     files, and each entry's name, word, games, points and date as its
-//     bytes give them.
+//     bytes give them, names and words as stored too.
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "harness.h"
@@ -173,13 +175,13 @@ std::vector<std::vector<std::string>> dataRows(const Page& page)
     return rows;
 }
 
-// Whether a cell's UTF-8 text is the code page 437 text of a row, as a
-// bulletin may show a caller's text.
+// Whether a cell's UTF-8 text is the code page 437 text of a row, a
+// caller's text in it as stored (oracle::storedAs).
 HARNESS_UNCOUNTED
 bool cellShows(const std::string& cell, std::string_view text)
 {
     std::string bytes;
-    return oracle::cp437Of(cell, bytes) && oracle::shownAs(bytes, text);
+    return oracle::cp437Of(cell, bytes) && bytes == oracle::storedAs(text);
 }
 
 // A strict JSON reader, enough for the document: objects, arrays, strings
@@ -319,10 +321,10 @@ HARNESS_UNCOUNTED
 void checkJsonEntry(const Json& j, const oracle::ScoreEntry& e, bool word)
 {
     std::string bytes;
-    check(oracle::cp437Of(j.at("name").text, bytes) && oracle::shownAs(bytes, e.name), "a name in the JSON document",
-          j.at("name").text);
+    check(oracle::cp437Of(j.at("name").text, bytes) && bytes == oracle::storedAs(e.name),
+          "a name in the JSON document", j.at("name").text);
     if (word)
-        check(oracle::cp437Of(j.at("word").text, bytes) && oracle::shownAs(bytes, e.word),
+        check(oracle::cp437Of(j.at("word").text, bytes) && bytes == oracle::storedAs(e.word),
               "a word in the JSON document", j.at("word").text);
     check(j.at("games").text == std::to_string(e.gamesPlayed) && j.at("points").text == std::to_string(e.totalPoints),
           "games or points in the JSON document");

@@ -7,6 +7,28 @@
 
 namespace oracle {
 
+namespace {
+
+HARNESS_UNCOUNTED
+bool isSectionHeader(std::string_view line)
+{
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    constexpr std::string_view kHeader = "[plorgraf]";
+    if (line.size() != kHeader.size())
+        return false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i] >= 'A' && line[i] <= 'Z' ? static_cast<char>(line[i] + 32) : line[i];
+        if (c != kHeader[i])
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 HARNESS_UNCOUNTED
 void ConfigText::read(const std::uint8_t* data, std::size_t size, std::size_t most)
 {
@@ -33,6 +55,7 @@ void ConfigText::read(const std::uint8_t* data, std::size_t size, std::size_t mo
 
     settings_.clear();
     hasComment_ = false;
+    sectionHeaderLine_ = 0;
     int line = 1;
     int offset = 0;
     bool lineStart = true;
@@ -48,6 +71,10 @@ void ConfigText::read(const std::uint8_t* data, std::size_t size, std::size_t mo
         if (const void* nul = std::memchr(piece, '\0', length))
             length = static_cast<std::size_t>(static_cast<const char*>(nul) - piece);
         const Piece p{line, offset, at, length, text_[at] == ';'};
+        if (!p.comment && offset == 0 && isSectionHeader(textOf(p))) {
+            sectionHeaderLine_ = line;
+            break;
+        }
         if (!p.comment)
             settings_.push_back(p);
         else if (!hasComment_ && offset == 0) {
@@ -75,6 +102,34 @@ std::int16_t numberOf(std::string_view line)
     if (negative)
         value = ~value + 1;
     return static_cast<std::int16_t>(value & 0xFFFF);
+}
+
+HARNESS_UNCOUNTED
+bool fromGameDirectory(std::string_view directory, std::string_view path, std::string& out)
+{
+    out.assign(path);
+    if (directory.empty() || path.empty() || path == "NONE" || path.front() == '/')
+        return true;
+    out.assign(directory);
+    if (out.back() != '/')
+        out += '/';
+    out.append(path);
+    return out.size() <= 256;
+}
+
+HARNESS_UNCOUNTED
+BoardCodes boardCodes(std::string_view board)
+{
+    if (board == "synchronet")
+        return {"", "\x01L", "\x01P"};      // Ctrl-A L, Ctrl-A P
+    if (board == "mystic")
+        return {"|PO", "|CL", "|PA"};
+    if (board == "wwiv")
+        return {"", "|[2J", "|@!", true};  // its PrintFile shows the record
+    if (board == "renegade")
+        return {"%PO", "%CL", "%PA"};
+    harness::check(board == "none" || board == "enigma", "a board this target does not know", board);
+    return {};  // ENiGMA's menus page and clear its art
 }
 
 namespace {
@@ -175,18 +230,101 @@ std::string cellOf(std::string_view name)
     return std::string(spare / 2, ' ') + std::string(name) + std::string(spare - spare / 2, ' ');
 }
 
+namespace {
+
+constexpr std::size_t kRowWidth = 78;
+
+// A row laid out again in kRowWidth characters (rowOf).
 HARNESS_UNCOUNTED
-std::string plainRow(const ScoreEntry& e, bool word)
+RowText fitted(const ScoreEntry& e, bool word)
 {
-    return word ? printed("  %10s  %5u  %10u  %02d-%02d-%04d", e, true)
-                : printed("  %10u       %10u    %02d-%02d-%04d ", e, false);
+    // Each value, with where its field starts and how wide it is in a row
+    // whose values fit their fields (the name has no field: its cell's
+    // centring places it).
+    struct Value {
+        std::string text;
+        std::size_t field;
+        std::size_t width;
+    };
+    char games[16], points[16], date[32];
+    std::snprintf(games, sizeof games, "%u", static_cast<unsigned>(e.gamesPlayed));
+    std::snprintf(points, sizeof points, "%u", static_cast<unsigned>(e.totalPoints));
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", e.datePart1, e.datePart2, e.year);
+    std::vector<Value> v = {{e.name, 0, 0}};
+    if (word)
+        v.push_back({e.word, 37, 10});
+    v.push_back({games, word ? 49u : 37u, word ? 5u : 10u});
+    v.push_back({points, word ? 56u : 54u, 10});
+    v.push_back({date, 68, 10});
+    // The blanks before each value.
+    std::vector<std::size_t> blanks(v.size());
+    blanks[0] = (35 - v[0].text.size()) / 2;
+    std::size_t end = blanks[0] + v[0].text.size();
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const std::size_t length = v[i].text.size();
+        const std::size_t grid = length < v[i].width ? v[i].field + v[i].width - length : v[i].field;
+        const std::size_t at = grid > end + 1 ? grid : end + 1;
+        blanks[i] = at - end;
+        end = at + length;
+    }
+    std::size_t over = end > kRowWidth ? end - kRowWidth : 0;
+    const auto give = [&](std::size_t i, std::size_t keep) {
+        const std::size_t spare = blanks[i] > keep ? blanks[i] - keep : 0;
+        const std::size_t k = spare < over ? spare : over;
+        blanks[i] -= k;
+        over -= k;
+    };
+    give(1, 1);
+    give(0, 0);
+    for (std::size_t keep : {1u, 0u})
+        for (std::size_t i = v.size() - 1; i >= 1; --i)
+            give(i, keep);
+    RowText row;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        row.text.append(blanks[i], ' ').append(v[i].text);
+        if (i == 0)
+            row.nameEnd = row.text.size();
+        if (i == 1 && word)
+            row.wordStart = row.text.size() - v[i].text.size();
+    }
+    if (row.text.size() > kRowWidth)
+        row.text.resize(kRowWidth);
+    row.nameEnd = row.nameEnd < kRowWidth ? row.nameEnd : kRowWidth;
+    row.wordStart = row.wordStart < kRowWidth ? row.wordStart : kRowWidth;
+    return row;
+}
+
+}  // namespace
+
+HARNESS_UNCOUNTED
+RowText rowOf(const ScoreEntry& e, bool word, bool fit)
+{
+    RowText row;
+    row.text = word ? printed("  %10s  %5u  %10u  %02d-%02d-%04d", e, true)
+                    : printed("  %10u       %10u    %02d-%02d-%04d", e, false);
+    if (fit && row.text.size() > kRowWidth)
+        return fitted(e, word);
+    const std::size_t spare = 35 - e.name.size();
+    row.nameEnd = spare / 2 + e.name.size();
+    row.wordStart = 35 + 2 + (e.word.size() < 10 ? 10 - e.word.size() : 0);
+    return row;
 }
 
 HARNESS_UNCOUNTED
-std::string ripLabel(const ScoreEntry& e, bool word)
+std::string plainRow(const ScoreEntry& e, bool word, bool fit)
 {
-    return word ? printed(" %10s  %5u  %10u  %02d-%02d-%04d", e, true)
-                : printed("  %10u       %10u    %02d-%02d-%04d  ", e, false);
+    return rowOf(e, word, fit).text + (word ? "" : " ");
+}
+
+HARNESS_UNCOUNTED
+std::string ripLabel(const ScoreEntry& e, bool word, bool fit)
+{
+    const RowText row = rowOf(e, word, fit);
+    if (!word)
+        return row.text + "  ";
+    const std::size_t blanks = row.wordStart - row.nameEnd;
+    return row.text.substr(0, row.nameEnd) + std::string(blanks > 1 ? blanks - 1 : blanks, ' ') +
+           row.text.substr(row.wordStart);
 }
 
 HARNESS_UNCOUNTED
@@ -204,6 +342,17 @@ bool shownAs(std::string_view shown, std::string_view text, std::string_view als
             return false;
     }
     return true;
+}
+
+HARNESS_UNCOUNTED
+std::string storedAs(std::string_view text)
+{
+    std::string s(text);
+    for (char& c : s) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return s;
 }
 
 HARNESS_UNCOUNTED

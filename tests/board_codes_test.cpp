@@ -1,4 +1,5 @@
 #include "bulletins/board_codes.h"
+#include "config/boards.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ TEST(BoardCodes, TheByteThatOpensACodeIsThePlaceholder)
         {"|[X10", "?[X10"},
         {"|#5", "?#5"},
         {"|@x", "?@x"},
+        {"|@!", "?@!"},
+        {"|[2J", "?[2J"},
+        {"|{pausescr}", "?{pausescr}"},
+        {"|{set pause=off}", "?{set pause=off}"},
+        {"a|{", "a?{"},
         {"||16", "??16"},
         // Synchronet's @-codes, Wildcat! colours, PCBoard colours, early
         // Renegade's @ codes.
@@ -109,6 +115,27 @@ TEST(BoardCodes, EveryBulletinShowsNamesAndWordsWithTheirCodesBroken)
     EXPECT_NE(got.plain.find(cell), std::string::npos);
     EXPECT_NE(got.ansi.find(cell), std::string::npos);
     EXPECT_NE(got.rip.find(fixtures::sp(9) + "a\\|b me@home 100%" + fixtures::sp(10)), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The section reads a board by its row's name, in any case; the files and
+// the check find each board's row by the board: one row each.
+TEST(Boards, EachBoardIsOneRowFoundByItsNameAndByItsBoard)
+{
+    for (std::size_t i = 0; i < config::kBoardCount; ++i) {
+        const config::BoardRow& row = config::kBoardRows[i];
+        EXPECT_EQ(&config::boardRow(row.board), &row) << row.name;
+        EXPECT_EQ(config::boardNamed(row.name), &row) << row.name;
+        std::string upper(row.name);
+        for (char& c : upper)
+            c = static_cast<char>(c - ('a' <= c && c <= 'z' ? 'a' - 'A' : 0));
+        EXPECT_EQ(config::boardNamed(upper), &row) << upper;
+    }
+    EXPECT_EQ(config::boardNamed("wwiv5"), nullptr);
+    EXPECT_EQ(config::boardNames(), "none, synchronet, mystic, enigma, wwiv or renegade");
 }
 
 }  // namespace

@@ -58,10 +58,11 @@ std::string snapshot(const TempDir& dir, bool directoryTime = true)
 
 // Runs the program in dir with these arguments, its output kept outside
 // it; prefix (setpriv, strace) goes before the program.
-RunResult runIn(const TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "")
+RunResult runIn(const TempDir& dir, const std::vector<std::string>& args, const std::string& prefix = "",
+                const std::string& program = PLORGRAF_BIN)
 {
     static TempDir outputs;
-    std::string command = "cd '" + dir.path() + "' && " + prefix + fixtures::underEmulator(PLORGRAF_BIN);
+    std::string command = "cd '" + dir.path() + "' && " + prefix + fixtures::underEmulator(program);
     for (const std::string& a : args)
         command += " '" + a + "'";
     command += " </dev/null >'" + outputs.file("out") + "' 2>'" + outputs.file("err") + "'";
@@ -73,9 +74,10 @@ RunResult runIn(const TempDir& dir, const std::vector<std::string>& args, const 
     return r;
 }
 
-RunResult check(const TempDir& dir, const std::string& config, const std::string& prefix = "")
+RunResult check(const TempDir& dir, const std::string& config, const std::string& prefix = "",
+                const std::string& program = PLORGRAF_BIN)
 {
-    return runIn(dir, {"--check", config}, prefix);
+    return runIn(dir, {"--check", config}, prefix, program);
 }
 
 // The lines a check prints, from the problems and their count.
@@ -219,6 +221,15 @@ TEST(Check, TyposAreFoundOnTheirLinesAndNothingIsWritten)
         {"an existing file twice", fixtures::configFile("OLD.TXT", "NONE", "OLD.TXT"),
          {"C.CFG:4: ripPath: the run cannot write OLD.TXT: it names the same file as line 2 (ansiPath)" +
           stops("OLD.TXT")},
+         1, 1},
+        // As DOS took them, on every file system.
+        {"one file in two cases", fixtures::configFile("S.ANS", "s.ans", "NONE"),
+         {"C.CFG:3: plainPath: the run cannot write s.ans: it names the same file as line 2 (ansiPath) (names that "
+          "differ only in the case of their letters are one file)" + stops("s.ans")},
+         1, 1},
+        {"a score file in another case", fixtures::configFile("S.ANS", "plorix.scr", "NONE"),
+         {"C.CFG:3: plainPath: the run cannot write plorix.scr: plorix.scr is one of the game's files (names that "
+          "differ only in the case of their letters are one file)" + stops("plorix.scr")},
          1, 1},
         {"a score file", fixtures::configFile("S.ANS", "PLORIX.SCR", "NONE"),
          {"C.CFG:3: plainPath: the run cannot write PLORIX.SCR: PLORIX.SCR is one of the game's files" +
@@ -467,24 +478,28 @@ TEST(Check, ConfigurationARootRunRefuses)
         "PLORGRAF.CFG: a run as root refuses it: PLORGRAF.CFG can be changed by user nobody (it is nobody's "
         "file); a run as root would write wherever nobody says. Run plorgraf as nobody, or give it a "
         "configuration only root can change, such as plorgraf /etc/plorgraf/PLORGRAF.CFG";
+    // nobody runs a copy of the program that nobody may reach, wherever
+    // the build tree lies (a clone in a directory of root's own).
+    TempDir program;
+    ASSERT_EQ(chmod(program.path().c_str(), 0755), 0);
+    ASSERT_EQ(std::system(("cp '" PLORGRAF_BIN "' '" + program.file("plorgraf") + "'").c_str()), 0);
+    const std::string asNobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups ";
     const std::string before = snapshot(dir);
     RunResult r = check(dir, "PLORGRAF.CFG");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, report({refusal}));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, report({refusal})) << r.err;
     // As nobody the bulletins' directory is root's: the run cannot write there.
-    r = check(dir, "PLORGRAF.CFG", "setpriv --reuid=nobody --regid=nogroup --clear-groups ");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind("PLORGRAF.CFG: note:" + refusal.substr(refusal.find(':') + 1) +
-                              " (a run as this user reads it)\nPLORGRAF.CFG:", 0), 0u) << r.out;
+    r = check(dir, "PLORGRAF.CFG", asNobody, program.file("plorgraf"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string note = "PLORGRAF.CFG: note: a run as root would refuse it; this user's runs read it\n";
+    EXPECT_EQ(r.out.rfind(note + "PLORGRAF.CFG:", 0), 0u) << r.out << r.err;
     EXPECT_EQ(snapshot(dir), before);
     // As the game's user in its own directory, the set-up a crontab of
-    // that user's runs: the refusal is a note, and no problem is left.
+    // that user's runs: the refusal is a note of one line, and no problem
+    // is left.
     ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-    r = check(dir, "PLORGRAF.CFG", "setpriv --reuid=nobody --regid=nogroup --clear-groups ");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "PLORGRAF.CFG: note: a run as root refuses it: PLORGRAF.CFG can be changed by user nobody "
-                     "(it is in nobody's directory); a run as root would write wherever nobody says. Run "
-                     "plorgraf as nobody, or give it a configuration only root can change, such as plorgraf "
-                     "/etc/plorgraf/PLORGRAF.CFG (a run as this user reads it)\nno problems found\n");
+    r = check(dir, "PLORGRAF.CFG", asNobody, program.file("plorgraf"));
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, note + "no problems found\n");
     ASSERT_EQ(chown(dir.path().c_str(), 0, 0), 0);
 }

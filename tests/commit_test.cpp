@@ -222,3 +222,42 @@ TEST_F(Commit, WithoutSwapsOnlyAFailedFirstRenameKeepsTheOldSet)
 }
 
 }  // namespace
+
+namespace {
+
+// A removal that fails leaves the set in place and names what it left:
+// the old files swapped out, each once.
+TEST_F(Commit, WhatCouldNotBeRemovedIsNamed)
+{
+    for (bool unnamed : {true, false}) {
+        MemoryFileSystem fs;
+        fs.hasUnnamedFiles = unnamed;
+        putOldSet(fs);
+        fs.failRemoves = true;
+        Replacement outputs[2];
+        Replacement* list[2] = {&outputs[0], &outputs[1]};
+        const char* names[2] = {"S.ANS", "S.TXT"};
+        for (int i = 0; i < 2; ++i) {
+            outputs[i].directory = MemoryFileSystem::kDirectory;
+            outputs[i].directoryDevice = 1;
+            outputs[i].target = names[i];
+            outputs[i].kind = Replacement::Kind::Replaced;
+            bool refused = false;
+            ASSERT_TRUE(makeNewFile(outputs[i], fs, refused));
+            ASSERT_TRUE(writeOutput(outputs[i], "new", 3, fs));
+        }
+        int failed = -1;
+        EXPECT_TRUE(commitOutputs(list, 2, fs, failed));
+        fs.signalsReleased();
+        const Names left = fs.names();
+        EXPECT_EQ(left.at("S.ANS"), "new");
+        EXPECT_EQ(left.at("S.TXT"), "new");
+        for (const Replacement& r : outputs) {
+            ASSERT_FALSE(r.leftover.empty()) << r.target;
+            EXPECT_EQ(left.at(std::string(r.leftover.name.view())), "old " + std::string(r.target == "S.ANS" ? "ansi" : "text"));
+            EXPECT_EQ(r.leftover.why, "Input/output error");
+        }
+    }
+}
+
+}  // namespace

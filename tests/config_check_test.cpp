@@ -20,14 +20,16 @@ private:
 };
 
 // The lines the check prints for a file of these bytes, its summary
-// included.
-std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20)
+// included, by the rules of a system's names.
+std::vector<std::string> checked(const std::string& bytes, std::size_t chunk = 1 << 20,
+                                 config::NameRules rules = config::NameRules::Posix)
 {
     fixtures::ChunkedSource source(bytes, chunk);
     const config::ConfigResult loaded = config::readBulletinConfig(source);
     MemoryReport report;
-    config::checkSettings(loaded, "C.CFG", report);
+    config::checkSettings(loaded, "C.CFG", report, rules);
     config::checkLength(loaded, "C.CFG", report);
+    config::checkSection(loaded, "C.CFG", report, rules);
     report.summary();
     return report.lines;
 }
@@ -120,6 +122,19 @@ TEST(ConfigCheck, EachTypoIsFoundOnItsLine)
         {23, "none",
          "C.CFG:23: headerLine: \"none\" is not NONE: the run writes it before every screen; only NONE, in "
          "capitals and alone on its line, leaves the line out"},
+        {2, "\"S.ANS\"",
+         "C.CFG:2: ansiPath: \"\\\"S.ANS\\\"\" is in quotes, which the run keeps: it writes the ANSI bulletin to a "
+         "file whose name begins and ends with a quote; write the path without them"},
+        {2, "S.ANS ; colour",
+         "C.CFG:2: ansiPath: \"S.ANS ; colour\" holds a comment after the path: the run writes the ANSI bulletin "
+         "to a file of the whole line's name, comment and blanks included; a comment goes on a line of its own, "
+         "starting with ';'"},
+        // A section's setting where one of the 22 belongs: a line is
+        // missing, and the line [plorgraf] with it.
+        {24, "board = mystic",
+         "C.CFG:24: footerLine: \"board = mystic\" is a setting of the [plorgraf] section, but it is footerLine, "
+         "setting 22 of the 22: the run writes it after every screen (a line above it is missing?); the "
+         "section's settings go after the 22, below a line [plorgraf]"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> expected = {c.found, "1 problem found"};
@@ -127,6 +142,118 @@ TEST(ConfigCheck, EachTypoIsFoundOnItsLine)
         // The same when the file comes a few bytes at a time.
         EXPECT_EQ(checked(withLine(c.line, c.text), 3), expected) << c.text;
     }
+}
+
+// On Windows a name loses its trailing blanks and dots (a note: the run
+// writes what was meant), and some bytes are no name at all.
+TEST(ConfigCheck, PathsAreToldAsTheSystemReadsThem)
+{
+    const auto windows = [](int line, const std::string& text) {
+        return checked(withLine(line, text), 1 << 20, config::NameRules::Windows);
+    };
+    EXPECT_EQ(windows(2, "S.ANS "),
+              (std::vector<std::string>{"C.CFG:2: note: ansiPath: \"S.ANS \" ends with dots or blanks, which "
+                                        "Windows drops: the run writes the ANSI bulletin to \"S.ANS\"",
+                                        "no problems found"}));
+    EXPECT_EQ(windows(3, "BBS\\S.TXT."),
+              (std::vector<std::string>{"C.CFG:3: note: plainPath: \"BBS\\\\S.TXT.\" ends with dots or blanks, "
+                                        "which Windows drops: the run writes the plain-text bulletin to "
+                                        "\"BBS\\\\S.TXT\"",
+                                        "no problems found"}));
+    for (const std::string& bad : {std::string("S\tTXT"), std::string("S?.TXT"), std::string("C:\\a:b")}) {
+        const std::vector<std::string> lines = windows(3, bad);
+        ASSERT_EQ(lines.size(), 2u) << bad;
+        EXPECT_NE(lines[0].find(", which no Windows file name may hold: the run cannot open it and stops"),
+                  std::string::npos)
+            << lines[0];
+    }
+    EXPECT_EQ(windows(3, "S\tTXT")[0], "C.CFG:3: plainPath: \"S\\x09TXT\" holds \"\\x09\", which no Windows file "
+                                      "name may hold: the run cannot open it and stops");
+    // Leading blanks stay on Windows; a drive's colon, "." and ".." are names.
+    EXPECT_EQ(windows(2, " S.ANS").size(), 2u);
+    for (const char* good : {"C:\\BBS\\S.ANS", "..\\S.ANS", "C:S.ANS"})
+        EXPECT_EQ(windows(2, good), std::vector<std::string>{"no problems found"}) << good;
+    // On Linux a blank at the end is part of the name, and a tab a byte of it.
+    EXPECT_EQ(checked(withLine(2, "S.ANS ")).size(), 2u);
+    EXPECT_EQ(checked(withLine(3, "S\tTXT")), std::vector<std::string>{"no problems found"});
+}
+
+// A line [plorgraf] where one of the 22 belongs (a line above it deleted):
+// refused, named as the setting it stands for and the ones missing; the
+// section after it is read and told all the same.
+TEST(ConfigCheck, TheSectionLineAmongThe22SettingsIsToldAsTheSettingItTakes)
+{
+    const std::string sample = fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE");
+    std::string deleted = sample;
+    deleted.erase(deleted.rfind("\n\nNONE\n") + 1, 1);  // the empty header line
+    std::vector<std::string> expected = {
+        "C.CFG:24: the line [plorgraf] stands where footerLine, setting 22 of 22, belongs: only 21 settings "
+        "come before it, without footerLine; a line above it is missing (an empty line counts as a setting): "
+        "the run refuses it and writes no bulletin",
+        "C.CFG:26: [plorgraf] section: sauce: \"maybe\" is neither yes nor no: the run refuses the "
+        "configuration and writes no bulletin",
+        "2 problems found"};
+    EXPECT_EQ(checked(deleted + "  [PLORGRAF]\nboard = mystic\nsauce = maybe\n"),
+              expected);
+    // The run refuses the file for its 22 lines, whatever its section holds.
+    fixtures::ChunkedSource source(deleted + "[plorgraf]\nsauce = maybe\n");
+    const config::ConfigResult r = config::readBulletinConfig(source);
+    EXPECT_EQ(r.status, config::ConfigStatus::TooShort);
+    EXPECT_EQ(r.sectionHeaderLine, 24);
+    EXPECT_EQ(r.linesFound, 21);
+    // Two settings missing; the footer's NONE after it is a line of the
+    // section.
+    expected = {"C.CFG:23: the line [plorgraf] stands where headerLine, setting 21 of 22, belongs: only 20 "
+                "settings come before it, without headerLine and footerLine; a line above it is missing (an "
+                "empty line counts as a setting): the run refuses it and writes no bulletin",
+                "C.CFG:24: [plorgraf] section: \"NONE\" is not a setting (name = value): the run refuses the "
+                "configuration and writes no bulletin",
+                "2 problems found"};
+    EXPECT_EQ(checked(withLine(23, "[plorgraf]")), expected);
+}
+
+// A comment, quotes or a ~ in a section's value: told on its line, as in
+// the 22 lines; on Windows, what its names drop or refuse.
+TEST(ConfigCheck, SectionValuesAreToldAsThe22LinesAre)
+{
+    const std::string sample = fixtures::configFile("S.ANS", "S.TXT", "S.RIP", "", "NONE") + "[plorgraf]\n";
+    const struct {
+        std::string line;  // line 26
+        std::string found;
+        config::NameRules rules = config::NameRules::Posix;
+    } cases[] = {
+        {"web-page = index.html  ; for the web site",
+         "C.CFG:26: web-page: \"index.html  ; for the web site\" holds a comment: the run takes the whole value, "
+         "comment included, as the web page's path; a comment goes on a line of its own, starting with ';'"},
+        {"json = \"/var/www/s.json\"",
+         "C.CFG:26: json: the value is in quotes, which the run keeps as part of the JSON document's path; write "
+         "it without them"},
+        {"sauce-author = 'Sysop'",
+         "C.CFG:26: sauce-author: the value is in quotes, which the run keeps as part of the SAUCE records' "
+         "author; write it without them"},
+        {"game-directory = ~/plorix",
+         "C.CFG:26: game-directory: \"~/plorix\" starts with ~, which only a shell turns into a home directory: "
+         "the run takes it as part of the game directory's path; write the whole path"},
+        {"web-page = s|1.html",
+         "C.CFG:26: web-page: \"s|1.html\" holds \"|\", which no Windows file name may hold: the run cannot open "
+         "it and stops",
+         config::NameRules::Windows},
+        {"json = s.json.",
+         "C.CFG:26: note: json: \"s.json.\" ends with dots or blanks, which Windows drops: the run uses "
+         "\"s.json\"",
+         config::NameRules::Windows},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines = checked(sample + c.line + "\n", 1 << 20, c.rules);
+        ASSERT_EQ(lines.size(), 2u) << c.line;
+        EXPECT_EQ(lines[0], c.found);
+    }
+    // Values told in the order of their lines; NONE, in any case, is none.
+    const std::vector<std::string> lines =
+        checked(sample + "json = 'j'\nweb-page = NONE\ngame-directory = none\nsauce-group = g ; x\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("C.CFG:26: json:", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("C.CFG:29: sauce-group:", 0), 0u);
 }
 
 TEST(ConfigCheck, ByteOrderMarkIsSkippedAndNoted)

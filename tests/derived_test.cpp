@@ -3,6 +3,7 @@
 // bytes are built here; the SAUCE record is read back by a reader of its
 // own, and the UTF-8 twin decoded and mapped back through the C library's
 // code page 437 table.
+#include "config/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/utf8.h"
 #include "fixtures.h"
@@ -40,42 +41,45 @@ std::string made(const KeptBulletin& b, Format format, const FileForm& form)
     return sink.bytes;
 }
 
-TEST(MadeFiles, ScreenFilesAreTheScreensBytesWhateverTheBoard)
-{
-    for (int s = 0; s < 3; ++s) {
-        for (Board board : {Board::None, Board::Synchronet, Board::Wwiv}) {
-            FileForm form;
-            form.screen = s;
-            form.board = board;
-            EXPECT_EQ(made(smallBulletin(), Format::Ansi, form), kScreens[s]);
-        }
-    }
-}
-
-TEST(MadeFiles, EachBoardPausesBetweenScreensInItsOwnCode)
+// Every screen of a text file starts with the board's clear screen (which
+// pauses first where lines are on the screen: Synchronet), the whole
+// bulletin's screens have the board's pause between them, and a RIPscrip
+// file is the bulletin's bytes alone whatever the board.
+TEST(MadeFiles, EachBoardsCodesStartEveryScreenAndPauseBetweenThem)
 {
     const std::string& a = kScreens[0];
     const std::string& b = kScreens[1];
     const std::string& c = kScreens[2];
     const struct {
         Board board;
-        std::string whole;
+        std::string fileStart, clear, pause;
     } cases[] = {
-        {Board::None, a + b + c},
-        // Ctrl-A Q resets the pause counter at every screen, Ctrl-A P pauses.
-        {Board::Synchronet, "\x01Q" + a + "\x01P\x01Q" + b + "\x01P\x01Q" + c},
+        {Board::None, "", "", ""},
+        {Board::Synchronet, "", "\x01L", "\x01P"},
         // Pausing off for the file, then a pause between screens.
-        {Board::Mystic, "|PO" + a + "|PA" + b + "|PA" + c},
-        {Board::Renegade, "%PO" + a + "%PA" + b + "%PA" + c},
-        {Board::Wwiv, "|{set lines=0}" + a + "|{pause}|{set lines=0}" + b + "|{pause}|{set lines=0}" + c},
+        {Board::Mystic, "|PO", "|CL", "|PA"},
+        {Board::Renegade, "%PO", "%CL", "%PA"},
+        {Board::Wwiv, "", "|[2J", "|@!"},
         // Its art cannot pause itself: the menu's settings do it.
-        {Board::Enigma, a + b + c},
+        {Board::Enigma, "", "", ""},
     };
+    ASSERT_EQ(std::size(cases), config::kBoardCount);
     for (const auto& k : cases) {
         FileForm form;
         form.board = k.board;
-        for (Format f : {Format::Ansi, Format::Plain})
-            EXPECT_TRUE(fixtures::sameBytes(k.whole, made(smallBulletin(), f, form))) << static_cast<int>(k.board);
+        const std::string whole = k.fileStart + k.clear + a + k.pause + k.clear + b + k.pause + k.clear + c;
+        for (Format f : {Format::Ansi, Format::Plain}) {
+            form.screen = -1;
+            EXPECT_TRUE(fixtures::sameBytes(whole, made(smallBulletin(), f, form))) << static_cast<int>(k.board);
+            for (int s = 0; s < 3; ++s) {
+                form.screen = s;
+                EXPECT_EQ(made(smallBulletin(), f, form), k.clear + kScreens[s]) << static_cast<int>(k.board);
+            }
+        }
+        form.screen = -1;
+        EXPECT_EQ(made(smallBulletin(), Format::Rip, form), kWhole);
+        form.screen = 1;
+        EXPECT_EQ(made(smallBulletin(), Format::Rip, form), kScreens[1]);
     }
 }
 
@@ -139,7 +143,6 @@ TEST(MadeFiles, TheSauceRecordTellsTitleAuthorGroupDateSizeTypeAndLines)
         {Format::Ansi, -1, 1, {80, 10, 0}, kWhole, font},
         {Format::Plain, 2, 0, {80, 3, 0}, kScreens[2], font},  // a last line without a line end counts
         {Format::Plain, 1, 0, {80, 4, 0}, kScreens[1], font},
-        {Format::Rip, 0, 3, {640, 350, 16}, kScreens[0], std::string(22, '\0')},
     };
     for (const auto& k : cases) {
         FileForm form;
@@ -170,6 +173,28 @@ TEST(MadeFiles, TheSauceRecordTellsTitleAuthorGroupDateSizeTypeAndLines)
         EXPECT_LE(bulletins::sauceTitle(i).size(), 35u);
 }
 
+// A RIPscrip client draws the record after the 0x1A as a line of text, and
+// so does WWIV after a text file: neither gets one.
+TEST(MadeFiles, NoSauceRecordWhereACallerWouldSeeIt)
+{
+    bulletins::SauceFields fields;
+    fields.date = "20260101";
+    FileForm form;
+    form.sauce = &fields;
+    for (Board board : {Board::None, Board::Synchronet}) {
+        form.board = board;
+        for (int s = -1; s < 3; ++s) {
+            form.screen = s;
+            EXPECT_EQ(made(smallBulletin(), Format::Rip, form), s < 0 ? kWhole : kScreens[s]);
+        }
+    }
+    form.board = Board::Wwiv;
+    form.screen = -1;
+    EXPECT_EQ(made(smallBulletin(), Format::Ansi, form).find('\x1A'), std::string::npos);
+    form.board = Board::Enigma;
+    EXPECT_NE(made(smallBulletin(), Format::Ansi, form).find("\x1ASAUCE00"), std::string::npos);
+}
+
 TEST(MadeFiles, TheSauceRecordOfTheWholeBulletinCountsTheBoardsCodesAndNoTwinHasOne)
 {
     bulletins::SauceFields fields;
@@ -179,7 +204,7 @@ TEST(MadeFiles, TheSauceRecordOfTheWholeBulletinCountsTheBoardsCodesAndNoTwinHas
     form.sauce = &fields;
     std::string content;
     const Sauce s = readSauce(made(smallBulletin(), Format::Ansi, form), content);
-    EXPECT_EQ(s.fileSize, kWhole.size() + 10);
+    EXPECT_EQ(s.fileSize, kWhole.size() + 10);  // three Ctrl-A L, two Ctrl-A P
     EXPECT_EQ(s.tinfo[1], 10);
     form.utf8 = true;
     EXPECT_EQ(made(smallBulletin(), Format::Ansi, form).find('\x1A'), std::string::npos);
@@ -217,6 +242,15 @@ TEST(MadeFiles, TheUtf8TwinIsEachByteAsItsCharacter)
     platform::StringSink box;
     ASSERT_TRUE(bulletins::writeUtf8("\xC9\xCD\xBB\xB3\xB0\xFF\r\n\x1B[0m", box));
     EXPECT_EQ(box.bytes, "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97\xE2\x94\x82\xE2\x96\x91\xC2\xA0\r\n\x1B[0m");
+    // One box character at each place of a run of ASCII, which goes
+    // across eight bytes at a time.
+    for (std::size_t at = 0; at < 19; ++at) {
+        std::string text(19, 'a');
+        text[at] = '\xB3';
+        platform::StringSink one;
+        ASSERT_TRUE(bulletins::writeUtf8(text, one));
+        EXPECT_EQ(one.bytes, std::string(at, 'a') + "\xE2\x94\x82" + std::string(18 - at, 'a')) << at;
+    }
 #ifdef HAVE_ICONV
     const std::string expected = libraryUtf8(all);
     if (expected.empty())
@@ -233,28 +267,25 @@ TEST(MadeFiles, ScreenFilesAndTwinsAreNamedAsTheBoardsLookForThem)
         std::string path;
         std::string screen2;
         std::string twin;
-        std::string synchronetTwin;
     } cases[] = {
-        {"SCORES.RIP", "SCORES2.RIP", "SCORES.UTF8RIP", "SCORES.RIP.UTF8"},
-        {"/srv/bbs/scores.ans", "/srv/bbs/scores2.ans", "/srv/bbs/scores.utf8ans", "/srv/bbs/scores.ans.utf8"},
-        {"dir.d/SCORES", "dir.d/SCORES2", "dir.d/SCORES.UTF8", "dir.d/SCORES.UTF8"},
-        {"a.b.TXT", "a.b2.TXT", "a.b.UTF8TXT", "a.b.TXT.UTF8"},
-        {".hidden", ".hidden2", ".hidden.utf8", ".hidden.utf8"},
+        {"SCORES.RIP", "SCORES2.RIP", "SCORES.UTF8RIP"},
+        {"/srv/bbs/scores.ans", "/srv/bbs/scores2.ans", "/srv/bbs/scores.utf8ans"},
+        {"dir.d/SCORES", "dir.d/SCORES2", "dir.d/SCORES.UTF8"},
+        {"a.b.TXT", "a.b2.TXT", "a.b.UTF8TXT"},
+        {".hidden", ".hidden2", ".hidden.utf8"},
     };
     for (const auto& k : cases) {
         platform::Path name;
         EXPECT_TRUE(bulletins::screenFileName(k.path, 1, name));
         EXPECT_EQ(name, k.screen2);
-        EXPECT_TRUE(bulletins::utf8TwinName(k.path, Board::Enigma, name));
+        EXPECT_TRUE(bulletins::utf8TwinName(k.path, name));
         EXPECT_EQ(name, k.twin);
-        EXPECT_TRUE(bulletins::utf8TwinName(k.path, Board::Synchronet, name));
-        EXPECT_EQ(name, k.synchronetTwin);
     }
     // A name that would not fit a path is refused, not cut.
     const std::string longest(platform::kMaxPathLength, 'A');
     platform::Path name;
     EXPECT_FALSE(bulletins::screenFileName(longest, 0, name));
-    EXPECT_FALSE(bulletins::utf8TwinName(longest.substr(4), Board::None, name));
+    EXPECT_FALSE(bulletins::utf8TwinName(longest.substr(4), name));
 }
 
 // The pass tells where each screen starts: at its header line, or after

@@ -206,6 +206,36 @@ std::string ansiBulletin(const BulletinConfig& c, const Rows& rows)
                 rows.topTen + a.creditBox() + f + h + a.wordBox() + rows.words + a.creditBox() + f);
 }
 
+std::string plainFame(const BulletinConfig& c, const FameRows& rows)
+{
+    using namespace plain;
+    const std::string box = kTop + boxLine(sp(25) + "Plorix v1.10 Hall of Fame" + sp(25)) + kScoreHeadings + kBottom;
+    const std::string holders = rows.holders.empty() ? "" : kHoldersLine + "\n" + rows.holders;
+    const std::string lastFooter = c.footerLine == "NONE" ? "" : std::string(c.footerLine.view());
+    return crlf(headerOf(c) + box + rows.months + holders + kCreditBox) + lastFooter;
+}
+
+std::string ansiFame(const BulletinConfig& c, const FameRows& rows)
+{
+    const Ansi a{c};
+    const std::string box = a.titleBox(25, "Plorix v1.10 Hall of Fame" + sp(25), 39, Ansi::scoreHeading1(), 10,
+                                       Ansi::scoreHeading2());
+    const std::string holders =
+        rows.holders.empty() ? "" : ansiSwitch(c, c.headingColour) + kHoldersLine + Ansi::reset() + rows.holders;
+    return crlf(headerOf(c) + box + rows.months + holders + a.creditBox() + footerOf(c));
+}
+
+std::string ripFame(const BulletinConfig& c, const std::string& rows)
+{
+    auto r = [&](int entry) { return ripColour(c, entry); };
+    return crlf(headerOf(c) + "!|1K|w0012271610|W00|=00000001|S01" + r(0) + "|B0A08HI88|Y00000100\n" + "!|c" + r(2) +
+                "|L0K0G0K28|L0K0GH80G|c" + r(4) + "|LH80GH828|LH8280K28|c" + r(6) + "|L0K740K80|L0K74H874|c" + r(8) +
+                "|LH874H880|LH8800K80\n" + ripStyle(c, 10) + "|1U0U0OGY140000<>Plorix v1.10 Hall of Fame<>\n" +
+                ripStyle(c, 12) + "|1U0U14GY1K0000<>" + sp(39) + "Games" + sp(12) + "Total" + sp(14) +
+                "<>|1U0U1KGY200000<>" + ripScoreHeading2() + "<>\n" + rows + ripStyle(c, 16) + "|1U0U7CGY7S0000<>" +
+                kCredit + "<>\n" + footerOf(c));
+}
+
 std::string ripColour(const BulletinConfig& c, int entry)
 {
     int index;

@@ -38,4 +38,18 @@ std::string ripColour(const config::BulletinConfig& c, int entry);
 std::string ripStyle(const config::BulletinConfig& c, int labelEntry);
 std::string ripBulletin(const config::BulletinConfig& c, const Rows& rows = {});
 
+// The hall of fame bulletin's one screen: its rows as for the lists (the
+// months' rows, then, where holders is not empty, the line before the
+// holders and their rows). For the RIPscrip bulletin the rows are whole
+// lines, the holders' line among them.
+struct FameRows {
+    std::string months;
+    std::string holders;
+};
+std::string plainFame(const config::BulletinConfig& c, const FameRows& rows);
+std::string ansiFame(const config::BulletinConfig& c, const FameRows& rows);
+std::string ripFame(const config::BulletinConfig& c, const std::string& rows);
+// The line before the holders, as the plain-text bulletin has it.
+const std::string kHoldersLine = "          Holders of the Alltime High Score, the present one first";
+
 }  // namespace expected

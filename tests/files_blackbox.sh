@@ -3,13 +3,13 @@
 # hard: directories it may not write, other users, long names, stopping
 # signals and kills, file systems without unnamed files, ACLs and extended
 # attributes, runs at the same moment, score files the machine cannot open,
-# full disks and size limits, a configuration check beside runs, and a
-# directory that may be written but not listed.
+# full disks and size limits, a configuration check beside runs, a
+# directory that may be written but not listed, and one too large to read.
 #
 #   tests/files_blackbox.sh PLORGRAF SOURCE-DIR CASE
 #
 # CASE is one of: access names stop kill private acl concurrent scores
-# fallbacks inplace check unlisted syncs case. Exits 77 (skipped), with a line saying why,
+# fallbacks inplace check unlisted syncs large case. Exits 77 (skipped), with a line saying why,
 # when the case needs a tool, root or a kernel feature this machine lacks.
 # Whatever the run does in place runs as the unprivileged user nobody.
 set -u
@@ -29,7 +29,7 @@ plain_build() { ! grep -qa __asan_init "$bin" || skip "calls counted on a saniti
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bulletin-files.XXXXXX")
-mounts=()
+mounts=() loops=()
 # Only this shell cleans up: a child forked for a command in the
 # background (the runs the stop case sends SIGTERM) is a copy of this
 # shell, trap included, until it execs, and a signal that reaches it there
@@ -37,6 +37,7 @@ mounts=()
 cleanup() {
     [ "$BASHPID" = "$$" ] || return 0
     for m in "${mounts[@]}"; do umount -l "$m" 2>/dev/null; done
+    for l in "${loops[@]}"; do losetup -d "$l" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -106,6 +107,17 @@ access)
         fail "new bulletin in an unwritable directory: exit $status, $(hashes out/S.ANS out/S.TXT)"
     grep -q -x -F 'plorgraf: Error Opening out/S.RIP file for Output ...... Aborting! (the directory out refuses new files: Permission denied)' err ||
         fail "new bulletin in an unwritable directory: $(cat err)"
+
+    # The set-ID bits of a replaced bulletin are kept, though the new
+    # file's writes by a user (not root) clear them.
+    rm -rf out && mkdir out && chmod 777 out
+    month old && "$bin" >/dev/null && chown nobody:nogroup out/S.ANS out/S.TXT out/S.RIP
+    chmod 6755 out/S.ANS && chmod 4755 out/S.TXT && chmod 2755 out/S.RIP
+    ino=$(stat -c %i out/S.ANS)
+    month new && as_nobody "$bin" >/dev/null 2>err || fail "set-ID bits: $(cat err)"
+    [ "$(stat -c %a out/S.ANS out/S.TXT out/S.RIP | paste -s -d ' ')" = "6755 4755 2755" ] && [ "$(set_of)" = "$want_new" ] ||
+        fail "set-ID bits: $(stat -c %a out/S.ANS out/S.TXT out/S.RIP | paste -s -d ' ')"
+    [ "$(stat -c %i out/S.ANS)" != "$ino" ] || fail "set-ID bits: S.ANS was written in place, not replaced"
 
     # A sticky directory of root's: S.ANS belongs to daemon but nobody may
     # write it; S.TXT and S.RIP are nobody's own.
@@ -209,6 +221,16 @@ os.execvp(sys.argv[1], sys.argv[1:])' strace -f -qq -e trace=rt_sigprocmask,rena
             last=$(printf '%s\n' "$masks" | grep rt_sigprocmask | tail -1)
             [ "$last" = "rt_sigprocmask(SIG_SETMASK, [INT USR1], NULL, 8) = 0" ] ||
                 fail "a run with the fault $fault ends with the mask $last"
+        done
+        # An ignored SIGHUP (nohup) stays ignored: one that comes while the
+        # names change, or once the bulletins are in place, ends no run.
+        for call in renameat2 unlinkat; do
+            month b && "$bin" >/dev/null && month a
+            (trap '' HUP && exec strace -f -qq -o /dev/null -e trace=$call -e inject=$call:signal=SIGHUP:when=1 \
+                "$bin") >/dev/null 2>err
+            status=$?
+            [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_a" ] && [ -z "$(leftovers)" ] ||
+                fail "an ignored SIGHUP at $call: exit $status, $(cat err), left $(leftovers)"
         done
     else
         echo "skipped: the mask at the end of a run (strace is not installed; Debian: strace)"
@@ -451,6 +473,34 @@ scores)
     strace -f -qq -o /dev/null -P PLORIX.SCR -e trace=openat -e inject=openat:error=EACCES "$bin" >out.txt 2>err
     status=$?
     [ "$status" -eq 0 ] && grep -q 'Error Opening Score Data File PLORIX.SCR' out.txt || fail "EACCES: exit $status, $(cat out.txt err)"
+    # A read or the lists' rewind (for the RIPscrip bulletin's second
+    # reading) that fails fails the run, as a failed open does.
+    before=$(set_of)
+    for fault in PLORIX.MB4:read PALLTIME.DAT:read PLORIX.SCR:read WORDHIGH.DAT:read PLORIX.SCR:lseek \
+                 WORDHIGH.DAT:lseek; do
+        file=${fault%:*} call=${fault#*:}
+        strace -f -qq -o /dev/null -P "$file" -e trace="$call" -e inject="$call:error=EIO" "$bin" >out.txt 2>err.all
+        status=$?
+        grep -v '^strace: ' err.all >err
+        [ "$status" -eq 1 ] && [ "$(set_of)" = "$before" ] || fail "EIO at $call of $file: exit $status, $(cat err)"
+        [ "$(cat err)" = "plorgraf: Error Reading Score Data File $file ...... Aborting! (Input/output error)" ] ||
+            fail "EIO at $call of $file: $(cat err)"
+    done
+    # The old files, swapped out under temporary names, that cannot be
+    # removed: the run has put the new set in place, and names each one;
+    # the next run removes them.
+    want_new=$(reference new)
+    strace -f -qq -o /dev/null -e trace=unlinkat -e inject=unlinkat:error=EIO "$bin" >/dev/null 2>err
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(set_of)" = "$want_new" ] || fail "EIO at the last unlinks: exit $status, $(cat err)"
+    left=$(leftovers)
+    [ "$(echo "$left" | wc -w)" -eq 3 ] || fail "EIO at the last unlinks: left $left"
+    for f in $left; do
+        grep -q -x -F "plorgraf: out/$f could not be removed (Input/output error): a file this run left, which no caller reads; a run of its owner's in that directory removes it" err ||
+            fail "EIO at the last unlinks: $f not named: $(cat err)"
+    done
+    [ "$(wc -l <err)" -eq 3 ] || fail "EIO at the last unlinks: $(cat err)"
+    "$bin" >/dev/null 2>err && [ -z "$(leftovers)" ] || fail "the run after: left $(leftovers), $(cat err)"
     finish
     ;;
 
@@ -511,10 +561,18 @@ inplace)
     # disk is found before it is touched.
     need_root
     need setpriv util-linux
+    want_ans=$(reference new | cut -d' ' -f1)
     chown nobody:nogroup . out
     config out/S.ANS NONE NONE
     month old && as_nobody "$bin" >/dev/null
     as_nobody ln out/S.ANS out/OTHER.ANS
+    # Over a longer file: the bulletin is cut to its own length, whole,
+    # under both names.
+    as_nobody sh -c 'head -c 100000 /dev/urandom >out/S.ANS'
+    month new && as_nobody "$bin" >/dev/null 2>err || fail "in place over a longer file: $(cat err)"
+    [ "$(hashes out/S.ANS out/OTHER.ANS)" = "$want_ans $want_ans" ] && [ "$(stat -c %h out/S.ANS)" = 2 ] ||
+        fail "in place over a longer file: $(stat -c '%s %h' out/S.ANS), not the new bulletin whole"
+    month old && as_nobody "$bin" >/dev/null
     before=$(hashes out/S.ANS)
     month new
     (ulimit -f 4 && as_nobody "$bin" >/dev/null 2>err)
@@ -577,17 +635,40 @@ check)
     exec 7>out/S.TXT && flock -n 7
     "$bin" --check >"$work/log/out" 2>&1
     grep -q 'out/S.TXT: Held by another program' "$work/log/out" || fail "a held bulletin: $(cat "$work/log/out")"
+    # Where the kernel's table of locks cannot be read, the check tells no
+    # held file (it takes no lock to find out) and says so.
+    strace -f -qqq -o /dev/null -P /proc/locks -e trace=openat -e inject=openat:error=ENOENT "$bin" --check \
+        >"$work/log/out" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] && ! grep -q 'Held by another program' "$work/log/out" &&
+        grep -q -x -F "PALLTIME.DAT: note: the kernel's table of locks (/proc/locks) cannot be read here: the check does not tell whether another program holds this file or a bulletin" "$work/log/out" ||
+        fail "no table of locks: exit $status, $(cat "$work/log/out")"
     exec 7>&-
-    # The check stopped right after each of its opens and reads in turn: a
-    # run meanwhile finds every bulletin, directory and score file free.
+    # So are a held directory and a held all-time file, told from the
+    # kernel's table of locks: the check takes no lock at all, not even for
+    # a moment (in which a run would find it held, or read the all-time
+    # file's default record).
+    flock -n out "$bin" --check >"$work/log/out" 2>&1
+    grep -q 'out/S.ANS: Held by another program' "$work/log/out" || fail "a held directory: $(cat "$work/log/out")"
+    flock -n PALLTIME.DAT "$bin" --check >"$work/log/out" 2>&1
+    grep -q '^PALLTIME.DAT: cannot be opened (Held by another program)' "$work/log/out" ||
+        fail "a held all-time file: $(cat "$work/log/out")"
+    locks=$(strace -f -qq -e trace=flock,fcntl "$bin" --check 2>&1 >/dev/null | grep -c -E 'flock\(|F_SETLK|F_OFD_SETLK')
+    [ "$locks" -eq 0 ] || fail "the check took $locks locks"
+    # The check stopped right after each of its opens, reads and locks in
+    # turn: a run meanwhile finds every bulletin, directory and score file
+    # free, and reads the all-time file.
     runs=0 stops=0 next=new
-    for call in openat read; do
+    for call in openat read flock; do
         strace -qq -o "$work/log/calls" -e trace=$call "$bin" --check >/dev/null
         calls=$(grep -c "^$call(" "$work/log/calls")
         stops=$((stops + calls))
         for ((n = 1; n <= calls; n++)); do
             : >"$work/log/trace"
-            strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
+            # (In a session of its own: a stopped process in the script's
+            # process group gets the kernel's SIGHUP when the group is
+            # orphaned, as it can be under a test runner.)
+            setsid strace -qq -o "$work/log/trace" -e trace=$call -e inject=$call:signal=SIGSTOP:when=$n \
                 "$bin" --check >"$work/log/out" 2>&1 &
             tracer=$!
             for ((t = 0; t < 3000; t++)); do
@@ -597,15 +678,21 @@ check)
             done
             checker=$(pgrep -P "$tracer")
             if [ -z "$checker" ] || ! grep -q 'stopped by SIGSTOP' "$work/log/trace"; then
-                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
                 kill "$tracer" 2>/dev/null
                 wait "$tracer"
+                # A check with fewer calls than the one counted (its reads
+                # of the kernel's table of locks follow the table's size,
+                # which other programs change) has no call n: nothing to
+                # stop at.
+                [ "$(grep -c "^$call(" "$work/log/trace")" -lt "$n" ] && continue
+                fail "$call $n: the check did not stop: $(tail -3 "$work/log/trace")"
                 continue
             fi
             month "$next"
             [ "$next" = new ] && next=old || next=new
             "$bin" >"$work/log/run" 2>&1 && [ ! -s "$work/log/run" ] ||
                 fail "a run while the check stood at $call $n: $(cat "$work/log/run")"
+            grep -q NoOneYet out/S.TXT && fail "a run while the check stood at $call $n: the all-time default"
             runs=$((runs + 1))
             kill -CONT "$checker"
             wait "$tracer"
@@ -640,7 +727,7 @@ unlisted)
     # configuration, which nobody may change.)
     as_nobody "$bin" --check >out.txt 2>&1
     grep -q 'S\.\(ANS\|TXT\|RIP\)' out.txt && fail "check of a 0300 directory: $(cat out.txt)"
-    grep -q '^PLORGRAF.CFG: note: a run as root refuses it: ' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
+    grep -q "^PLORGRAF.CFG: note: a run as root would refuse it; this user's runs read it\$" out.txt || fail "check of a 0300 directory: $(cat out.txt)"
     grep -q '^no problems found$' out.txt || fail "check of a 0300 directory: $(cat out.txt)"
     [ "$(stat -c %a out)" = 300 ] || fail "the directory's mode changed"
     finish
@@ -656,35 +743,93 @@ syncs)
     finish
     ;;
 
+large)
+    # A bulletin directory too large to read at little cost: a run reads
+    # none of it, and what a run killed after naming its new files left is
+    # still found, by name, and removed; what only a reading of the
+    # directory could find stays.
+    need strace strace
+    plain_build
+    want_new=$(reference new)
+    month old && "$bin" >/dev/null
+    (cd out && seq -f 'other%05.0f' 1 2000 | xargs touch)
+    [ "$(stat -c %s out)" -gt 16384 ] || skip "2,000 names take only $(stat -c %s out) bytes of listing here"
+    drawn=$(temp_name abc123)
+    echo stale >"out/$drawn" && echo stale >out/.S.ANS.plorgraf-qwerty
+    ours() { leftovers | grep -v -x -e "$drawn" -e '.S.ANS.plorgraf-qwerty' || true; }
+    exec 3>&2 2>/dev/null
+    # (The first linkat asks how unnamed files get a name, and makes none.)
+    for kill in linkat:3 linkat:4 renameat2:1 renameat2:3 unlinkat:1 unlinkat:3; do
+        call=${kill%:*} k=${kill#*:}
+        month old && "$bin" >/dev/null && month new
+        strace -f -qq -o /dev/null -e trace="$call" -e inject="$call:signal=SIGKILL:when=$k" "$bin" >/dev/null
+        [ -n "$(ours)" ] || fail "a kill at $call #$k left no new file to find"
+        strace -f -qq -o "$work/calls" -e trace=getdents64 "$bin" >/dev/null 2>err || fail "the run after a kill at $call #$k: $(cat err)"
+        [ -z "$(ours)" ] || fail "a kill at $call #$k: left $(ours)"
+        [ "$(set_of)" = "$want_new" ] || fail "a kill at $call #$k: not the new bulletins"
+        grep -q getdents64 "$work/calls" && fail "a run read the large directory: $(grep -c getdents64 "$work/calls") calls"
+    done
+    exec 2>&3
+    [ -e "out/$drawn" ] && [ -e out/.S.ANS.plorgraf-qwerty ] || fail "a name found only by reading the directory was removed"
+    finish
+    ;;
+
 case)
-    # On a file system that folds case, two spellings are one file.
-    need_root
-    need mkfs.vfat dosfstools
+    # Names that differ only in case are one file, as DOS took them: on a
+    # file system that folds case (exFAT through FUSE, whose inodes cannot
+    # tell two spellings apart, FAT, a case-folding ext4 directory), and,
+    # where none can be mounted here, on the file system the test runs on.
     mkdir fat
-    head -c 8M /dev/zero >fat.img
     here=fat
-    if mkfs.vfat fat.img >/dev/null 2>&1 && mount -o loop fat.img fat 2>/dev/null; then
+    # (exfat-fuse run by root mounts a block device: the image's loop device)
+    if [ "$(id -u)" -eq 0 ] && command -v mount.exfat-fuse >/dev/null && command -v mkfs.exfat >/dev/null &&
+        [ -c /dev/fuse ] && head -c 8M /dev/zero >fat.img && mkfs.exfat fat.img >/dev/null 2>&1 &&
+        loop=$(losetup -f --show fat.img 2>/dev/null) && loops+=("$loop") &&
+        mount.exfat-fuse -o "allow_other,uid=$(id -u nobody),gid=$(id -g nobody)" "$loop" fat >/dev/null 2>&1; then
         mounts+=("$work/fat")
-    elif command -v mkfs.ext4 >/dev/null && mkfs.ext4 -q -F -O casefold fat.img 2>/dev/null &&
-        mount -o loop fat.img fat 2>/dev/null; then
+        echo "on exFAT through FUSE"
+    elif [ "$(id -u)" -eq 0 ] && command -v mkfs.vfat >/dev/null && head -c 8M /dev/zero >fat.img &&
+        mkfs.vfat fat.img >/dev/null 2>&1 && mount -o loop,umask=000 fat.img fat 2>/dev/null; then
+        mounts+=("$work/fat")
+        echo "on FAT"
+    elif [ "$(id -u)" -eq 0 ] && command -v mkfs.ext4 >/dev/null && mkfs.ext4 -q -F -O casefold fat.img 2>/dev/null &&
+        mount -o loop fat.img fat 2>/dev/null && mkdir fat/folded && chattr +F fat/folded 2>/dev/null; then
         mounts+=("$work/fat")
         here=fat/folded
-        mkdir "$here" && chattr +F "$here" 2>/dev/null || skip "the kernel's ext4 does not fold case"
+        echo "on a case-folding ext4 directory"
     else
-        skip "no file system that folds case can be mounted here (the kernel has neither vfat nor ext4 casefold, or no loop device)"
+        echo "no file system that folds case can be mounted here (needs root with exfat-fuse, vfat or ext4 casefold): the rule on this one"
     fi
     cp PLORIX.SCR PALLTIME.DAT WORDHIGH.DAT "$here"
+    # As root the runs are the game's user's, in a directory of theirs.
+    run=("$bin")
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+        chown nobody:nogroup "$here" 2>/dev/null
+        run=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$bin")
+    fi
     cd "$here" || exit 1
+    note='(names that differ only in the case of their letters are one file)'
     config S.ANS s.ans NONE
     month x
-    "$bin" >/dev/null 2>err
-    [ $? -eq 1 ] && grep -q 's.ans names the same file as S.ANS' err || fail "S.ANS and s.ans: $(cat err)"
-    [ -e S.ANS ] && fail "S.ANS and s.ans: a bulletin was made"
-    rm PLORIX.SCR
+    "${run[@]}" >/dev/null 2>err
+    [ $? -eq 1 ] && grep -q -x -F "plorgraf: Error Opening s.ans file for Output ...... Aborting! (s.ans names the same file as S.ANS $note)" err ||
+        fail "S.ANS and s.ans: $(cat err)"
+    ls | grep -qi '^s\.ans$' && fail "S.ANS and s.ans: a bulletin was made"
+    "${run[@]}" --check >out.txt 2>&1
+    grep -q -F "plainPath: the run cannot write s.ans: it names the same file as line 1 (ansiPath) $note" out.txt ||
+        fail "the check of S.ANS and s.ans: $(cat out.txt)"
+    # A bulletin spelt as a score file, not there and there: never written.
+    # (Not there first: FUSE keeps a spelling it was asked about a moment.)
+    before=$(md5sum <PLORIX.SCR)
     config plorix.scr NONE NONE
-    "$bin" >/dev/null 2>err
-    [ $? -eq 1 ] && grep -q "plorix.scr is one of the game's files" err || fail "plorix.scr: $(cat err)"
-    [ -e PLORIX.SCR ] && fail "plorix.scr: the game's file was made"
+    for there in no yes; do
+        [ "$there" = no ] && rm PLORIX.SCR
+        [ "$there" = yes ] && cp "$work/PLORIX.SCR" .
+        "${run[@]}" >/dev/null 2>err
+        [ $? -eq 1 ] && grep -q -F "plorix.scr is one of the game's files $note" err || fail "plorix.scr ($there): $(cat err)"
+        [ "$there" = no ] && ls | grep -qi '^plorix\.scr$' && fail "plorix.scr: the game's file was made"
+    done
+    [ "$(md5sum <PLORIX.SCR)" = "$before" ] || fail "the game's PLORIX.SCR changed"
     cd "$work" || exit 1
     finish
     ;;

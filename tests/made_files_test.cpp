@@ -3,14 +3,17 @@
 // pauses, SAUCE records and UTF-8 twins, all put in place with the
 // bulletins or none at all. Expected bytes come from the run without the
 // section, split here at the header lines.
+#include "config/boards.h"
 #include "fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <iconv.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -74,20 +77,22 @@ TEST(MadeFilesRun, ScreenFilesAreTheScreensOfEachBulletinAndTheBulletinsStayAsTo
               "WORDHIGH.DAT");
 }
 
-TEST(MadeFilesRun, TheBoardsPausesGoBetweenTheScreensOfTheTextBulletinsOnly)
+TEST(MadeFilesRun, TheBoardsCodesGoAroundTheScreensOfTheTextFilesOnly)
 {
     const Plain p = plainRun();
     TempDir dir;
     fixtures::writeSampleScores(dir);
     dir.write("PLORGRAF.CFG", configWith("board = synchronet\nscreen-files = yes\n"));
     ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0);
+    const char* const second[2] = {"SCORES2.ANS", "SCORES2.TXT"};
     for (int b = 0; b < 2; ++b) {
         const auto& s = p.screens[b];
-        EXPECT_TRUE(fixtures::sameBytes("\x01Q" + s[0] + "\x01P\x01Q" + s[1] + "\x01P\x01Q" + s[2], dir.read(kNames[b])));
+        EXPECT_TRUE(fixtures::sameBytes("\x01L" + s[0] + "\x01P\x01L" + s[1] + "\x01P\x01L" + s[2], dir.read(kNames[b])));
+        EXPECT_TRUE(fixtures::sameBytes("\x01L" + s[1], dir.read(second[b])));
     }
     // The RIPscrip bulletin is sent unpaged; its screens stand alone.
     EXPECT_TRUE(fixtures::sameBytes(p.whole[2], dir.read("SCORES.RIP")));
-    EXPECT_TRUE(fixtures::sameBytes(p.screens[0][1], dir.read("SCORES2.ANS")));
+    EXPECT_TRUE(fixtures::sameBytes(p.screens[2][1], dir.read("SCORES2.RIP")));
 }
 
 // Code page 437 to UTF-8 by the C library's table; empty when it has none.
@@ -137,8 +142,8 @@ TEST(MadeFilesRun, SauceRecordsAndUtf8TwinsArePutInPlaceWithTheBulletins)
     const std::string date = record.substr(82, 8);
     EXPECT_TRUE(date == before || date == after) << date;
     EXPECT_EQ(record[95], 1);  // ANSi
-    // RIPscrip: 640 x 350 in 16 colours.
-    EXPECT_EQ(dir.read("SCORES.RIP").substr(p.whole[2].size() + 1 + 96, 6), std::string("\x80\x02\x5E\x01\x10\x00", 6));
+    // A RIPscrip client would draw the record as text: none there.
+    EXPECT_TRUE(fixtures::sameBytes(p.whole[2], dir.read("SCORES.RIP")));
     // The twin: no record, every byte in UTF-8 (box drawing and all).
     const std::string twin = dir.read("scores.utf8ans");
     EXPECT_EQ(twin.find('\x1A'), std::string::npos);
@@ -193,6 +198,159 @@ TEST(MadeFilesRun, AFileThatCannotBeWrittenLeavesEveryFileAsItWas)
     r = fixtures::runPlorgraf(dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("PLORIX.SCR"), std::string::npos) << r.err;
+}
+
+// Ten words of 11 to 16 letters, names up to 35 characters and games of
+// five digits: the word screen of every board's files.
+void writeLongWords(const TempDir& dir)
+{
+    fixtures::writeSampleScores(dir);
+    const char* const words[10] = {"EXTRAORDINARY", "INCOMPREHENSIBLE", "ELECTROMAGNETISM", "UNCHARACTERISTIC",
+                                   "INTERCHANGEABLES", "MISINTERPRETINGS", "OVERCOMPENSATION", "TELECOMMUNICATOR",
+                                   "CONSTITUTIONALLY", "QUIXOTICALLY"};
+    const char* const names[2] = {"Quinn Q. Zyzzyva", "A Name Of Thirty-Five Characters!!!"};
+    std::vector<fixtures::Score> entries;
+    for (int i = 0; i < 10; ++i)
+        entries.push_back({names[i % 2], 10, 9, 2031, i % 3 == 0 ? 99999u : 455u, 1910u - i, words[i]});
+    dir.write("WORDHIGH.DAT", fixtures::wordFile(entries));
+}
+
+// The columns a line of a file fills on the caller's screen: code page 437
+// bytes one each; ANSI colour switches and the board's own codes none.
+std::size_t columnsOf(std::string line)
+{
+    for (const config::BoardRow& row : config::kBoardRows) {
+        for (std::string_view code : {row.fileStart, row.screenStart, row.between}) {
+            for (std::size_t at; !code.empty() && (at = line.find(code)) != std::string::npos;)
+                line.erase(at, code.size());
+        }
+    }
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\x1b') {
+            while (i < line.size() && line[i] != 'm')
+                ++i;
+        } else {
+            ++columns;
+        }
+    }
+    return columns;
+}
+
+std::vector<std::string> linesOf(const std::string& file)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at <= file.size();) {
+        const std::size_t end = file.find("\r\n", at);
+        lines.push_back(file.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    return lines;
+}
+
+// With a board named or screen files made, no line of any file is wider
+// than 79 columns, the word rows keep every value whole and in order, and
+// each RIPscrip label keeps within 80 characters (640 pixels); without the
+// section the same score files give the word rows as printf lays them out.
+TEST(MadeFilesRun, LongWordsKeepEveryLineOfEveryBoardsFilesWithin79Columns)
+{
+    for (const char* board : {"none", "synchronet", "mystic", "enigma", "wwiv", "renegade"}) {
+        TempDir dir;
+        writeLongWords(dir);
+        const std::string section = std::string("board = ") + board + (board[0] == 'n' ? "\nscreen-files = yes\n" : "\n");
+        dir.write("PLORGRAF.CFG", configWith(section));
+        ASSERT_EQ(fixtures::runPlorgraf(dir).status, 0) << board;
+        std::vector<std::string> files = {"SCORES.ANS", "SCORES.TXT"};
+        if (board[0] == 'n')
+            files.insert(files.end(), {"SCORES3.ANS", "SCORES3.TXT"});
+        for (const std::string& name : files) {
+            const std::string bytes = dir.read(name);
+            int rows = 0;
+            for (const std::string& line : linesOf(bytes)) {
+                EXPECT_LE(columnsOf(line), 79u) << board << " " << name << ": " << line;
+                rows += line.find("10-09-2031") != std::string::npos;
+                for (const char* word : {"INCOMPREHENSIBLE", "QUIXOTICALLY", "EXTRAORDINARY"}) {
+                    const std::size_t at = line.find(word);
+                    if (at == std::string::npos)
+                        continue;
+                    // The word whole, a blank, then the games, the points, the date.
+                    EXPECT_EQ(line[at - 1], ' ') << line;
+                    EXPECT_NE(line.find(std::string(word) + " ", at), std::string::npos) << line;
+                    EXPECT_NE(line.find("10-09-2031", at), std::string::npos) << line;
+                }
+            }
+            EXPECT_EQ(rows, 10) << board << " " << name;
+        }
+        for (const std::string& line : linesOf(dir.read("SCORES.RIP"))) {
+            const std::size_t open = line.find("<>");
+            if (open == std::string::npos || line.find("10-09-2031") == std::string::npos)
+                continue;
+            std::string label = line.substr(open + 2, line.rfind("<>") - open - 2);
+            for (std::size_t at; (at = label.find('\\')) != std::string::npos;)
+                label.erase(at, 1);
+            EXPECT_LE(label.size(), 80u) << board << ": " << line;
+        }
+    }
+    // Without the section: the rows of ever, a 16-letter word's row 84
+    // characters before its line end.
+    TempDir plain;
+    writeLongWords(plain);
+    plain.write("PLORGRAF.CFG", fixtures::configFile("SCORES.ANS", "SCORES.TXT", "SCORES.RIP", kHeader, "-- more --"));
+    ASSERT_EQ(fixtures::runPlorgraf(plain).status, 0);
+    char row[128];
+    std::snprintf(row, sizeof row, "%s%s%s  %10s  %5lu  %10lu  %02d-%02d-%04d\r\n", fixtures::sp(0).c_str(),
+                  "A Name Of Thirty-Five Characters!!!", "", "INCOMPREHENSIBLE", 455ul, 1909ul, 10, 9, 2031);
+    EXPECT_NE(plain.read("SCORES.TXT").find(row), std::string::npos) << row;
+}
+
+// Each board's facts in the check (and on every run's standard error): a
+// setting that does nothing on that board is a problem, and its files are
+// not made; a file that reaches no caller there is a note.
+TEST(MadeFilesRun, TheCheckSaysWhatASettingDoesNotDoOnTheBoardItNames)
+{
+    const std::string section = "[plorgraf] section: ";
+    const struct {
+        std::string settings;
+        std::vector<std::string> lines;
+        bool twins;
+    } cases[] = {
+        {"board = synchronet\nutf8 = yes\n",
+         {"27: " + section + "utf8: Synchronet converts code page 437 for UTF-8 callers itself and shows them no UTF-8 "
+                    "twin: the run writes none (leave utf8 off)"},
+         false},
+        {"board = wwiv\nutf8 = yes\nsauce = yes\n",
+         {"28: " + section + "sauce: WWIV shows a SAUCE record to callers as text: the run writes none (leave sauce off)",
+          "26: note: " + section + "board: WWIV shows no RIPscrip file: the RIPscrip bulletin reaches no caller there "
+                               "(set its line to NONE)"},
+         true},
+        {"board = enigma\nsauce = yes\nutf8 = yes\n",
+         {"27: note: " + section + "sauce: a RIPscrip client draws a SAUCE record as a line of text: the RIPscrip "
+                               "bulletin and its screen files get none",
+          "26: note: " + section + "board: ENiGMA shows no RIPscrip file: the RIPscrip bulletin reaches no caller "
+                               "there (set its line to NONE)"},
+         true},
+        {"utf8 = yes\n", {}, true},
+    };
+    for (const auto& k : cases) {
+        TempDir dir;
+        fixtures::writeSampleScores(dir);
+        dir.write("PLORGRAF.CFG", configWith(k.settings));
+        std::string expected;
+        int problems = 0;
+        for (const std::string& line : k.lines) {
+            expected += "PLORGRAF.CFG:" + line + "\n";
+            problems += line.find(": note:") == std::string::npos;
+        }
+        expected += problems == 0 ? "no problems found\n" : std::to_string(problems) + " problem found\n";
+        const RunResult check = fixtures::runPlorgraf(dir, {"--check"});
+        EXPECT_EQ(check.out, expected) << k.settings;
+        const RunResult run = fixtures::runPlorgraf(dir);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(dir.exists("SCORES.UTF8ANS"), k.twins) << k.settings;
+        EXPECT_FALSE(dir.exists("SCORES.ANS.UTF8"));
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ void checkHelp(const std::string& help)
     EXPECT_EQ(help.rfind("Usage: plorgraf [configuration-file]\n", 0), 0u) << help;
     for (const char* promise : {"-h, --help", "-V, --version", "PLORGRAF.CFG", "PLORIX.MB4", "PALLTIME.DAT",
                                 "PLORIX.SCR", "WORDHIGH.DAT", "./-name", "man plorgraf",
-                                "-c, --check", "plorgraf --check [configuration-file]"})
+                                "-c, --check", "plorgraf --check [configuration-file]", "game-directory"})
         EXPECT_NE(help.find(promise), std::string::npos) << promise;
     ASSERT_FALSE(help.empty());
     EXPECT_EQ(help.back(), '\n');

@@ -78,9 +78,11 @@ done
 dpkg-deb -x "$deb" "$work/root"
 
 # Depends comes from the binary: the C library, and nothing for the C++
-# runtime, which is linked in.
+# runtime, which is linked in; and SQLite, said by hand, which the history
+# loads when a run opens one (no link shows it).
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || { echo "unexpected Depends: $depends"; exit 1; }
+[[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\),\ libsqlite3-0\ \(\>=\ 3\.7\.17\)$ ]] ||
+    { echo "unexpected Depends: $depends"; exit 1; }
 
 # The README as Debian ships it, compressed, and the same text.
 gzip -dc "$work/root$doc/README.md.gz" | cmp - "$top/README.md"
@@ -109,6 +111,18 @@ cp -r "$work/root$doc/examples" "$work/run"
 for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
     cmp "$work/ref/$f" "$work/run/$f"
 done
+
+# The packaged program loads SQLite only for a run with a history, and
+# keeps one then (the loader's own word on what it loads).
+if [ -z "${PLORGRAF_EMULATOR:-}" ]; then
+    (cd "$work/run" && LD_DEBUG=files "$work/root/usr/bin/plorgraf" 2> loads > /dev/null)
+    ! grep -q 'libsqlite3' "$work/run/loads" || { echo "a run without a history loads SQLite"; exit 1; }
+    { cat "$work/run/PLORGRAF.CFG"; printf '[plorgraf]\nhistory = FAME.DB\nfame-plain = FAME.TXT\n'; } > "$work/run/FAME.CFG"
+    (cd "$work/run" && LD_DEBUG=files "$work/root/usr/bin/plorgraf" FAME.CFG 2> loads > /dev/null) ||
+        { grep -v '^ *[0-9]*:' "$work/run/loads"; exit 1; }
+    grep -q 'file=libsqlite3.so.0 .*generating link map' "$work/run/loads" && [ -s "$work/run/FAME.TXT" ] ||
+        { echo "a run with a history did not load SQLite or keep it"; exit 1; }
+fi
 
 not_checked=()
 

@@ -1,5 +1,5 @@
 // When two places are one file: the same directory and name, spelt in
-// another case where the directory folds case, or the same existing file.
+// another case, or the same existing file.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST(Places, NamesAreComparedAsTheDirectoryComparesThem)
         bool aFolds, bFolds, same;
     } cases[] = {
         {"S.ANS", "S.ANS", false, false, true},
-        {"S.ANS", "s.ans", false, false, false},
+        {"S.ANS", "s.ans", false, false, true},     // as DOS took them, on every file system
         {"S.ANS", "s.ans", true, true, true},
         {"PLORIX.SCR", "plorix.scr", true, false, true},   // a game file's place, looked at by path
         {"S.ANS", "S.ANS.", true, true, false},

@@ -75,6 +75,56 @@ else
     echo "the UTF-8 twins' pictures: skipped, no iconv"
 fi
 
+# Every file a run writes is drawn as the caller sees it: for each board,
+# with screen files, SAUCE records and UTF-8 twins, the plain-text
+# bulletin under the name the board looks for, each file's picture is
+# the same as that of the same file of a run for no board (a board's
+# pauses and resets show nothing). With --board none a board's codes are
+# bytes of the file: Mystic's are drawn as text, Synchronet's refused.
+made() { # made DIRECTORY BOARD PLAIN-NAME: a run's files there
+    mkdir "$work/$1"
+    sed -e "s|^SCORES.ANS|$work/$1/SCORES.ANS|;s|^SCORES.TXT|$work/$1/SCORES.$3|;s|^SCORES.RIP|$work/$1/SCORES.RIP|" \
+        "$game/PLORGRAF.CFG" > "$work/$1.CFG"
+    printf '[plorgraf]\nboard = %s\nscreen-files = yes\nsauce = yes\nutf8 = yes\n' "$2" >> "$work/$1.CFG"
+    # The hall of fame bulletins too (their history beside the directory).
+    printf 'history = %s\nfame-ansi = %s\nfame-plain = %s\nfame-rip = %s\n' "$work/$1.DB" "$work/$1/FAME.ANS" \
+        "$work/$1/FAME.$3" "$work/$1/FAME.RIP" >> "$work/$1.CFG"
+    (cd "$game" && "$plorgraf" "$work/$1.CFG" > /dev/null) || bad "the run for $2"
+}
+for board in synchronet:ASC mystic:ASC wwiv:MSG renegade:ASC; do
+    name=${board%%:*} plain=${board##*:}
+    made "$name" "$name" "$plain"
+    made "none-$name" none "$plain"
+    for f in "$work/$name"/*; do
+        [ "${f%.png}" = "$f" ] || continue
+        "$preview" "$f" "$f.png" || { bad "$name: $(basename "$f") is not drawn"; continue; }
+        other=${f##*/}
+        "$preview" "$work/none-$name/$other" "$f.none.png" || bad "none: $other is not drawn"
+        cmp -s "$f.png" "$f.none.png" || bad "$name: ${f##*/} is drawn otherwise than without a board"
+    done
+    # Each bulletin and its three screens, each hall of fame bulletin; the
+    # ANSI and plain ones' twins, but for Synchronet, which converts code
+    # page 437 itself.
+    files=25
+    [ "$name" != synchronet ] || files=15
+    [ "$(ls "$work/$name" | grep -vc '\.png$')" = $files ] || bad "$name: the run made $(ls "$work/$name")"
+done
+"$preview" --board none "$work/mystic/SCORES.ANS" "$work/out/codes.png" || bad "--board none: Mystic's file"
+cmp -s "$work/out/codes.png" "$work/mystic/SCORES.ANS.png" && bad "--board none: Mystic's codes acted on"
+if "$preview" --board none "$work/synchronet/SCORES.ANS" "$work/out/codes.png" 2> "$work/err"; then
+    bad "--board none: Synchronet's Ctrl-A drawn"
+fi
+grep -q 'byte 0x01 at line 1, column 1: not an ANSI bulletin' "$work/err" || bad "--board none: $(cat "$work/err")"
+"$preview" --board=synchronet "$work/synchronet/SCORES.ASC" "$work/out/codes.png" || bad "--board synchronet"
+cmp -s "$work/out/codes.png" "$work/synchronet/SCORES.ASC.png" || bad "--board synchronet drawn otherwise"
+# A board's clear begins the next screen, which the picture draws below
+# the last, as the file for no board does: the code itself shows nothing.
+{ printf 'The last screen\r\n\001L'; cat "$game/SCORES.ANS"; } > "$work/cleared.ANS"
+{ printf 'The last screen\r\n'; cat "$game/SCORES.ANS"; } > "$work/uncleared.ANS"
+"$preview" --board synchronet "$work/cleared.ANS" "$work/out/cleared.png" || bad "a Synchronet clear"
+"$preview" "$work/uncleared.ANS" "$work/out/whole.png"
+cmp -s "$work/out/cleared.png" "$work/out/whole.png" || bad "a Synchronet clear: drawn otherwise than a new screen"
+
 # Up to 500 lines on the terminal are drawn, whether line ends or a cursor
 # move down reach them; past them the file is refused (cases below).
 a79=$(printf 'A%.0s' $(seq 79))
@@ -135,7 +185,8 @@ cannot create nowhere/o.png (No such file or directory)#game/SCORES.RIP nowhere/
 cannot create dir.png (Is a directory)#game/SCORES.TXT dir.png
 cannot create blocked/s-2.png#--screens game/SCORES.RIP blocked/s.png
 is the bulletin itself#--format rip game/SCORES.RIP game/SCORES.RIP
-plain: the name ends in none of .RIP, .ANS and .TXT#plain out/o.png
+plain: the name ends in none of .RIP, .ANS, .TXT, .ASC and .MSG#plain out/o.png
+--board takes none, synchronet, mystic, enigma, wwiv or renegade, not "pcboard"#--board pcboard game/SCORES.ANS out/o.png
 --screens is for RIPscrip bulletins only#--screens game/SCORES.ANS out/o.png
 --format takes rip, ansi or text, not "png"#--format png game/SCORES.RIP out/o.png
 unknown option --colour#--colour game/SCORES.RIP out/o.png
@@ -219,7 +270,8 @@ if command -v strace > /dev/null; then
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
         strace -f -o "$work/trace" -e trace=open,openat "$preview" "$work/lower.ans" "$work/out/once.png" ||
         bad "traced ANSI picture"
-    opens=$(grep -c "\"$work/lower.ans\"" "$work/trace" || true)
+    # (by its path, or, run as root, by its name in the directory judged)
+    opens=$(grep -c -E "\"($work/)?lower\.ans\"" "$work/trace" || true)
     [ "$opens" = 1 ] || bad "the bulletin was opened $opens times: $(grep lower.ans "$work/trace")"
 fi
 

@@ -10,14 +10,17 @@
 # one line, exit 1, and leaves every file as it was; the game's user's runs
 # go on as they always did.
 #
-#   tests/root_blackbox.sh PLORGRAF SOURCE-DIR
+#   tests/root_blackbox.sh PLORGRAF SOURCE-DIR [PLORGRAF-PREVIEW]
 #
+# With PLORGRAF-PREVIEW, the preview run as root by the same rules, against
+# the game's user's links and second names.
 # Needs root and setpriv (util-linux); exits 77 (skipped) without them.
 # PLORGRAF_EMULATOR runs a cross-built program (qemu-user); the openat2
 # fallback case needs strace and is left out under an emulator.
 set -u
 bin=$(realpath "$1")
 src=$(realpath "$2")
+preview=${3:+$(realpath "$3")}
 [ "$(id -u)" -eq 0 ] || { echo "SKIPPED: the root cases need root"; exit 77; }
 command -v setpriv >/dev/null || { echo "SKIPPED: setpriv is not installed (Debian: util-linux)"; exit 77; }
 read -r -a emu <<< "${PLORGRAF_EMULATOR:-}"
@@ -26,13 +29,14 @@ umask 022
 work=$(mktemp -d "${TMPDIR:-/tmp}/plorgraf-root.XXXXXX")
 # What the FUSE case changes is put back whatever happens: its mount, and
 # /etc/fuse.conf byte for byte, with its owner, mode and times.
-fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount=
+fuse_conf=/etc/fuse.conf fuse_conf_changed= fuse_mount= decoys=()
 # Only this shell cleans up: a child forked for a command in the
 # background is a copy of this shell, trap included, until it execs, and a
 # signal meant for the command would run this mid-run.
 cleanup() {
     [ "$BASHPID" = "$$" ] || return 0
     [ -n "$fuse_mount" ] && umount -l "$fuse_mount" 2>/dev/null
+    for d in "${decoys[@]}"; do umount -l "$d" 2>/dev/null; done
     if [ "$fuse_conf_changed" = made ]; then
         rm -f "$fuse_conf"
     elif [ "$fuse_conf_changed" = appended ]; then
@@ -88,7 +92,8 @@ refused() {
     before=$(snapshot)
     run root "$dir" "$@"
     [ "$(status)" = 1 ] || fail "$name: exit $(status)"
-    [ "$(cat "$work/log/err")" = "$expected" ] || fail "$name: message $(cat "$work/log/err")"
+    # (strace's own words on what it traces left out)
+    [ "$(grep -v '^strace: ' "$work/log/err")" = "$expected" ] || fail "$name: message $(cat "$work/log/err")"
     [ "$(snapshot)" = "$before" ] || fail "$name: files changed: $(diff <(echo "$before") <(snapshot) | head -5)"
     [ "$(cat "$secret")" = "root's own" ] || fail "$name: the root-only file was written"
 }
@@ -303,7 +308,54 @@ fuse_case() {
         "plorgraf: Error Opening $mnt/link/S.TXT file for Output ...... Aborting! ($link_refusal)" "$game" "$etc/fused.CFG"
     run root "$game" --check "$etc/fused.CFG"
     [ "$(status)" = 1 ] && grep -q -F "$link_refusal" "$work/log/out" || fail "the check of a link on a FUSE mount: $(cat "$work/log/out")"
+    # Where the mount table cannot be read, nobody can be told to have
+    # mounted the file system: a root run trusts nothing on it.
+    if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
+        local saved=("${emu[@]}")
+        emu=(strace -f -qqq -o /dev/null -P /proc/self/mountinfo -e trace=openat -e inject=openat:error=EACCES
+             env ASAN_OPTIONS=detect_leaks=0)
+        refused "a FUSE mount whose mounter the unreadable mount table cannot tell" \
+            "plorgraf: $mnt/P.CFG: who mounted the FUSE file system of $mnt cannot be told (/proc/self/mountinfo cannot be read: Permission denied); a run as root trusts no path it cannot judge" \
+            "$game" "$mnt/P.CFG"
+        refused "a link on a FUSE mount whose mounter the unreadable mount table cannot tell" \
+            "plorgraf: Error Opening $mnt/link/S.TXT file for Output ...... Aborting! ($mnt/link is a symbolic link in a directory of a FUSE file system whose mounter cannot be told (/proc/self/mountinfo cannot be read: Permission denied); a run as root follows no such link)" \
+            "$game" "$etc/fused.CFG"
+        emu=("${saved[@]}")
+    else
+        echo "skipped: an unreadable mount table (needs strace, and the build machine's own program)"
+    fi
     umount "$mnt" && fuse_mount=
+    # The same mount on a line of the mount table longer than any buffer
+    # (a mount point and a source of 4,000 characters, a subtype of as
+    # many), and after 64 mounts of the game's user's that come before it
+    # in the table. The long mount point is the runs' current directory.
+    local deep=$game/d far=$game/m long
+    long=$(head -c 200 /dev/zero | tr '\0' d)
+    for ((i = 0; i < 20; i++)); do deep=$deep/$long far=$far/$long; done
+    mkdir -p "$deep" "$far" && cp -a "$real"/. "$game"/PLORIX.* "$game"/*.DAT "$deep" &&
+        chown -R nobody:nogroup "$game/d" "$game/m"
+    long=$(head -c 4000 /dev/zero | tr '\0' x)
+    as_game() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+    as_game bindfs -u root -g root -o "allow_other,subtype=$long" "$deep" "$far" && fuse_mount=$far
+    [ "$(grep -F "$far" /proc/self/mountinfo | wc -c)" -gt 12000 ] || fail "the long mount's line is short"
+    config NONE link/S.TXT NONE >"$etc/fused-here.CFG"
+    refused "a configuration on a FUSE mount with a long line in the mount table" \
+        "$(steered P.CFG "$who" "it is in nobody's directory" "$says" "$runas")" "$far" P.CFG
+    refused "a link on a FUSE mount with a long line in the mount table" \
+        "plorgraf: Error Opening link/S.TXT file for Output ...... Aborting! (link is a symbolic link in a directory user nobody may write; a run as root follows no such link)" \
+        "$far" "$etc/fused-here.CFG"
+    umount "$far" && fuse_mount=
+    for ((i = 1; i <= 64; i++)); do
+        mkdir "$game/decoy$i" && chown nobody:nogroup "$game/decoy$i"
+        as_game bindfs "$real" "$game/decoy$i" && decoys+=("$game/decoy$i")
+    done
+    [ ${#decoys[@]} -eq 64 ] || fail "only ${#decoys[@]} of 64 decoy mounts"
+    as_game bindfs -u root -g root -o allow_other "$real" "$mnt" && fuse_mount=$mnt
+    refused "a configuration on the 65th FUSE mount of the game's user" \
+        "$(steered "$mnt/P.CFG" "$who" "it is in nobody's directory" "$says" "$runas")" "$game" "$mnt/P.CFG"
+    umount "$mnt" && fuse_mount=
+    for d in "${decoys[@]}"; do umount "$d"; done
+    decoys=()
 }
 fuse_case
 
@@ -322,7 +374,105 @@ run root "$work" "$etc/gamedir.CFG"
 rm "$game/data" && mv "$game/data.real" "$game/data"
 run root "$work" "$etc/gamedir.CFG"
 [ "$(status)" = 0 ] && [ -s "$pub/S.TXT" ] || fail "root's run in the game directory itself: exit $(status) $(cat "$work/log/err")"
+# The game's user swaps the game directory for a link to root's files at
+# each moment of a root run in turn (the run stopped right after each of
+# its opens): what the run judged is what it reads, so no run publishes a
+# name of root's files.
+if command -v strace >/dev/null && [ ${#emu[@]} -eq 0 ]; then
+    mkdir "$work/rootdata" && chmod 700 "$work/rootdata"
+    for f in PLORIX.MB4 PALLTIME.DAT PLORIX.SCR WORDHIGH.DAT; do
+        cp "$game/data/$f" "$work/rootdata/$f" && chmod 600 "$work/rootdata/$f"
+        printf 'ROOTSECRET\0' | dd of="$work/rootdata/$f" conv=notrunc status=none
+    done
+    strace -f -qq -o "$work/log/calls" -e trace=openat env ASAN_OPTIONS=detect_leaks=0 "$work/plorgraf" \
+        "$etc/gamedir.CFG" >/dev/null 2>&1
+    opens=$(grep -c 'openat(' "$work/log/calls")
+    swaps=0 published=0
+    for ((n = 1; n <= opens; n++)); do
+        : >"$work/log/trace"
+        # (In a session of its own, so that no orphaned process group's
+        # SIGHUP reaches the stopped run.)
+        (cd "$work" && exec setsid strace -qq -o "$work/log/trace" -e trace=openat -e inject=openat:signal=SIGSTOP:when=$n \
+            env ASAN_OPTIONS=detect_leaks=0 "$work/plorgraf" "$etc/gamedir.CFG" >/dev/null 2>"$work/log/err") &
+        tracer=$!
+        for ((t = 0; t < 3000; t++)); do
+            grep -q 'stopped by SIGSTOP' "$work/log/trace" && break
+            kill -0 "$tracer" 2>/dev/null || break
+            sleep 0.01
+        done
+        runner=$(pgrep -P "$tracer")
+        if grep -q 'stopped by SIGSTOP' "$work/log/trace" && [ -n "$runner" ]; then
+            setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c \
+                "mv '$game/data' '$game/data.real' && ln -s '$work/rootdata' '$game/data'" && swaps=$((swaps + 1))
+            kill -CONT "$runner"
+        fi
+        wait "$tracer"
+        grep -q ROOTSECRET "$pub/S.TXT" && published=$((published + 1))
+        if [ -L "$game/data" ]; then rm "$game/data" && mv "$game/data.real" "$game/data"; fi
+    done
+    echo "the game directory swapped for a link at $swaps of a root run's $opens opens"
+    [ "$swaps" -ge 10 ] || fail "only $swaps swaps"
+    [ "$published" -eq 0 ] || fail "$published of $swaps runs published root's files through the swapped directory"
+else
+    echo "skipped: the game directory swapped during root runs (needs strace, and the build machine's own program)"
+fi
 rm -rf "$game/data"
+
+# --- 6. plorgraf-preview as root ---------------------------------------------------
+# The bulletin it reads and the picture it writes, by a root run's rules: in
+# the game's user's directory no link at the name, no file with a second
+# name; through their link, nothing. Root's own link is followed.
+if [ -n "$preview" ]; then
+    cp "$preview" "$work/plorgraf-preview"
+    pics=$work/pics && mkdir "$pics"
+    mkdir "$game/pv" && cp "$work/log/root.TXT" "$game/pv/REAL.TXT" && chown -R nobody:nogroup "$game/pv"
+    ln -sfn "$secret" "$game/pv/S.TXT" && chown -h nobody:nogroup "$game/pv/S.TXT"
+    cp "$secret" "$work/secret2" && chmod 600 "$work/secret2" && ln "$work/secret2" "$game/pv/H.TXT"
+    ln -sfn "$vault" "$game/vault-link" && chown -h nobody:nogroup "$game/vault-link"
+    echo "root's own" >"$vault/V.TXT"
+    ln -sfn "$pics" "$game/pv/pics" && chown -h nobody:nogroup "$game/pv/pics"
+    ln -sfn "$secret" "$game/pv/P.png" && chown -h nobody:nogroup "$game/pv/P.png"
+    previewed() {  # name expected-line bulletin picture
+        local before
+        before=$(snapshot)
+        (cd "$work" && "${emu[@]}" "$work/plorgraf-preview" "$3" "$4" </dev/null >"$work/log/out" 2>"$work/log/err")
+        local st=$?
+        [ "$st" = 1 ] || fail "preview, $1: exit $st"
+        [ "$(cat "$work/log/err")" = "$2" ] || fail "preview, $1: message $(cat "$work/log/err")"
+        [ "$(snapshot)" = "$before" ] || fail "preview, $1: files changed"
+        [ "$(cat "$secret")" = "root's own" ] || fail "preview, $1: the root-only file was written"
+    }
+    link_line="a symbolic link in a directory user nobody may write; a run as root follows no such link"
+    previewed "a link in the game's user's directory" \
+        "plorgraf-preview: cannot open $game/pv/S.TXT ($game/pv/S.TXT is $link_line)" "$game/pv/S.TXT" "$pics/a.png"
+    previewed "a second name in the game's user's directory" \
+        "plorgraf-preview: cannot open $game/pv/H.TXT ($game/pv/H.TXT has 2 names; a run as root reads no file that has other names)" \
+        "$game/pv/H.TXT" "$pics/b.png"
+    previewed "a file through the game's user's link" \
+        "plorgraf-preview: cannot open $game/vault-link/V.TXT ($game/vault-link is $link_line)" \
+        "$game/vault-link/V.TXT" "$pics/c.png"
+    previewed "a picture through the game's user's link" \
+        "plorgraf-preview: cannot create $game/pv/pics/d.png ($game/pv/pics is ${link_line/ in / below })" \
+        "$game/pv/REAL.TXT" "$game/pv/pics/d.png"
+    previewed "a picture over the game's user's link" \
+        "plorgraf-preview: cannot create $game/pv/P.png ($game/pv/P.png is a symbolic link; name the file itself)" \
+        "$game/pv/REAL.TXT" "$game/pv/P.png"
+    # Root's link to the game's user's link: where it leads is judged too.
+    ln -sfn "$game/pv/S.TXT" "$etc/to-theirs.TXT"
+    previewed "root's link to the game's user's link" \
+        "plorgraf-preview: cannot open $etc/to-theirs.TXT ($game/pv/S.TXT is $link_line)" "$etc/to-theirs.TXT" "$pics/e.png"
+    # The game's user's own file, root's links to it and to root's own.
+    ln -sfn "$game/pv/REAL.TXT" "$etc/to-real.TXT" && ln -sfn ../pub/S.TXT "$etc/to-pub.TXT"
+    for b in "$game/pv/REAL.TXT" "$etc/pub-link/S.TXT" "$etc/to-real.TXT" "$etc/to-pub.TXT"; do
+        cp "$work/log/root.TXT" "$pub/S.TXT"
+        rm -f "$pics/ok.png"
+        (cd "$work" && "${emu[@]}" "$work/plorgraf-preview" "$b" "$pics/ok.png" >/dev/null 2>"$work/log/err") &&
+            [ -s "$pics/ok.png" ] || fail "preview of $b as root: $(cat "$work/log/err")"
+    done
+    rm -f "$work/secret2"
+else
+    echo "skipped: plorgraf-preview as root (not built)"
+fi
 
 [ "$failures" -eq 0 ] && echo "all cases passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

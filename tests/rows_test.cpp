@@ -93,7 +93,6 @@ TEST(Rows, ScoreAndWordColumns)
     EXPECT_EQ(word.text.view(), cell + sp(8) + "QUIZ" + sp(6) + "3" + sp(9) + "120" + "  01-02-1996");
     EXPECT_EQ(word.columns(), sp(6) + "3" + sp(9) + "120" + "  01-02-1996");
     EXPECT_EQ(word.word(), "QUIZ");
-    EXPECT_EQ(bulletins::wordPadding(word), 6);
     // A name that fills its cell, and a word longer than its field of ten.
     bulletins::Row wide =
         bulletins::prepareWordRow(record("Ann<>|Long Name That Fills The Cell", 1, 2, 1996, 3, 120),
@@ -160,6 +159,120 @@ TEST(Rows, ControlBytesOfNamesAndWordsAreReplaced)
     const bulletins::Row wordRow = bulletins::prepareWordRow(record("x", 1, 1, 2000, 1, 1), word.bytes);
     EXPECT_EQ(wordRow.word(), std::string(16, '?'));
     EXPECT_EQ(bulletins::prepareScoreRow(record("a\x1f" "b", 1, 1, 2000, 1, 1)).name(), "a?b");
+}
+
+}  // namespace
+
+namespace {
+
+const bulletins::RowForm kFitted{true, true};
+
+// The visible values of a row in order, each a run of bytes between
+// blanks, as a reader of the row tells them apart.
+std::vector<std::string> valuesOf(std::string_view row)
+{
+    std::vector<std::string> values;
+    std::string value;
+    for (char c : row) {
+        if (c != ' ') {
+            value += c;
+        } else if (!value.empty()) {
+            values.push_back(value);
+            value.clear();
+        }
+    }
+    if (!value.empty())
+        values.push_back(value);
+    return values;
+}
+
+// Words of 10 to 16 letters, and values at their fields' widths and
+// beyond: a fitted word row keeps within 78 columns with every value whole,
+// in order, at least one blank apart; a row that fits is the printf row.
+TEST(Rows, AFittedWordRowTakesItsRoomFromTheBlanksAndTheNameCell)
+{
+    const struct {
+        const char* name;
+        const char* word;
+        std::uint32_t games, points;
+    } cases[] = {
+        {"Bob", "TENLETTERS", 455, 1284},
+        {"Bob", "ELEVENLETTR", 455, 1284},
+        {"Quinn Q. Zyzzyva", "TWELVELETTER", 99999, 1284},
+        {"The Wordsmith of Elm Street", "FIFTEENLETTERSX", 1650, 4294967295u},
+        {"A Name Of Thirty-Five Characters!!!", "SIXTEENLETTERSXY", 99999, 1910},
+        {"A Name Of Thirty-Five Characters!!!", "SIXTEENLETTERSXY", 12, 4294967},
+        {"Bob", "SIXTEENLETTERSXY", 4294967295u, 4294967295u},
+        {"", "SIXTEENLETTERSXY", 100000, 7},
+    };
+    for (const auto& k : cases) {
+        const scores::ScoreRecord r = record(k.name, 10, 9, 2026, k.games, k.points);
+        const bulletins::Row natural = bulletins::prepareWordRow(r, WordField(k.word).bytes);
+        const bulletins::Row fitted = bulletins::prepareWordRow(r, WordField(k.word).bytes, kFitted);
+        const std::string row(fitted.text.view());
+        EXPECT_LE(row.size(), 78u) << row;
+        if (natural.text.size() <= 78) {
+            EXPECT_EQ(row, natural.text.view());
+        }
+        std::vector<std::string> expected = valuesOf(k.name);
+        for (const std::string& v : {std::string(k.word), std::to_string(k.games), std::to_string(k.points),
+                                     std::string("10-09-2026")})
+            expected.push_back(v);
+        EXPECT_EQ(valuesOf(row), expected) << row;
+        EXPECT_EQ(fitted.name(), k.name);
+        EXPECT_EQ(fitted.word(), k.word);
+    }
+    // Spelt out: a word of 16 letters takes the blanks after it down to one,
+    // and the games played the blanks after them; the points and the date
+    // stay where they are.
+    EXPECT_EQ(bulletins::prepareWordRow(record("Bob", 1, 2, 1996, 3, 120), WordField("SIXTEENLETTERSXY").bytes,
+                                        kFitted)
+                  .text.view(),
+              sp(16) + "Bob" + sp(18) + "SIXTEENLETTERSXY 3" + sp(8) + "120  01-02-1996");
+    // Not enough blanks to their right: the columns after the name move
+    // left into its cell's right pad.
+    EXPECT_EQ(bulletins::prepareWordRow(record("Bob", 1, 2, 1996, 99999, 4294967295u),
+                                        WordField("SIXTEENLETTERSXY").bytes, kFitted)
+                  .text.view(),
+              sp(16) + "Bob" + sp(15) + "SIXTEENLETTERSXY 99999 4294967295 01-02-1996");
+}
+
+// A score row overflows only with numbers no game writes: dates beyond
+// their digits. It takes its room from the name cell, then from the
+// blanks between the columns; values that are wider than the row alone
+// are cut at 78.
+TEST(Rows, AFittedScoreRowKeepsItsValuesWholeUnlessTheyAloneAreTooWide)
+{
+    const scores::ScoreRecord wide = record("Bob", -128, -128, -32768, 4294967295u, 4294967295u);
+    const std::string row(bulletins::prepareScoreRow(wide, kFitted).text.view());
+    EXPECT_LE(row.size(), 78u);
+    EXPECT_EQ(valuesOf(row), (std::vector<std::string>{"Bob", "4294967295", "4294967295", "-128--128--32768"}));
+    // Name in its place, the columns after it moved left by the six
+    // columns the date is wider than its field.
+    EXPECT_EQ(row, sp(16) + "Bob" + sp(12) + "4294967295" + sp(7) + "4294967295" + sp(4) + "-128--128--32768");
+    // Name, word, games, points and date that fill more than 78 columns.
+    const std::string cut(bulletins::prepareWordRow(record("A Name Of Thirty-Five Characters!!!", -128, -128,
+                                                           -32768, 4294967295u, 4294967295u),
+                                                    WordField("SIXTEENLETTERSXY").bytes, kFitted)
+                              .text.view());
+    const std::string touching =
+        std::string("A Name Of Thirty-Five Characters!!!") + "SIXTEENLETTERSXY" + "4294967295" + "4294967295" +
+        "-128--128--32768";
+    EXPECT_EQ(cut, touching.substr(0, 78));
+    // A row that fits is the same fitted or not.
+    const scores::ScoreRecord sample = record("The Wordsmith of Elm Street", 12, 19, 2026, 1893, 402776);
+    EXPECT_EQ(bulletins::prepareScoreRow(sample, kFitted).text.view(), bulletins::prepareScoreRow(sample).text.view());
+}
+
+// The web page and the JSON document show a caller's name and word as
+// the game stored them, a board's codes and all; only control bytes go.
+TEST(Rows, OnlyTheFilesABoardShowsBreakABoardsCodes)
+{
+    const scores::ScoreRecord r = record("Bob|16|00@PAUSE@%UN\x01", 1, 2, 1996, 3, 120);
+    const bulletins::RowForm web{false, false};
+    EXPECT_EQ(bulletins::prepareScoreRow(r).name(), "Bob?16?00?PAUSE@?UN?");
+    EXPECT_EQ(bulletins::prepareScoreRow(r, web).name(), "Bob|16|00@PAUSE@%UN?");
+    EXPECT_EQ(bulletins::prepareWordRow(r, WordField("|CL@EOF@").bytes, web).word(), "|CL@EOF@");
 }
 
 }  // namespace

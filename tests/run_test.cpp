@@ -423,3 +423,53 @@ TEST(Run, HugeInputsGiveTheBulletinsOfTheirFirstParts)
 }
 
 }  // namespace
+
+namespace {
+
+// A date as CCYYMMDD, in the time zone TZ now names.
+std::string dateIn(std::time_t t, bool local)
+{
+    std::tm parts{};
+    if (local)
+        localtime_r(&t, &parts);
+    else
+        gmtime_r(&t, &parts);
+    char d[16];
+    std::strftime(d, sizeof d, "%Y%m%d", &parts);
+    return d;
+}
+
+// The SAUCE record's date is the machine's local day, which east or west
+// of Greenwich is another day than UTC's for hours of every day: the run
+// is made in a time zone whose day differs from UTC's at this hour.
+TEST(Run, SauceDateIsTheLocalDay)
+{
+    TempDir dir;
+    fixtures::writeSampleScores(dir);
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "S.TXT", "NONE") + "[plorgraf]\nsauce = yes\n");
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    std::tm utc{};
+    const std::time_t start = std::time(nullptr);
+    gmtime_r(&start, &utc);
+    // UTC+14 is a day ahead from 10:00 UTC on, UTC-12 a day behind until 12:00.
+    setenv("TZ", utc.tm_hour >= 10 ? "PLG-14" : "PLG+12", 1);
+    tzset();
+    const RunResult r = fixtures::runPlorgraf(dir);
+    const std::time_t end = std::time(nullptr);
+    const std::string local[2] = {dateIn(start, true), dateIn(end, true)};
+    const std::string universal[2] = {dateIn(start, false), dateIn(end, false)};
+    if (before != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(local[0], universal[0]);
+    const std::string plain = dir.read("S.TXT");
+    ASSERT_GE(plain.size(), 128u);
+    const std::string date = plain.substr(plain.size() - 128 + 82, 8);
+    EXPECT_TRUE(date == local[0] || date == local[1]) << date << " is not the local day " << local[0];
+}
+
+}  // namespace

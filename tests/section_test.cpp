@@ -54,6 +54,10 @@ TEST(Section, EverySettingIsReadAndThe22LinesStayAsTheyWere)
         "utf8 = no\n"
         "   ; a comment after blanks\n"
         "web-page = /var/www/scores; today.html\n"
+        "history = FAME.DB\n"
+        "fame-ansi = /srv/bbs/FAME.ANS\n"
+        "fame-plain = none\n"
+        "fame-rip = out/FAME.RIP\n"
         "json = scores.json";
     const ConfigResult r = parse(kLines + section);
     ASSERT_EQ(r.status, ConfigStatus::Loaded) << r.sectionLine << ": " << r.sectionProblem;
@@ -67,8 +71,29 @@ TEST(Section, EverySettingIsReadAndThe22LinesStayAsTheyWere)
     EXPECT_EQ(s.sauceGroup, "");
     EXPECT_FALSE(s.utf8);
     EXPECT_EQ(s.webPage, "/var/www/scores; today.html");
-    EXPECT_EQ(s.json, "scores.json");
+    // A relative path from the game directory, as if the run had gone there.
+    EXPECT_EQ(s.json, "/srv/plorix/data/scores.json");
+    EXPECT_EQ(r.config.ansiPath, "/srv/plorix/data/S.ANS");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].text, "scores.json");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].line, kFirstFree + 17);
+    EXPECT_EQ(s.history, "/srv/plorix/data/FAME.DB");
+    EXPECT_EQ(s.fameAnsi, "/srv/bbs/FAME.ANS");
+    EXPECT_EQ(s.famePlain, "");
+    EXPECT_EQ(s.fameRip, "/srv/plorix/data/out/FAME.RIP");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::FameRip)].line, kFirstFree + 16);
     EXPECT_EQ(r.unreadSettingLine, 0);
+}
+
+// NONE, in any case, turns a path of the section off, as it does a
+// bulletin; the value as given is kept for the check.
+TEST(Section, NoneTurnsAPathOff)
+{
+    const ConfigResult r =
+        parse(kLines + "[plorgraf]\nweb-page = NONE\njson =  none \ngame-directory = None\nboard = none\n");
+    ASSERT_EQ(r.status, ConfigStatus::Loaded) << r.sectionProblem;
+    EXPECT_TRUE(r.settings.webPage.empty() && r.settings.json.empty() && r.settings.gameDirectory.empty());
+    EXPECT_EQ(r.config.ansiPath, "S.ANS");
+    EXPECT_EQ(r.given[static_cast<int>(config::SectionSetting::Json)].text, "none");
 }
 
 // Without the line [plorgraf], whatever follows the 22 lines is free text,
@@ -108,7 +133,7 @@ TEST(Section, LinesTheRunCannotReadAreRefusedByTheirLine)
     };
     const std::string list =
         " (the settings are game-directory, screen-files, board, sauce, sauce-author, sauce-group, utf8, "
-        "web-page, json)";
+        "web-page, json, history, fame-ansi, fame-plain, fame-rip)";
     const Case cases[] = {
         {"colour = red\n", 1, "unknown setting \"colour\"" + list},
         {"; fine\n\nBoard = mystic\n", 3, "unknown setting \"Board\"" + list},
@@ -128,7 +153,15 @@ TEST(Section, LinesTheRunCannotReadAreRefusedByTheirLine)
          "sauce-author: \"A\\x01B\" holds a byte that is not a printable character (\"\\x01\")"},
         {"json = a\tb\n", 1, "json: \"a\\x09b\" holds a byte that is not a printable character (\"\\x09\")"},
         {"web-page = x\x7f\n", 1, "web-page: \"x\\x7F\" holds a byte that is not a printable character (\"\\x7F\")"},
-        {"game-directory =   \n", 1, "game-directory needs a path"},
+        {"game-directory =   \n", 1, "game-directory needs a path, or NONE for the current directory"},
+        {"json =\n", 1, "json needs a path, or NONE for no JSON document"},
+        {"board = \"mystic\"\n", 1, "board: \"\\\"mystic\\\"\" is not none, synchronet, mystic, enigma, wwiv or "
+                                    "renegade (write it without the quotes)"},
+        {"sauce = yes ; on\n", 1, "sauce: \"yes ; on\" is neither yes nor no (a comment goes on a line of its own, "
+                                 "starting with ';')"},
+        {"game-directory = " + std::string(251, 'g') + "\n", 1,
+         "game-directory: ansiPath (line 2), taken from this directory, would be longer than 256 characters; "
+         "give it as a shorter or absolute path"},
         {"web-page = " + std::string(257, 'p') + "\n", 1, "web-page: the path is longer than 256 characters"},
         {"[plorgraf]\n", 1, "[plorgraf] a second time: the section begins once and goes on to the end of the file"},
         {"board = none\n[web]\n", 2,
@@ -178,8 +211,8 @@ TEST(Section, TheRunRefusesASectionItCannotReadAndTheCheckTellsIt)
     const fixtures::RunResult check = fixtures::runPlorgraf(dir, {"--check"});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out,
-              "PLORGRAF.CFG:25: a setting of the [plorgraf] section, but before any line [plorgraf]: the run "
-              "does not read it (put the line [plorgraf] before it)\n"
+              "PLORGRAF.CFG:25: a setting of the [plorgraf] section, but before the line [plorgraf]: the run "
+              "does not read it (move it below line 26, the line [plorgraf], where the section begins)\n"
               "PLORGRAF.CFG:28: [plorgraf] section: sauce: \"maybe\" is neither yes nor no: the run refuses "
               "the configuration and writes no bulletin\n"
               "2 problems found\n");
@@ -192,9 +225,11 @@ TEST(Section, TheRunRefusesASectionItCannotReadAndTheCheckTellsIt)
 namespace {
 
 // game-directory: the score files are read there (a relative one from the
-// current directory, wherever the configuration is), a bulletin may not be
-// one of them there, and a directory that is not there stops the run.
-TEST(GameDirectory, ScoreFilesAreReadThereAndGuardedThere)
+// current directory, wherever the configuration is), every relative path
+// of the configuration is taken from there as if the run had changed to
+// it, a bulletin may not be a score file there, and a directory that is
+// not there stops the run.
+TEST(GameDirectory, TheRunBehavesAsIfItHadChangedThere)
 {
     fixtures::TempDir here;
     fixtures::writeSampleScores(here);
@@ -207,22 +242,28 @@ TEST(GameDirectory, ScoreFilesAreReadThereAndGuardedThere)
     for (const fixtures::NamedFile& f : fixtures::sampleScoreFiles())
         dir.write(std::string("data/") + f.name, f.bytes);
     const std::string section = "[plorgraf]\ngame-directory = data\n";
-    dir.write("conf/P.CFG", kLines + section);
+    dir.write("conf/P.CFG", kLines + section + "json = S.JSON\nscreen-files = yes\n");
     fixtures::RunResult r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* name : {"S.ANS", "S.TXT", "S.RIP"})
-        EXPECT_TRUE(fixtures::sameBytes(here.read(name), dir.read(name))) << name;
+        EXPECT_TRUE(fixtures::sameBytes(here.read(name), dir.read(std::string("data/") + name))) << name;
+    EXPECT_EQ(fixtures::listDirectory(dir), "conf data");
+    EXPECT_TRUE(dir.exists("data/S.JSON") && dir.exists("data/S1.ANS") && dir.exists("data/S3.RIP"));
     fixtures::RunResult check = fixtures::runPlorgraf(dir, {"--check", "conf/P.CFG"});
     EXPECT_EQ(check.out, "no problems found\n");
 
-    // A trailing '/' and an absolute path name the same files.
-    dir.write("conf/P.CFG", kLines + "[plorgraf]\ngame-directory = " + dir.file("data/") + "\n");
+    // A trailing '/' and an absolute path name the same files; an absolute
+    // bulletin path stays as it is.
+    dir.write("conf/P.CFG", fixtures::configFile(dir.file("A.ANS"), "S.TXT", "NONE") + "[plorgraf]\ngame-directory = " +
+                                dir.file("data/") + "\n");
     EXPECT_EQ(fixtures::runPlorgraf(dir, {"conf/P.CFG"}).status, 0);
-    EXPECT_TRUE(fixtures::sameBytes(here.read("S.TXT"), dir.read("S.TXT")));
+    EXPECT_TRUE(fixtures::sameBytes(here.read("S.ANS"), dir.read("A.ANS")));
+    EXPECT_TRUE(fixtures::sameBytes(here.read("S.TXT"), dir.read("data/S.TXT")));
 
-    // A bulletin may not be a score file of the game's directory.
-    dir.write("conf/P.CFG", fixtures::configFile("NONE", "data/PLORIX.SCR", "NONE") + section);
+    // A bulletin may not be a score file of the game's directory, named as
+    // the run takes it there.
+    dir.write("conf/P.CFG", fixtures::configFile("NONE", "PLORIX.SCR", "NONE") + section);
     const std::string before = dir.read("data/PLORIX.SCR");
     r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
     EXPECT_EQ(r.status, 1);
@@ -232,14 +273,14 @@ TEST(GameDirectory, ScoreFilesAreReadThereAndGuardedThere)
 
     // A game directory that is not there: the bulletins of the last run stay.
     dir.write("conf/P.CFG", kLines + "[plorgraf]\ngame-directory = gone\n");
-    const std::string lastGood = dir.read("S.TXT");
+    const std::string lastGood = dir.read("data/S.TXT");
     r = fixtures::runPlorgraf(dir, {"conf/P.CFG"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, fixtures::fatalLine("Error Opening Game Directory gone", "No such file or directory"));
-    EXPECT_EQ(dir.read("S.TXT"), lastGood);
+    EXPECT_EQ(dir.read("data/S.TXT"), lastGood);
     check = fixtures::runPlorgraf(dir, {"--check", "conf/P.CFG"});
     EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out, "gone: the game directory (game-directory) cannot be opened (No such file or directory): "
+    EXPECT_EQ(check.out, "conf/P.CFG:26: game-directory: gone cannot be opened (No such file or directory): "
                          "the run stops with \"Error Opening Game Directory gone ...... Aborting!\"\n"
                          "1 problem found\n");
 }

@@ -2,10 +2,12 @@
 // run left: the program's own temporary names, and an earlier version's
 // for the bulletin at hand; nothing that merely looks like one.
 #include "platform/posix_io.h"
+#include "platform/temporaries.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace {
@@ -41,11 +43,26 @@ TEST(Temporaries, TheSweepTakesOurNamesAndNoOther)
         {ours.substr(1), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::posix::isTempName(c.name.c_str()), c.ours) << c.name;
+        EXPECT_EQ(platform::isTempName(c.name.c_str()), c.ours) << c.name;
     // Every name the program makes is one the sweep takes.
     for (int i = 0; i < 1000; ++i) {
         const auto name = platform::posix::newTempName();
-        ASSERT_TRUE(platform::posix::isTempName(name.c_str())) << name.c_str();
+        ASSERT_TRUE(platform::isTempName(name.c_str())) << name.c_str();
+    }
+}
+
+// An output's steady names are the program's own, the same on every call,
+// and differ from attempt to attempt and from output to output.
+TEST(Temporaries, SteadyNamesAreTheProgramsOwnAndTheSameEveryTime)
+{
+    std::set<std::string> seen;
+    for (const char* target : {"S.ANS", "S.TXT", "SCORES1.UTF8ANS", "index.html"}) {
+        for (int attempt = 0; attempt < platform::kSteadyTempNames; ++attempt) {
+            const std::string name = platform::steadyTempName(target, attempt).c_str();
+            EXPECT_TRUE(platform::isTempName(name.c_str())) << name;
+            EXPECT_EQ(name, platform::steadyTempName(target, attempt).c_str());
+            EXPECT_TRUE(seen.insert(name).second) << name << " twice";
+        }
     }
 }
 
@@ -65,7 +82,7 @@ TEST(Temporaries, AnEarlierVersionsNameOnlyForItsOwnBulletin)
         {".OLD.ANS.plorgraf-qwerty", "S.ANS", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::posix::isEarlierTempName(c.name, c.bulletin), c.ours) << c.name << " for " << c.bulletin;
+        EXPECT_EQ(platform::isEarlierTempName(c.name, c.bulletin), c.ours) << c.name << " for " << c.bulletin;
 }
 
 }  // namespace

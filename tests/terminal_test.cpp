@@ -307,7 +307,7 @@ TEST(Terminal, HelpIsPrintedWithoutPaintingTheScreen)
         paneAfter(dir, "echo before; " + fixtures::underEmulator(PLORGRAF_BIN) + " --help" + kAfter, 80, 25);
     EXPECT_EQ(rows[0], "before");
     EXPECT_EQ(rows[1], "Usage: plorgraf [configuration-file]");
-    EXPECT_EQ(rows[15], "after-the-run");
+    EXPECT_EQ(rows[17], "after-the-run");
 }
 
 TEST(Terminal, CheckIsAPlainReportWithoutTheTitle)

@@ -74,15 +74,28 @@ elif command -v strace > /dev/null; then
     done < <(sed -n 's/^SystemCallFilter=//p' "$top/examples/plorgraf.service")
     expand "${allowed[@]}" | sort -u > "$work/allowed"
     [ ${#denied[@]} -eq 0 ] || { expand "${denied[@]}" | sort -u > "$work/denied"; comm -23 "$work/allowed" "$work/denied" > "$work/a" && mv "$work/a" "$work/allowed"; }
-    # A full run over an earlier run's bulletins, and a failing one.
+    # A full run over an earlier run's bulletins, and a failing one; runs
+    # that make and then keep a history, with the hall of fame bulletins.
     mkdir "$work/game"
     cp "$top"/examples/PLORIX.MB4 "$top"/examples/PALLTIME.DAT "$top"/examples/PLORIX.SCR \
        "$top"/examples/WORDHIGH.DAT "$work/game/"
     sed 's|^\.\./build/||' "$top/examples/PLORGRAF.CFG" > "$work/game/PLORGRAF.CFG"
+    { cat "$work/game/PLORGRAF.CFG"
+      printf '[plorgraf]\nhistory = FAME.DB\nfame-ansi = FAME.ANS\nfame-plain = FAME.TXT\nfame-rip = FAME.RIP\n'
+    } > "$work/game/FAME.CFG"
     (cd "$work/game" && "$program" && strace -f -qq -o "$work/trace" "$program" &&
      strace -f -qq -o "$work/trace-missing" "$program" MISSING.CFG 2> /dev/null) || [ -s "$work/trace-missing" ] ||
         bad "the program did not run"
-    cat "$work/trace" "$work/trace-missing" | sed -n 's/^[0-9]* *\([a-z_0-9]*\)(.*/\1/p' | sort -u > "$work/called"
+    history=
+    if grep -q 'this build of PLORGRAF keeps no history' "$program"; then
+        echo "not checked: the calls of a run with a history (this build keeps none)"
+    elif (cd "$work/game" && strace -f -qq -o "$work/trace-made" "$program" FAME.CFG &&
+          strace -f -qq -o "$work/trace-kept" "$program" FAME.CFG); then
+        history=$(ls "$work"/trace-made "$work"/trace-kept)
+    else
+        bad "the runs with a history failed"
+    fi
+    cat "$work/trace" "$work/trace-missing" $history | sed -n 's/^[0-9]* *\([a-z_0-9]*\)(.*/\1/p' | sort -u > "$work/called"
     outside=$(comm -23 "$work/called" "$work/allowed" | tr '\n' ' ' || true)
     if [ -n "$outside" ]; then
         bad "the program calls what the service's SystemCallFilter= refuses: $outside"

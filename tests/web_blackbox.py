@@ -14,6 +14,13 @@ CASE is one of:
   hostile  names and words that are markup: the page runs no script (a
            script would change its title), has no element or attribute
            that a page of plain names lacks, and shows every name as text.
+  phone    on a phone's screen, 390 x 844 CSS pixels (Chromium's own
+           phone emulation, through its DevTools protocol on a pipe): no
+           ink right of the screen in a screenshot of the whole page, the
+           page no wider than the screen, every name, word, number and
+           date of every row in the text the browser shows (innerText, so
+           nothing hidden), each at least 12 pixels high, and the page's
+           time.
   rows     the screenshot's rows stand where plorgraf-preview's picture of
            the ANSI bulletin has them: each 16-pixel text row holds the same
            palette colours (each in at least 3 pixels of exactly that
@@ -79,7 +86,7 @@ class Game:
     """A game directory with its score files and a configuration that
     writes every bulletin, the web page and the JSON document."""
 
-    def __init__(self, top, build, plorgraf, records, header=None, footer=None):
+    def __init__(self, top, build, plorgraf, records, header=None, footer=None, section=b""):
         self.dir = tempfile.mkdtemp(prefix="plorgraf-web-")
         self.plorgraf = plorgraf
         self.records = records
@@ -91,7 +98,7 @@ class Game:
         if header is not None:
             config = config[:-len(b"\nNONE\n")] + header + b"\n" + footer + b"\n"
         with open(os.path.join(self.dir, "PLORGRAF.CFG"), "wb") as f:
-            f.write(config + b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n")
+            f.write(config + b"\n[plorgraf]\nweb-page = SCORES.HTM\njson = SCORES.JSON\n" + section)
         self.files = {
             "PLORIX.MB4": record(*records["lastMonth"]),
             "PALLTIME.DAT": record(*records["allTime"]),
@@ -110,6 +117,13 @@ class Game:
         if r.returncode != 0:
             fail("the run failed: %r" % r.stderr)
         return before, after
+
+    def night(self, last_month, all_time):
+        """The next run sees these two records."""
+        self.records = dict(self.records, lastMonth=last_month, allTime=all_time)
+        for name, r in (("PLORIX.MB4", last_month), ("PALLTIME.DAT", all_time)):
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(record(*r))
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -306,9 +320,76 @@ def case_page(browser):
         game.remove()
 
 
+def case_fame(browser):
+    """Two nights with a history: the page's hall of fame table holds each
+    month's champion, newest first, and the holders, the present one first,
+    as the game stored their names (markup as text); the JSON document
+    validates against its schema and holds the same in hallOfFame."""
+    try:
+        import html5lib  # noqa: F401
+        import jsonschema
+    except ImportError as e:
+        skip("%s is missing (Debian: python3-html5lib python3-jsonschema)" % e.name)
+    old = ("Old Champion", 1, 15, 2020, 12, 3400)
+    undated = ("<b>Bold</b> & \"Co\"", 0, 0, 0, 34, 5600)
+    first = ("First Holder", 3, 14, 2019, 1893, 402776)
+    second = (b"Zo\x89 <i>Quinn</i>", 6, 10, 2026, 2000, 410000)
+    game = Game(TOP, BUILD, PLORGRAF, sample_records(), section=b"history = FAME.DB\nfame-ansi = FAME.ANS\n")
+    game.night(old, first)
+    before, _ = game.run()
+    game.night(undated, second)
+    _, after = game.run()
+    try:
+        parse(game.read("SCORES.HTM"), strict=True)
+    except Exception as e:
+        fail("the page does not parse strictly: %s" % e)
+    tree = parse(browser.dom(game.path("SCORES.HTM")))
+    section = [s for s in tree.iter("section") if s.get("aria-label") == "Hall of fame"]
+    if len(section) != 1:
+        fail("the page has %d hall of fame sections" % len(section))
+        return
+    tables = table_rows(section[0])
+    expected = [("Plorix v1.10 Hall of Fame", SCORE_HEADERS, [expected_row(undated), expected_row(old)]),
+                ("Holders of the Plorix v1.10 Alltime High Score", SCORE_HEADERS,
+                 [expected_row(second), expected_row(first)])]
+    if tables != expected:
+        fail("the hall of fame's tables:\n  %r\nexpected\n  %r" % (tables, expected))
+    doc = json.loads(game.read("SCORES.JSON").decode("utf-8"))
+    with open(os.path.join(TOP, "docs", "plorgraf.schema.json")) as f:
+        schema = json.load(f)
+    try:
+        jsonschema.validate(doc, schema, format_checker=jsonschema.FormatChecker())
+    except jsonschema.ValidationError as e:
+        fail("the JSON document does not match its schema: %s" % e)
+    fame = doc.get("hallOfFame", {})
+    seen = [e.get("firstSeen", "") for e in fame.get("months", []) + fame.get("holders", [])]
+    for t in seen:
+        when = datetime.datetime.strptime(t, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
+        if not before <= when <= after:
+            fail("firstSeen %s is no run's time (%s to %s)" % (t, before, after))
+    # The undated record is the month before the second run's, on its clock.
+    today = datetime.date.today()
+    previous = (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%Y-%m")
+
+    def value(r, **more):
+        name, d1, d2, year, games, points = r
+        v = dict(more)
+        v.update({"name": shown(name), "games": games, "points": points, "date": [d1, d2, year],
+                  "isoDate": iso(d1, d2, year)})
+        return v
+    want = {"months": [value(undated, month=previous, monthFrom="run"), value(old, month="2020-01", monthFrom="date")],
+            "holders": [value(first), value(second)]}
+    got = {k: [{f: e[f] for f in e if f != "firstSeen"} for e in fame.get(k, [])] for k in ("months", "holders")}
+    if got != want:
+        fail("the JSON document's hall of fame:\n  %r\nexpected\n  %r" % (got, want))
+    game.remove()
+
+
 def structure(tree):
-    """Every element with its attributes, in document order."""
-    return [(e.tag, sorted(e.attrib.items())) for e in tree.iter() if isinstance(e.tag, str)]
+    """Every element with its attributes, in document order; the page's
+    time as the attribute it is, whatever second each run took."""
+    return [(e.tag, sorted((k, "" if k == "datetime" else v) for k, v in e.attrib.items()))
+            for e in tree.iter() if isinstance(e.tag, str)]
 
 
 def case_hostile(browser):
@@ -440,8 +521,9 @@ def case_rows(browser, preview):
     subprocess.run([preview, game.path("SCORES.ANS"), game.path("ansi.png")], check=True, timeout=60)
     pw, ph, prow = read_png(game.path("ansi.png"))
     lines = ph // 16
-    # One text row more than the bulletin has: the page ends where it does.
-    browser.screenshot(game.path("SCORES.HTM"), 1000, ph + 16, game.path("page.png"))
+    # Two text rows more than the bulletin has: the page's time on the
+    # first, in the terminal's own light grey, and the page ends there.
+    browser.screenshot(game.path("SCORES.HTM"), 1000, ph + 32, game.path("page.png"))
     sw, sh, srow = read_png(game.path("page.png"))
     # The width of a column on each: the first top border runs from column
     # 2 to 78.
@@ -453,8 +535,8 @@ def case_rows(browser, preview):
         return
     pcol = (p1 - p0 + 1) / 77.0
     scol = (s1 - s0 + 1) / 77.0
-    for r in range(lines + 1):
-        pinks, pf, pl = row_inks(prow, pw, r) if r < lines else (set(), None, None)
+    for r in range(lines + 2):
+        pinks, pf, pl = row_inks(prow, pw, r) if r < lines else ({7} if r == lines else set(), None, None)
         sinks, sf, sl = row_inks(srow, sw, r)
         if pinks != sinks:
             fail("text row %d: the page's colours %s, the preview's %s" % (r, sorted(sinks), sorted(pinks)))
@@ -484,13 +566,133 @@ def case_rows(browser, preview):
     game.remove()
 
 
+class DevTools:
+    """Chromium driven by its DevTools protocol: JSON messages ended by a
+    NUL, written to its descriptor 3 and read from its descriptor 4."""
+
+    def __init__(self, browser):
+        to_r, self.to_w = os.pipe()
+        self.from_r, from_w = os.pipe()
+
+        def descriptors():
+            # Through copies: a pipe's own number may be 3 or 4 already.
+            down, up = os.dup(to_r), os.dup(from_w)
+            os.dup2(down, 3)
+            os.dup2(up, 4)
+        self.proc = subprocess.Popen(
+            ["timeout", "120", browser.binary, "--headless", "--no-sandbox", "--disable-gpu",
+             "--user-data-dir=" + browser.profile, "--hide-scrollbars", "--remote-debugging-pipe",
+             "about:blank"],
+            preexec_fn=descriptors, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=dict(os.environ, FONTCONFIG_FILE=browser.fonts))
+        os.close(to_r)
+        os.close(from_w)
+        self.next_id = 0
+        self.buffer = b""
+        self.events = []
+        self.session = None
+
+    def message(self):
+        while b"\0" not in self.buffer:
+            chunk = os.read(self.from_r, 1 << 16)
+            if not chunk:
+                raise RuntimeError("chromium closed its DevTools pipe")
+            self.buffer += chunk
+        raw, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(raw)
+
+    def call(self, method, **params):
+        self.next_id += 1
+        m = {"id": self.next_id, "method": method, "params": params}
+        if self.session and not method.startswith("Target."):
+            m["sessionId"] = self.session
+        os.write(self.to_w, json.dumps(m).encode() + b"\0")
+        while True:
+            reply = self.message()
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+            self.events.append(reply.get("method"))
+
+    def wait_for(self, event):
+        while event not in self.events:
+            self.events.append(self.message().get("method"))
+        self.events.remove(event)
+
+    def close(self):
+        try:
+            self.call("Browser.close")
+        except Exception:  # already gone
+            pass
+        self.proc.wait(timeout=60)
+        os.close(self.to_w)
+        os.close(self.from_r)
+
+
+# What the phone's browser shows, measured in the page: its width, the
+# screen's, the text shown, and the smallest text of a row's value.
+MEASURE = """JSON.stringify({
+  pageWidth: document.documentElement.scrollWidth, screenWidth: window.innerWidth,
+  height: document.documentElement.scrollHeight, text: document.body.innerText,
+  smallest: Math.min(...Array.from(document.querySelectorAll("tbody th, tbody td"))
+      .map(e => parseFloat(getComputedStyle(e).fontSize))),
+  rightmost: Math.max(...Array.from(document.querySelectorAll("tbody th, tbody td, time"))
+      .map(e => e.getBoundingClientRect().right))})"""
+
+
+def case_phone(browser):
+    import base64
+    records = sample_records()
+    records["words"] = [("Wide", 1, 1, 2000, 4294967295, 4294967295, "SIXTEENLETTERSXY")] + records["words"][:9]
+    records["topTen"] = [("W" * 35, 12, 31, 2026, 4294967295, 4294967295)] + records["topTen"][:9]
+    game = Game(TOP, BUILD, PLORGRAF, records)
+    game.run()
+    tools = DevTools(browser)
+    try:
+        target = tools.call("Target.createTarget", url="about:blank")["targetId"]
+        tools.session = tools.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        tools.call("Emulation.setDeviceMetricsOverride", width=390, height=844, deviceScaleFactor=1, mobile=True)
+        tools.call("Page.enable")
+        tools.call("Page.navigate", url="file://" + game.path("SCORES.HTM"))
+        tools.wait_for("Page.loadEventFired")
+        m = json.loads(tools.call("Runtime.evaluate", expression=MEASURE, returnByValue=True)["result"]["value"])
+        shot = tools.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
+                          clip={"x": 0, "y": 0, "width": 1000, "height": m["height"], "scale": 1})
+    finally:
+        tools.close()
+    with open(game.path("phone.png"), "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    width, height, rows = read_png(game.path("phone.png"))
+    beyond = [(x, y) for y in range(0, height, 2) for x in range(390, width, 2) if rows[y][x] != (0, 0, 0)]
+    if beyond:
+        fail("ink right of the 390-pixel screen, first at %s" % (beyond[0],))
+    if m["screenWidth"] != 390 or m["pageWidth"] > 390 or m["rightmost"] > 390:
+        fail("the page is %s pixels wide, its values end at %s, on a screen of %s" %
+             (m["pageWidth"], m["rightmost"], m["screenWidth"]))
+    if m["smallest"] < 12:
+        fail("a value is %s pixels high" % m["smallest"])
+    shown = m["text"]
+    for kind in ("allTime", "lastMonth", "topTen", "words"):
+        for r in records[kind] if isinstance(records[kind], list) else [records[kind]]:
+            for value in expected_row(r, kind == "words"):
+                if value not in shown:
+                    fail("%s is not shown on the phone" % value)
+    if "Made on " not in shown or " UTC" not in shown:
+        fail("the page's time is not shown on the phone")
+    if os.environ.get("PLORGRAF_KEEP_PHONE"):
+        shutil.copy(game.path("phone.png"), os.environ["PLORGRAF_KEEP_PHONE"])
+    game.remove()
+
+
 if __name__ == "__main__":
     CASE, PLORGRAF, TOP, BUILD = sys.argv[1:5]
     PREVIEW = sys.argv[5] if len(sys.argv) > 5 else ""
     browser = Browser()
     try:
         {"page": lambda: case_page(browser), "hostile": lambda: case_hostile(browser),
-         "rows": lambda: case_rows(browser, PREVIEW)}[CASE]()
+         "rows": lambda: case_rows(browser, PREVIEW), "phone": lambda: case_phone(browser),
+         "fame": lambda: case_fame(browser)}[CASE]()
     finally:
         browser.remove()
     if failures:

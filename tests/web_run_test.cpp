@@ -140,9 +140,11 @@ public:
     void write(const char*) override {}
 };
 
+// West of Greenwich, the evening of the year's last day: UTC is already
+// in the new year.
 class FixedClock : public platform::Clock {
 public:
-    platform::UtcTime now() override { return {1999, 12, 31, 23, 59, 58}; }
+    platform::UtcTime now() override { return {2000, 1, 1, 3, 59, 58}; }
     bool today(int& year, int& month, int& day) override
     {
         year = 1999;
@@ -152,7 +154,8 @@ public:
     }
 };
 
-// The JSON document takes the clock's time, a SAUCE record its date.
+// The JSON document and the web page take the clock's time in UTC, a
+// SAUCE record its local date.
 TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
 {
     TempDir dir;
@@ -165,11 +168,18 @@ TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
     SilentConsole console;
     FixedClock clock;
     ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
-    EXPECT_EQ(dir.read("SCORES.JSON").substr(0, 41), "{\n  \"generated\": \"1999-12-31T23:59:58Z\",\n");
+    EXPECT_EQ(dir.read("SCORES.JSON").substr(0, 41), "{\n  \"generated\": \"2000-01-01T03:59:58Z\",\n");
     const std::string plain = dir.read("SCORES.TXT");
     ASSERT_GE(plain.size(), 128u);
     // The record's date field: 82 bytes into the last 128.
     EXPECT_EQ(plain.substr(plain.size() - 128 + 82, 8), "19991231");
+    EXPECT_NE(dir.read("SCORES.HTM").find(">1 January 2000 at 03:59:58 UTC</time>"), std::string::npos);
+
+    // The page alone reads the clock too.
+    dir.write("PLORGRAF.CFG", fixtures::configFile("NONE", "NONE", "NONE") + "[plorgraf]\nweb-page = " +
+                                  dir.file("SCORES.HTM") + "\n");
+    ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
+    EXPECT_NE(dir.read("SCORES.HTM").find("datetime=\"2000-01-01T03:59:58Z\""), std::string::npos);
 }
 
 }  // namespace

@@ -229,6 +229,11 @@ TEST(WebPage, WrittenOnlyWhenEnabledAndTheAnsiBulletinUnchanged)
         ++sections;
     }
     EXPECT_EQ(sections, 3u);
+    // The page ends with the run's time, the JSON document's, in words.
+    const std::string end = "</section>\n<p class=\"l\">Made on <time datetime=\"2026-12-25T21:04:09Z\">25 December "
+                            "2026 at 21:04:09 UTC</time></p>\n</main>\n</body>\n</html>\n";
+    EXPECT_EQ(both.page.substr(both.page.size() - end.size()), end);
+    EXPECT_NE(both.json.find("\"generated\": \"2026-12-25T21:04:09Z\""), std::string::npos);
 }
 
 }  // namespace
@@ -255,6 +260,32 @@ TEST(WebText, SecondsSince1970AsUtc)
                   (std::vector<int>{c.utc.year, c.utc.month, c.utc.day, c.utc.hour, c.utc.minute, c.utc.second}))
             << c.seconds;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A browser and a bot read no board's codes: the page's text and the JSON
+// document show a name as the game stored it, so that "Bob|16|00" and
+// "Bob?16?00" stay two names; control bytes are still the placeholder.
+TEST(WebPage, NamesWithBoardsCodesStayWholeOnThePageAndInTheJson)
+{
+    fixtures::GameFiles files;
+    files.write("PLORIX.SCR", fixtures::topTenFile({{"Bob|16|00", 1, 2, 1996, 3, 120},
+                                                    {"Bob?16?00", 1, 2, 1996, 3, 120},
+                                                    {"@PAUSE@%UN|{x}\x01", 1, 2, 1996, 3, 120}}));
+    files.write("WORDHIGH.DAT", fixtures::wordFile({{"Al@CLS@", 1, 2, 1996, 3, 120, "|CL@EOF@"}}));
+    const WebFiles web = webPass(files, fixtures::sampleConfig());
+    for (const std::string name : {"Bob|16|00", "Bob?16?00", "@PAUSE@%UN|{x}?", "Al@CLS@", "|CL@EOF@"}) {
+        EXPECT_NE(web.page.find(name), std::string::npos) << name;
+        EXPECT_NE(web.json.find("\"" + name + "\""), std::string::npos) << name;
+    }
+    // The ANSI bulletin of the same pass shows them broken, as every file
+    // a board shows does.
+    EXPECT_NE(web.ansi.find("Bob?16?00"), std::string::npos);
+    EXPECT_EQ(web.ansi.find("Bob|16|00"), std::string::npos);
+    EXPECT_NE(web.ansi.find("?PAUSE@?UN?{x}?"), std::string::npos);
 }
 
 }  // namespace

@@ -154,8 +154,10 @@ for second in '.\new.ans' 'new.ans ' 'New.Ans.' 'new.ans. . '; do
     sed -i "s|^SCORES\.ANS\$|NEW.ANS|; s|^SCORES\.TXT\$|${second//\\/\\\\}|" "$work/twice/PLORGRAF.CFG"
     (cd "$work/twice" && : > out && : > err && ls -A > "$work/before")
     windows "$work/twice"
-    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS)\r\n' \
-        "$second" "$second" > "$work/expected"
+    note=
+    [ "$second" = '.\new.ans' ] && note=' (names that differ only in the case of their letters are one file)'
+    printf 'plorgraf: Error Opening %s file for Output ...... Aborting! (%s names the same file as NEW.ANS%s)\r\n' \
+        "$second" "$second" "$note" > "$work/expected"
     left=$(cd "$work/twice" && ls -A | diff "$work/before" - | grep '^[<>]' || true)
     # (a name that ends with a blank is also told as the check tells it,
     # on the lines after the fatal one)
@@ -190,6 +192,22 @@ windows "$work/long"
     names_ok="no: plorix.scr: status $status, $(cat "$work/long/err")"
 [ "$names_ok" = yes ] && [ -z "$left" ] && ok "names of 239 to 256 characters, and a game file's in another case" ||
     bad "long names: $names_ok, left: $left"
+
+# 4b. The check reads names as Windows does: a trailing blank is dropped
+# (a note: the run writes the file meant), a tab is no name at all (a
+# problem, and the run stops at it).
+samples "$work/names"
+sed -i "9s/.*/SCORES.ANS /;10s/.*/SC\tORES.TXT/" "$work/names/PLORGRAF.CFG"
+windows "$work/names" --check
+{
+    printf 'PLORGRAF.CFG:9: note: ansiPath: "SCORES.ANS " ends with dots or blanks, which Windows drops: the run '
+    printf 'writes the ANSI bulletin to "SCORES.ANS"\r\n'
+    printf 'PLORGRAF.CFG:10: plainPath: "SC\\x09ORES.TXT" holds "\\x09", which no Windows file name may hold: the '
+    printf 'run cannot open it and stops\r\n'
+} > "$work/expected"
+[ $status = 1 ] && head -n 2 "$work/names/out" | cmp -s "$work/expected" - &&
+    tail -n 1 "$work/names/out" | grep -q '^2 problems found' && ok "the check reads names as Windows does" ||
+    bad "names as Windows reads them: status $status, $(cat "$work/names/out")"
 
 # 5. A missing score file: its message on standard output, and a whole run.
 samples "$work/noscores"
@@ -238,6 +256,25 @@ if command -v tmux > /dev/null; then
     } > "$work/expected"
     cmp -s "$work/expected" "$work/console/screen" && ok "console screen in a terminal" ||
         bad "console screen: $(diff "$work/expected" "$work/console/screen" | head -10)"
+
+    # 7b. An open failure whose message fills row 8 to its 80th column: the
+    # closing line on row 9, the reason below it, as on Linux (the Windows
+    # console puts its cursor on the next row after the last column).
+    samples "$work/wide"
+    path=nodir/$(head -c 27 /dev/zero | tr '\0' 'w')
+    sed -i "9s|.*|$path|" "$work/wide/PLORGRAF.CFG"
+    server="plorgraf-wine-wide-$$"
+    tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
+        "cd '$work/wide' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
+    for _ in $(seq 600); do [ -e "$work/wide/done" ] && break; sleep 0.05; done
+    tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/wide/screen"
+    tmux -L "$server" kill-server 2>/dev/null || true
+    message="Error Opening $path file for Output ...... Aborting!"
+    [ ${#message} = 80 ] || bad "the wide message is ${#message} columns"
+    [ "$(sed -n 8p "$work/wide/screen")" = "$message" ] &&
+        [ "$(sed -n 9p "$work/wide/screen")" = " Closing All Files" ] &&
+        sed -n 10p "$work/wide/screen" | grep -q '^(.*)$' && ok "an 80-column message, the closing line on row 9" ||
+        bad "an 80-column message: $(cat -A "$work/wide/screen" | head -12)"
 fi
 
 echo "$passed passed, $failed failed"

@@ -1,5 +1,6 @@
 #include "bulletins/ansi_writer.h"
 
+#include "bulletins/version.h"
 namespace bulletins {
 
 namespace {
@@ -10,14 +11,16 @@ using config::ColourRole;
 // in the text colour; the others start their text after lead spaces in
 // the frame colour.
 constexpr char kAllTimeTitle[] =
-    "                      Plorix v1.10 Alltime High Score                      ";
+    "                      Plorix v" PLORIX_VERSION " Alltime High Score                      ";
 constexpr char kAllTimeHeading1[] =
     "                                       Games            Total              ";
 constexpr char kAllTimeHeading2[] =
     "          User Name                   Played           Points       Date   ";
-constexpr char kLastMonthTitle[] = "Last Month's High Score for Plorix v1.10                 ";
-constexpr char kTopTenTitle[] = "Top Ten Scores for Plorix v1.10                     ";
-constexpr char kWordTitle[] = "Plorix v1.10 Top Ten Scores for a Single Word              ";
+constexpr char kLastMonthTitle[] = "Last Month's High Score for Plorix v" PLORIX_VERSION "                 ";
+constexpr char kTopTenTitle[] = "Top Ten Scores for Plorix v" PLORIX_VERSION "                     ";
+constexpr char kWordTitle[] = "Plorix v" PLORIX_VERSION " Top Ten Scores for a Single Word              ";
+constexpr char kFameTitle[] = "Plorix v" PLORIX_VERSION " Hall of Fame                         ";
+constexpr char kHoldersTitle[] = "Holders of the Plorix v" PLORIX_VERSION " Alltime High Score               ";
 constexpr char kScoreHeading1[] = "Games            Total              ";
 constexpr char kScoreHeading2[] =
     "User Name                   Played           Points       Date   ";
@@ -33,12 +36,16 @@ constexpr char kReset[] = "\x1b[0m";
 
 }  // namespace
 
-const AnsiWriter::TextLine AnsiWriter::kTitleLines[4][3] = {
+const AnsiWriter::TextLine AnsiWriter::kTitleLines[6][3] = {
     {{kTitle, 0, kAllTimeTitle, 0}, {kHeading, 0, kAllTimeHeading1, 0}, {kHeading, 0, kAllTimeHeading2, 0}},
     {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
     {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
     {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
+    {{kTitle, 25, kFameTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 14, kHoldersTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
 };
+static_assert(25 + sizeof kFameTitle - 1 == kBorderWidth && 14 + sizeof kHoldersTitle - 1 == kBorderWidth,
+              "the hall of fame's titles fill their box");
 const AnsiWriter::TextLine AnsiWriter::kCreditLine = {ColourRole::Credit, 2, kCreditText, 3};
 
 AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
@@ -104,6 +111,12 @@ void AnsiWriter::scoreRow(const Row& r)
 void AnsiWriter::wordRow(const Row& r)
 {
     row(r);
+}
+
+void AnsiWriter::holdersLine()
+{
+    LineText line;
+    colour(line, ColourRole::Heading).text(kHoldersLine).text(kReset).writeTo(out_);
 }
 
 void AnsiWriter::creditBox()

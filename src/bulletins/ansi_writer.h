@@ -23,6 +23,8 @@ public:
     void titleBox(Box box);
     void scoreRow(const Row& row);
     void wordRow(const Row& row);
+    // The hall of fame's line before the all-time record's holders.
+    void holdersLine();
     void creditBox();
     void footerLine();
 
@@ -36,7 +38,7 @@ public:
     };
     // The three text lines of each title box, by Box, and the credit line:
     // the web page lays its boxes out the same.
-    static const TextLine kTitleLines[4][3];
+    static const TextLine kTitleLines[6][3];
     static const TextLine kCreditLine;
 
 private:

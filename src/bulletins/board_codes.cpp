@@ -1,13 +1,14 @@
 #include "bulletins/board_codes.h"
 
+#include "config/boards.h"
+#include "platform/text.h"
+
 namespace bulletins {
 
 namespace {
 
-bool isControl(unsigned char c)
-{
-    return c < 0x20 || c == 0x7F;
-}
+constexpr unsigned kCodes = config::codesAnyBoardReads();
+
 bool isCapital(char c)
 {
     return c >= 'A' && c <= 'Z';
@@ -39,13 +40,18 @@ bool isCodeCharacter(char c)
 // Mystic, WWIV (since its issue #788), ENiGMA ("Renegade style pipe color
 // codes", docs/about.md) and Synchronet (custom:colors); WWIV's |#0-|#9,
 // |@<macro character> and |B<background> [wwiv issue #260, whatsnew.txt].
-// There is no common list [wwiv issue #1303], so any two characters that
-// could be one of these open a code: neither a blank, the end nor a small
-// letter (no board's pipe code holds one), or '@' and any character.
+// WWIV 5.6 and later also read |{ as the start of an expression that runs
+// to the next '}' of the line, in small letters ("|{pausescr}",
+// "|{set pause=off}": common/macro_context.cpp). There is no common list
+// [wwiv issue #1303], so any two characters that could be one of these
+// open a code: neither a blank, the end nor a small letter (no board's
+// two-character pipe code holds one), '@' and any character, or '{'.
 bool opensPipeCode(std::string_view text, std::size_t i)
 {
     const char first = at(text, i + 1);
     const char second = at(text, i + 2);
+    if (first == '{')
+        return true;
     if (!isCodeCharacter(first) || !isCodeCharacter(second))
         return false;
     return first == '@' || (!isSmallLetter(first) && !isSmallLetter(second));
@@ -93,15 +99,21 @@ void showCallerText(std::string_view text, char* shown)
     const std::string_view shownSoFar(shown, text.size());
     for (std::size_t i = text.size(); i-- > 0;) {
         const char c = text[i];
-        bool opens = isControl(static_cast<unsigned char>(c));
-        if (c == '|')
+        bool opens = platform::isControlByte(static_cast<unsigned char>(c));
+        if (c == '|' && (kCodes & config::kPipeCodes) != 0)
             opens = opensPipeCode(shownSoFar, i);
-        else if (c == '@')
+        else if (c == '@' && (kCodes & config::kAtCodes) != 0)
             opens = opensAtCode(shownSoFar, i);
-        else if (c == '%')
+        else if (c == '%' && (kCodes & config::kPercentCodes) != 0)
             opens = opensPercentCode(shownSoFar, i);
         shown[i] = opens ? kControlPlaceholder : c;
     }
+}
+
+void showStoredText(std::string_view text, char* shown)
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        shown[i] = platform::isControlByte(static_cast<unsigned char>(text[i])) ? kControlPlaceholder : text[i];
 }
 
 }  // namespace bulletins

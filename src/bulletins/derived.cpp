@@ -1,6 +1,9 @@
 #include "bulletins/derived.h"
 
+#include "config/boards.h"
 #include "bulletins/utf8.h"
+#include "bulletins/version.h"
+#include "platform/byte_buffer.h"
 
 #include <cstring>
 
@@ -8,83 +11,86 @@ namespace bulletins {
 
 namespace {
 
-// Each board's paging codes, from its own documentation:
-//   Synchronet  Ctrl-A Q resets the pause line counter, Ctrl-A P pauses
-//               ("Hit a key") (wiki.synchro.net custom:ctrl-a_codes).
-//   Mystic      |PO turns the screen pause off for this display file, |PA
-//               pauses (wiki.mysticbbs.com displaycodes).
-//   ENiGMA½     none: its art is paged by the menu's pause setting, and
-//               pipe, @ and Ctrl-A codes in art are shown as they are; the
-//               README tells the settings (enigma-bbs docs art/general.md).
-//   WWIV        |{set lines=0} resets the count of lines the pause counts,
-//               |{pause} pauses (WWIV docs cfg/displaying_text.md).
-//   Renegade    %PO turns pausing off, %PA pauses (Renegade's MCI code
-//               table).
-// Where a board can turn its own pause off for the file, it does so, and
-// the pauses between screens are the only ones; where it can reset the
-// line counter instead, every screen starts with a reset, so that no
-// count that began before the file runs out inside a screen.
-constexpr BoardCodes kBoardCodes[] = {
-    {"", "", ""},                               // none
-    {"", "\x01Q", "\x01P"},                     // Synchronet
-    {"|PO", "", "|PA"},                         // Mystic
-    {"", "", ""},                               // ENiGMA½
-    {"", "|{set lines=0}", "|{pause}"},         // WWIV
-    {"%PO", "", "%PA"},                         // Renegade
-};
-
 constexpr std::string_view kTitles[1 + kScreenCount] = {
-    "Plorix v1.10 Scores",
-    "Plorix v1.10 High Scores",
-    "Top Ten Scores for Plorix v1.10",
-    "Plorix v1.10 Top Ten Single Words",
+    "Plorix v" PLORIX_VERSION " Scores",
+    "Plorix v" PLORIX_VERSION " High Scores",
+    "Top Ten Scores for Plorix v" PLORIX_VERSION,
+    "Plorix v" PLORIX_VERSION " Top Ten Single Words",
 };
 
-// Counts what it passes on, for the SAUCE record's size and lines.
-class CountingSink : public platform::ByteSink {
-public:
-    explicit CountingSink(platform::ByteSink& out) : out_(out) {}
-    bool writeAll(const char* data, std::size_t n) override
+// The pieces a file is made of, in order: codes and screens.
+struct Pieces {
+    static constexpr int kMost = 3 * kScreenCount + 1;
+    std::string_view piece[kMost];
+    int count = 0;
+    void add(std::string_view bytes)
     {
-        size += n;
-        // memchr, not a loop over every byte: the pass's fuzz target makes
-        // several of these files from every input.
-        const char* end = data + n;
-        for (const void* at = std::memchr(data, '\n', n); at != nullptr;) {
-            ++lineEnds;
-            const char* next = static_cast<const char*>(at) + 1;
-            at = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
-        }
-        if (n > 0)
-            last = data[n - 1];
-        return out_.writeAll(data, n);
+        if (!bytes.empty() && count < kMost)
+            piece[count++] = bytes;
     }
-    std::size_t size = 0;
-    std::size_t lineEnds = 0;
-    char last = '\n';
+};
+
+Pieces piecesOf(const KeptBulletin& b, Format format, const FileForm& form)
+{
+    const config::BoardRow& row = config::boardRow(formatRow(format).text ? form.board : config::Board::None);
+    Pieces p;
+    if (form.screen >= 0) {
+        p.add(row.screenStart);
+        p.add(screenOf(b, form.screen));
+        return p;
+    }
+    p.add(row.fileStart);
+    for (int s = 0; s < b.screens; ++s) {
+        if (s > 0)
+            p.add(row.between);
+        p.add(row.screenStart);
+        p.add(screenOf(b, s));
+    }
+    return p;
+}
+
+// Fills a buffer a piece at a time, through a chunk on the stack.
+class Assembly {
+public:
+    bool add(std::string_view bytes, bool utf8)
+    {
+        constexpr std::size_t kPiece = 1024;
+        while (!bytes.empty() && ok_) {
+            const std::size_t n = bytes.size() < kPiece ? bytes.size() : kPiece;
+            char chunk[utf8Room(kPiece)];
+            const std::string_view part(bytes.data(), n);
+            if (utf8)
+                ok_ = bytes_.append(chunk, toUtf8(part, chunk));
+            else
+                ok_ = bytes_.append(part.data(), n);
+            bytes.remove_prefix(n);
+        }
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+    std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
 
 private:
-    platform::ByteSink& out_;
+    platform::ByteBuffer bytes_;
+    bool ok_ = true;
 };
-
-bool put(platform::ByteSink& out, std::string_view bytes, bool utf8)
-{
-    if (bytes.empty())
-        return true;
-    return utf8 ? writeUtf8(bytes, out) : out.writeAll(bytes.data(), bytes.size());
-}
 
 SauceType sauceType(Format format)
 {
-    switch (format) {
-    case Format::Ansi:
-        return SauceType::Ansi;
-    case Format::Rip:
-        return SauceType::RipScript;
-    case Format::Plain:
-        break;
+    return format == Format::Ansi ? SauceType::Ansi : format == Format::Rip ? SauceType::RipScript : SauceType::Ascii;
+}
+
+// The lines of text: its line ends, and a last line without one.
+std::size_t linesOf(std::string_view text)
+{
+    std::size_t lines = 0;
+    const char* end = text.data() + text.size();
+    for (const void* at = std::memchr(text.data(), '\n', text.size()); at != nullptr;) {
+        ++lines;
+        const char* next = static_cast<const char*>(at) + 1;
+        at = std::memchr(next, '\n', static_cast<std::size_t>(end - next));
     }
-    return SauceType::Ascii;
+    return lines + (!text.empty() && text.back() != '\n');
 }
 
 // Where the file's name starts, after its directory.
@@ -134,13 +140,8 @@ bool fits(const platform::Path& p, std::size_t wanted)
 std::string_view screenOf(const KeptBulletin& b, int screen)
 {
     const std::size_t start = b.bounds.start[screen];
-    const std::size_t end = screen + 1 < kScreenCount ? b.bounds.start[screen + 1] : b.bytes.size();
+    const std::size_t end = screen + 1 < b.screens ? b.bounds.start[screen + 1] : b.bytes.size();
     return part(b.bytes, start, end);
-}
-
-const BoardCodes& boardCodes(config::Board board)
-{
-    return kBoardCodes[static_cast<int>(board)];
 }
 
 std::string_view sauceTitle(int screen)
@@ -148,31 +149,34 @@ std::string_view sauceTitle(int screen)
     return kTitles[screen + 1];
 }
 
+std::string_view fameSauceTitle()
+{
+    return "Plorix v" PLORIX_VERSION " Hall of Fame";
+}
+
 bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, platform::ByteSink& sink)
 {
-    CountingSink out(sink);
-    bool ok = true;
-    if (form.screen >= 0) {
-        ok = put(out, screenOf(b, form.screen), form.utf8);
-    } else {
-        const BoardCodes& codes = boardCodes(format == Format::Rip ? config::Board::None : form.board);
-        ok = put(out, codes.fileStart, false);
-        for (int s = 0; s < kScreenCount && ok; ++s) {
-            if (s > 0)
-                ok = put(out, codes.between, false);
-            ok = ok && put(out, codes.screenStart, false) && put(out, screenOf(b, s), form.utf8);
-        }
+    const Pieces pieces = piecesOf(b, format, form);
+    const bool sauce = form.sauce != nullptr && !form.utf8 && formatRow(format).text &&
+                       !config::boardRow(form.board).showsSauce;
+    // A file that is one piece of the bulletin as it is goes out as it lies.
+    if (!form.utf8 && !sauce && pieces.count <= 1)
+        return pieces.count == 0 || sink.writeAll(pieces.piece[0].data(), pieces.piece[0].size());
+    Assembly file;
+    for (int i = 0; i < pieces.count; ++i)
+        file.add(pieces.piece[i], form.utf8);
+    if (sauce && file.ok()) {
+        SauceFields fields = *form.sauce;
+        fields.type = sauceType(format);
+        const std::string_view content = file.bytes();
+        fields.fileSize = static_cast<std::uint32_t>(content.size());
+        const std::size_t lines = linesOf(content);
+        fields.lines = static_cast<std::uint16_t>(lines < 0xFFFF ? lines : 0xFFFF);
+        char record[kSauceSize];
+        makeSauce(fields, record);
+        file.add(std::string_view(record, sizeof record), false);
     }
-    if (!ok || form.sauce == nullptr || form.utf8)
-        return ok;
-    SauceFields fields = *form.sauce;
-    fields.type = sauceType(format);
-    fields.fileSize = static_cast<std::uint32_t>(out.size);
-    const std::size_t lines = out.lineEnds + (out.size > 0 && out.last != '\n');
-    fields.lines = static_cast<std::uint16_t>(lines < 0xFFFF ? lines : 0xFFFF);
-    char record[kSauceSize];
-    makeSauce(fields, record);
-    return sink.writeAll(record, sizeof record);
+    return file.ok() && sink.writeAll(file.bytes().data(), file.bytes().size());
 }
 
 bool screenFileName(std::string_view path, int screen, platform::Path& out)
@@ -183,14 +187,14 @@ bool screenFileName(std::string_view path, int screen, platform::Path& out)
     return fits(out, path.size() + 1);
 }
 
-bool utf8TwinName(std::string_view path, config::Board board, platform::Path& out)
+bool utf8TwinName(std::string_view path, platform::Path& out)
 {
     const std::size_t dot = extensionAt(path);
     const std::string_view extension = part(path, dot < path.size() ? dot + 1 : dot, path.size());
     const std::string_view name = part(path, nameAt(path), path.size());
     const bool lower = extension.empty() ? hasLowerCase(name) : hasLowerCase(extension);
     const std::string_view utf8 = lower ? "utf8" : "UTF8";
-    if (board == config::Board::Synchronet || extension.empty()) {
+    if (extension.empty()) {
         out = path;
         out.append('.').append(utf8);
         return fits(out, path.size() + 5);

@@ -1,10 +1,12 @@
 // The files made from a bulletin written in memory: the whole bulletin with
-// a board's pauses between its screens, each screen as a file of its own,
+// a board's codes around its screens, each screen as a file of its own,
 // a SAUCE record at the end, a UTF-8 twin; and their names. Each is a pure
 // function of the bulletin's bytes and where its screens start, which the
-// pass tells (the writers know nothing of it).
+// pass tells (the writers know nothing of it), and goes to its file in
+// one piece.
 #pragma once
 
+#include "bulletins/formats.h"
 #include "bulletins/sauce.h"
 #include "config/plorgraf_settings.h"
 #include "platform/files.h"
@@ -26,55 +28,49 @@ struct ScreenBounds {
 struct KeptBulletin {
     std::string_view bytes;
     ScreenBounds bounds;
+    // The bulletins have three; the hall of fame bulletin is one screen.
+    int screens = kScreenCount;
 };
 
 // Screen 0, 1 or 2 of the bulletin, its header and footer lines included.
 std::string_view screenOf(const KeptBulletin& bulletin, int screen);
 
-// What a board reads inside a display file to page it: before the first
-// screen, at the start of every screen (its line counter reset), and
-// between two screens (a pause that waits for a key).
-struct BoardCodes {
-    std::string_view fileStart;
-    std::string_view screenStart;
-    std::string_view between;
-};
-const BoardCodes& boardCodes(config::Board board);
-
-// The three formats, as the SAUCE record and the names tell them.
-enum class Format { Ansi, Plain, Rip };
-
 // One file made from a bulletin.
 struct FileForm {
     int screen = -1;                         // -1: the whole bulletin
-    config::Board board = config::Board::None;  // the whole one's pauses
+    config::Board board = config::Board::None;  // whose codes go around its screens
     bool utf8 = false;
     // With a SAUCE record: its title, author, group and date; the type,
     // size and lines come from the file.
     const SauceFields* sauce = nullptr;
 };
 
-// Writes the file form makes of bulletin. A screen file is the screen's
-// bytes alone; the board's codes go only into the whole ANSI or plain
-// bulletin, around its screens, whose bytes stay as they are (a board
-// sends a RIPscrip file to the terminal as it is, unpaged). A UTF-8 twin carries no SAUCE
-// record (its fields are code page 437, and the boards that read one read
-// it in the code page 437 file). False when the sink failed.
+// Writes the file form makes of bulletin, in one piece. In the ANSI and
+// plain-text files the board's codes (config/boards.h) go around the screens,
+// whose bytes stay as they are: its screen-start code before each screen,
+// of a screen file too; the whole bulletin's file-start code first and its
+// pause between two screens. A RIPscrip file gets none (a board sends it to
+// the terminal as it is, unpaged), nor a SAUCE record (a RIPscrip client
+// draws one as text); nor does a file for a board that shows one as text.
+// A UTF-8 twin carries no SAUCE record either (its fields are code page
+// 437, and the boards that read one read it in the code page 437 file).
+// False when the sink failed, or no memory was left to make the file in.
 bool writeFileForm(const KeptBulletin& bulletin, Format format, const FileForm& form,
                    platform::ByteSink& out);
 
-// The SAUCE titles: of the whole bulletin, and of each screen.
+// The SAUCE titles: of the whole bulletin, and of each screen; of the
+// hall of fame bulletin.
 std::string_view sauceTitle(int screen);
+std::string_view fameSauceTitle();
 
 // The name of screen file 0, 1 or 2: the screen's number (1 to 3) before
 // the bulletin's extension (SCORES.RIP: SCORES1.RIP), or at the end of a
 // name without one. False when it would not fit a path.
 bool screenFileName(std::string_view bulletinPath, int screen, platform::Path& out);
 
-// The name of a file's UTF-8 twin, as the board looks for it: ENiGMA's
-// NAME.utf8ans beside NAME.ans (utf8 before the extension, in the
-// extension's case), and for Synchronet, which takes a file whose
-// extension is .utf8 for UTF-8, NAME.ans.utf8. False when it would not fit.
-bool utf8TwinName(std::string_view path, config::Board board, platform::Path& out);
+// The name of a file's UTF-8 twin: NAME.utf8ans beside NAME.ans (utf8
+// before the extension, in the extension's case), the name ENiGMA looks
+// for; NAME.utf8 for a name without one. False when it would not fit.
+bool utf8TwinName(std::string_view path, platform::Path& out);
 
 }  // namespace bulletins

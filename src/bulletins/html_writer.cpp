@@ -1,5 +1,6 @@
 #include "bulletins/html_writer.h"
 
+#include "bulletins/version.h"
 #include "bulletins/web_text.h"
 #include "platform/palette.h"
 
@@ -17,24 +18,46 @@ constexpr char kPageStart[] =
     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
     "base-uri 'none'; form-action 'none'\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-    "<title>Plorix v1.10 Scores</title>\n"
+    "<title>Plorix v" PLORIX_VERSION " Scores</title>\n"
     "<style>\n"
     "html{background:#000;-webkit-text-size-adjust:100%;text-size-adjust:100%}\n"
     "body{margin:0;color:#AAAAAA;background:#000}\n"
     "main{display:block;width:max-content;"
     "font:1rem/1rem \"DejaVu Sans Mono\",\"Liberation Mono\",Consolas,Menlo,monospace}\n"
-    ".l{height:1rem;width:max-content;white-space:pre}\n"
+    ".l{height:1rem;width:max-content;white-space:pre;margin:0}\n"
     ".x{display:flex;width:auto}\n"
     ".g{flex:1 1 0;width:0;min-width:0;overflow:hidden;contain:inline-size}\n"
     "table{border-collapse:collapse;border-spacing:0}\n"
-    "caption,th,td{padding:0;font-weight:normal;text-align:left;vertical-align:top;white-space:pre}\n";
+    "caption,th,td{padding:0;font-weight:normal;text-align:left;vertical-align:top;white-space:pre}\n"
+    // Narrower than the 80 columns: no box edges, each row its name and
+    // then its values, each after its column's label (the word table's
+    // second column is its word), every line wrapping where it must.
+    "@media (max-width:48em){\n"
+    "main{width:auto;padding:0 .5rem}\n"
+    ".l{width:auto;height:auto;min-height:1rem;white-space:pre-wrap;overflow-wrap:anywhere}\n"
+    ".x,th,td{white-space:normal}\n"
+    "[aria-hidden=\"true\"],thead{display:none}\n"
+    "table,caption,tbody{display:block;width:auto}\n"
+    "caption{margin-top:1rem}\n"
+    "tr{display:flex;flex-wrap:wrap;column-gap:1em;margin:.5rem 0}\n"
+    "th[scope=row]{flex:1 0 100%}\n"
+    "td::before{color:#AAAAAA}\n"
+    "td:nth-last-child(3)::before{content:\"Games \"}\n"
+    "td:nth-last-child(2)::before{content:\"Points \"}\n"
+    "td:nth-last-child(1)::before{content:\"Date \"}\n"
+    "td:nth-child(2):nth-last-child(4)::before{content:\"Word \"}\n"
+    "}\n";
 constexpr char kPageEnd[] = "</main>\n</body>\n</html>\n";
 
+constexpr std::string_view kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+
 // What each screen is, for a screen reader.
-constexpr std::string_view kScreenLabels[3] = {
+constexpr std::string_view kScreenLabels[4] = {
     "Alltime and last month's high scores",
     "Top ten scores",
     "Top ten scores for a single word",
+    "Hall of fame",
 };
 
 // Where the cells of a title box's heading lines end: the columns of its
@@ -81,8 +104,9 @@ HtmlWriter::PageLine& HtmlWriter::PageLine::part(ColourRole colour, bool frame)
     return *this;
 }
 
-HtmlWriter::HtmlWriter(platform::TextStream& out, const config::BulletinConfig& config)
-    : out_(out), config_(config)
+HtmlWriter::HtmlWriter(platform::TextStream& out, const config::BulletinConfig& config,
+                       const platform::UtcTime& made)
+    : out_(out), config_(config), made_(made)
 {
     for (int role = 0; role < config::kColourRoles; ++role) {
         const config::ColourPair& pair = config::colourOf(config, static_cast<ColourRole>(role));
@@ -343,8 +367,19 @@ void HtmlWriter::endScreen()
     write("</section>\n");
 }
 
+// When the page was made, as the JSON document has it (UTC), in words and
+// for a machine: "Made on 25 December 2026 at 21:04:09 UTC".
 void HtmlWriter::endPage()
 {
+    const platform::UtcTime& t = made_;
+    LineText line;
+    line.text("<p class=\"l\">Made on <time datetime=\"").zeroFilled(t.year, 4).text('-').zeroFilled(t.month, 2);
+    line.text('-').zeroFilled(t.day, 2).text('T').zeroFilled(t.hour, 2).text(':').zeroFilled(t.minute, 2);
+    line.text(':').zeroFilled(t.second, 2).text("Z\">").zeroFilled(t.day, 0).text(' ');
+    line.text(t.month >= 1 && t.month <= 12 ? kMonths[t.month - 1] : "?").text(' ').zeroFilled(t.year, 0);
+    line.text(" at ").zeroFilled(t.hour, 2).text(':').zeroFilled(t.minute, 2).text(':').zeroFilled(t.second, 2);
+    line.text(" UTC</time></p>\n");
+    write(line.view());
     write(kPageEnd);
 }
 

@@ -9,7 +9,10 @@
 // Every line of the page is one line of the ANSI bulletin, 1rem high, in
 // the same columns; a value wider than its field widens its column, and
 // the title box above grows with the table. The box edges are hidden from
-// screen readers.
+// screen readers. The page ends with the run's time, in words. On a
+// screen narrower than the 80 columns (a phone) the boxes' edges go, each
+// row's values follow its name, each after the label of its column, and
+// the lines wrap, at the same size.
 #pragma once
 
 #include "bulletins/ansi_writer.h"
@@ -17,6 +20,7 @@
 #include "bulletins/rows.h"
 #include "bulletins/screens.h"
 #include "config/config.h"
+#include "platform/clock.h"
 #include "platform/text.h"
 #include "platform/text_stream.h"
 
@@ -27,7 +31,8 @@ namespace bulletins {
 
 class HtmlWriter {
 public:
-    HtmlWriter(platform::TextStream& out, const config::BulletinConfig& config);
+    // made: the run's time, which the page tells at its end.
+    HtmlWriter(platform::TextStream& out, const config::BulletinConfig& config, const platform::UtcTime& made);
 
     void startPage();
     void startScreen(Screen screen);
@@ -82,6 +87,7 @@ private:
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
+    const platform::UtcTime made_;
     // The class attribute of each role's text colour, made once.
     platform::Text<16> classes_[config::kColourRoles];
     // The background's class: the same behind every coloured line, and

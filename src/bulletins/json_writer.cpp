@@ -5,15 +5,6 @@
 
 namespace bulletins {
 
-bool isCalendarDate(int year, int month, int day)
-{
-    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
-        return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month != 2 || day <= 28 || leap;
-}
-
 JsonWriter::JsonWriter(platform::TextStream& out, const platform::UtcTime& runTime)
     : out_(out), runTime_(runTime) {}
 
@@ -29,7 +20,14 @@ void JsonWriter::start()
 
 void JsonWriter::entry(const scores::ScoreRecord& r, const Row& row, bool word)
 {
-    write("{\"name\": ");
+    write("{");
+    fields(r, row, word);
+    write("}");
+}
+
+void JsonWriter::fields(const scores::ScoreRecord& r, const Row& row, bool word)
+{
+    write("\"name\": ");
     writeJsonString(out_, row.name());
     if (word) {
         write(", \"word\": ");
@@ -41,9 +39,9 @@ void JsonWriter::entry(const scores::ScoreRecord& r, const Row& row, bool word)
     line.text(", ").zeroFilled(r.year, 0).text("], \"isoDate\": ");
     if (isCalendarDate(r.year, r.datePart1, r.datePart2)) {
         line.text('"').zeroFilled(r.year, 4).text('-').zeroFilled(r.datePart1, 2).text('-');
-        line.zeroFilled(r.datePart2, 2).text("\"}");
+        line.zeroFilled(r.datePart2, 2).text('"');
     } else {
-        line.text("null}");
+        line.text("null");
     }
     write(line.view());
 }
@@ -73,6 +71,35 @@ void JsonWriter::listEntry(const scores::ScoreRecord& record, const Row& row)
 void JsonWriter::endList()
 {
     write(entries_ > 0 ? "\n  ]" : "]");
+}
+
+void JsonWriter::hallOfFame(const history::HallOfFame& fame)
+{
+    write(",\n  \"hallOfFame\": {\n    \"months\": [");
+    for (int i = 0; i < fame.monthCount; ++i) {
+        const history::Champion& c = fame.months[i];
+        write(i == 0 ? "\n      {\"month\": \"" : ",\n      {\"month\": \"");
+        write(history::monthText(c.month).view());
+        write(c.month.fromDate ? "\", \"monthFrom\": \"date\", " : "\", \"monthFrom\": \"run\", ");
+        fameEntry(c.record, c.firstSeen, false);
+    }
+    write(fame.monthCount > 0 ? "\n    ],\n    \"holders\": [" : "],\n    \"holders\": [");
+    for (int i = 0; i < fame.holderCount; ++i) {
+        write(i == 0 ? "\n      " : ",\n      ");
+        fameEntry(fame.holders[i].record, fame.holders[i].firstSeen, true);
+    }
+    write(fame.holderCount > 0 ? "\n    ]\n  }" : "]\n  }");
+}
+
+void JsonWriter::fameEntry(const scores::ScoreRecord& record, const platform::UtcTime& firstSeen, bool opens)
+{
+    const Row row = prepareScoreRow(record, RowForm{false, false});
+    if (opens)
+        write("{");
+    fields(record, row, false);
+    write(", \"firstSeen\": \"");
+    write(history::timeText(firstSeen).view());
+    write("\"}");
 }
 
 void JsonWriter::end()

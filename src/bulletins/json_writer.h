@@ -7,6 +7,11 @@
 //     "lastMonth": ENTRY,                            last month's high score
 //     "topTen":    [ENTRY, ...],                     in file order, at most ten
 //     "words":     [ENTRY with "word", ...]          in file order, at most ten
+//     "hallOfFame": {                                with a history only
+//       "months":  [{"month": "YYYY-MM", "monthFrom": "date" or "run",
+//                    ENTRY's fields, "firstSeen": TIME}, ...]   newest first, at most 12
+//       "holders": [ENTRY with "firstSeen", ...]     in turn, the newest last, at most 10
+//     }
 //   }
 //   ENTRY: {"name": TEXT, "games": N, "points": N, "date": [N, N, N],
 //           "isoDate": "YYYY-MM-DD" or null}
@@ -19,6 +24,7 @@
 #pragma once
 
 #include "bulletins/rows.h"
+#include "history/history.h"
 #include "platform/clock.h"
 #include "platform/text_stream.h"
 #include "scores/scores.h"
@@ -39,11 +45,16 @@ public:
     // An entry of the list; a word list's entry with the row's word.
     void listEntry(const scores::ScoreRecord& record, const Row& row);
     void endList();
+    // The history's hall of fame.
+    void hallOfFame(const history::HallOfFame& fame);
     void end();
 
 private:
     void write(std::string_view s) { out_.write(s.data(), s.size()); }
     void entry(const scores::ScoreRecord& record, const Row& row, bool word);
+    // An entry's fields, without its braces.
+    void fields(const scores::ScoreRecord& record, const Row& row, bool word);
+    void fameEntry(const scores::ScoreRecord& record, const platform::UtcTime& firstSeen, bool opens);
 
     platform::TextStream& out_;
     platform::UtcTime runTime_;
@@ -51,8 +62,7 @@ private:
     int entries_ = 0;
 };
 
-// Whether the date is a day of the calendar (years 1 to 9999); month is
-// the first of a record's date numbers, day the second.
-bool isCalendarDate(int year, int month, int day);
+// The records' dates (scores.h).
+using scores::isCalendarDate;
 
 }  // namespace bulletins

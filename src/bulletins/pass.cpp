@@ -1,6 +1,7 @@
 #include "bulletins/pass.h"
 
 #include "bulletins/ansi_writer.h"
+#include "bulletins/fame.h"
 #include "bulletins/html_writer.h"
 #include "bulletins/json_writer.h"
 #include "bulletins/plain_writer.h"
@@ -24,6 +25,18 @@ struct Writers {
     std::optional<JsonWriter> json;
     const BulletinOutput* plainOutput;
     const BulletinOutput* ansiOutput;
+    // How the rows of the files a board shows are made; the web page's and
+    // the JSON document's show names and words as the game stored them.
+    RowForm boardRows;
+    static constexpr RowForm kWebRows = {false, false};
+    bool wantsBoardRows() const { return plain || ansi; }
+    bool wantsWebRows() const { return html || json; }
+};
+
+// The two rows of an entry, each made only when a writer wants it.
+struct EntryRows {
+    Row board;
+    Row web;
 };
 
 // Notes where screen starts in a bulletin, before its header line.
@@ -73,31 +86,54 @@ void closeScreen(HtmlWriter& html, bool)
     html.endScreen();
 }
 
-Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind)
+Row prepareRow(const scores::WordScoreEntry& entry, ListKind kind, const RowForm& form)
 {
-    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word) : prepareScoreRow(entry.record);
+    return kind == ListKind::Words ? prepareWordRow(entry.record, entry.word, form)
+                                   : prepareScoreRow(entry.record, form);
+}
+
+// (Each made where it stays: a row copied is 600 bytes.)
+EntryRows scoreRows(const Writers& w, const scores::ScoreRecord& record)
+{
+    return {w.wantsBoardRows() ? prepareScoreRow(record, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareScoreRow(record, Writers::kWebRows) : Row()};
+}
+
+EntryRows listRows(const Writers& w, const scores::WordScoreEntry& entry, ListKind kind)
+{
+    return {w.wantsBoardRows() ? prepareRow(entry, kind, w.boardRows) : Row(),
+            w.wantsWebRows() ? prepareRow(entry, kind, Writers::kWebRows) : Row()};
+}
+
+// A row to the plain-text and ANSI writers and the web page.
+void giveRow(Writers& w, const EntryRows& rows, bool words)
+{
+    if (w.plain)
+        words ? w.plain->wordRow(rows.board) : w.plain->scoreRow(rows.board);
+    if (w.ansi)
+        words ? w.ansi->wordRow(rows.board) : w.ansi->scoreRow(rows.board);
+    if (w.html)
+        words ? w.html->wordRow(rows.web) : w.html->scoreRow(rows.web);
 }
 
 // The high-score screen in plain text and ANSI.
 void textHighScoreScreen(Writers& w, const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
-    const Row allTimeRow = prepareScoreRow(allTime);
+    const EntryRows allTimeRows = scoreRows(w, allTime);
     markTextScreens(w, Screen::HighScore);
     if (w.html)
         w.html->startScreen(Screen::HighScore);
     forTextWriters(w, [&](auto& t) {
         t.headerLine();
         t.titleBox(Box::AllTime);
-        t.scoreRow(allTimeRow);
     });
-    const Row lastMonthRow = prepareScoreRow(lastMonth);
-    forTextWriters(w, [&](auto& t) {
-        t.titleBox(Box::LastMonth);
-        t.scoreRow(lastMonthRow);
-        closeScreen(t, false);
-    });
+    giveRow(w, allTimeRows, false);
+    const EntryRows lastMonthRows = scoreRows(w, lastMonth);
+    forTextWriters(w, [&](auto& t) { t.titleBox(Box::LastMonth); });
+    giveRow(w, lastMonthRows, false);
+    forTextWriters(w, [&](auto& t) { closeScreen(t, false); });
     if (w.json)
-        w.json->highScores(allTime, allTimeRow, lastMonth, lastMonthRow);
+        w.json->highScores(allTime, allTimeRows.web, lastMonth, lastMonthRows.web);
 }
 
 // A list screen in plain text and ANSI. The list stays open for the
@@ -120,24 +156,24 @@ void textListScreen(Writers& w, const ListScreen& screen, scores::ScoreInput& in
     for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i) {
         if (!w.plain && !w.ansi && !w.html && !w.json)
             continue;
-        const Row row = prepareRow(entry, screen.list);
-        forTextWriters(w, [&](auto& t) { words ? t.wordRow(row) : t.scoreRow(row); });
+        const EntryRows rows = listRows(w, entry, screen.list);
+        giveRow(w, rows, words);
         if (w.json)
-            w.json->listEntry(entry.record, row);
+            w.json->listEntry(entry.record, rows.web);
     }
     forTextWriters(w, [&](auto& t) { closeScreen(t, words); });
     if (w.json)
         w.json->endList();
 }
 
-void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scores::ScoreRecord& allTime,
-                        const scores::ScoreRecord& lastMonth)
+void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const RowForm& form,
+                        const scores::ScoreRecord& allTime, const scores::ScoreRecord& lastMonth)
 {
     markScreen(output, Screen::HighScore);
     rip.headerLine();
     rip.screenSetUp(Screen::HighScore);
-    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime));
-    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth));
+    rip.highScoreRow(Box::AllTime, prepareScoreRow(allTime, form));
+    rip.highScoreRow(Box::LastMonth, prepareScoreRow(lastMonth, form));
     rip.boxTexts(Screen::HighScore);
     rip.creditBox(Screen::HighScore);
     rip.footerLine();
@@ -145,7 +181,7 @@ void ripHighScoreScreen(RipWriter& rip, const BulletinOutput& output, const scor
 
 // A list screen of the graphics bulletin, read again from the start of its
 // file.
-void ripListScreen(RipWriter& rip, const BulletinOutput& output, const ListScreen& screen,
+void ripListScreen(RipWriter& rip, const BulletinOutput& output, const RowForm& form, const ListScreen& screen,
                    scores::ScoreInput& input, scores::ScoreListFile& list)
 {
     markScreen(output, screen.screen);
@@ -155,9 +191,90 @@ void ripListScreen(RipWriter& rip, const BulletinOutput& output, const ListScree
     scores::rewindScoreList(list);
     scores::WordScoreEntry entry;
     for (int i = 0; i < scores::kMaxListRows && scores::readEntry(input, list, entry); ++i)
-        rip.listRow(screen, i, prepareRow(entry, screen.list));
+        rip.listRow(screen, i, prepareRow(entry, screen.list, form));
     rip.creditBox(screen.screen);
     rip.footerLine();
+}
+
+// The hall of fame on the web page: every month and holder it holds, the
+// holders under a title box of their own (the page has no screen to fit).
+void webFame(HtmlWriter& html, const history::HallOfFame& fame)
+{
+    constexpr RowForm kWeb = {false, false};
+    html.startScreen(Screen::Fame);
+    html.headerLine();
+    html.titleBox(Box::Fame);
+    for (int i = 0; i < fame.monthCount; ++i)
+        html.scoreRow(prepareScoreRow(fame.months[i].record, kWeb));
+    if (fame.holderCount > 0)
+        html.titleBox(Box::Holders);
+    for (int i = fame.holderCount - 1; i >= 0; --i)
+        html.scoreRow(prepareScoreRow(fame.holders[i].record, kWeb));
+    html.creditBox();
+    html.footerLine();
+    html.endScreen();
+}
+
+// The hall of fame bulletins' one screen: as many rows as fit (fame.h).
+void fameBulletins(const config::BulletinConfig& config, const FameOutputs& out, const history::HallOfFame& fame,
+                   const RowForm& form)
+{
+    const auto output = [&out](Format f) -> const BulletinOutput& { return out.bulletins[static_cast<int>(f)]; };
+    std::optional<AnsiWriter> ansi;
+    std::optional<PlainWriter> plain;
+    std::optional<RipWriter> rip;
+    if (output(Format::Ansi).enabled())
+        ansi.emplace(*output(Format::Ansi).stream, config);
+    if (output(Format::Plain).enabled())
+        plain.emplace(*output(Format::Plain).stream, config);
+    if (output(Format::Rip).enabled())
+        rip.emplace(*output(Format::Rip).stream, config);
+    for (const BulletinOutput& o : out.bulletins)
+        markScreen(o, Screen::HighScore);  // its one screen, from its start
+    const FameOnScreen shown = fameOnScreen(fame);
+    const auto text = [&](auto piece) {
+        if (plain)
+            piece(*plain);
+        if (ansi)
+            piece(*ansi);
+    };
+    text([](auto& t) {
+        t.headerLine();
+        t.titleBox(Box::Fame);
+    });
+    if (rip) {
+        rip->headerLine();
+        rip->screenSetUp(Screen::Fame);
+        rip->boxTexts(Screen::Fame);
+    }
+    int index = 0;
+    const auto row = [&](const scores::ScoreRecord& record) {
+        const Row r = prepareScoreRow(record, form);
+        text([&r](auto& t) { t.scoreRow(r); });
+        if (rip)
+            rip->listRow(kFameScreen, index, r);
+        ++index;
+    };
+    for (int i = 0; i < shown.months; ++i)
+        row(fame.months[i].record);
+    if (shown.holders > 0) {
+        text([](auto& t) { t.holdersLine(); });
+        if (rip)
+            rip->holdersLine(index);
+        ++index;
+    }
+    for (int i = 0; i < shown.holders; ++i)
+        row(fame.holders[fame.holderCount - 1 - i].record);
+    // The plain-text file ends with its footer, without a line end, as
+    // the bulletin does.
+    if (plain)
+        closeScreen(*plain, true);
+    if (ansi)
+        closeScreen(*ansi, true);
+    if (rip) {
+        rip->creditBox(Screen::Fame);
+        rip->footerLine();
+    }
 }
 
 }  // namespace
@@ -166,11 +283,13 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
                                     const BulletinOutput& ansiOutput,
                                     const BulletinOutput& plainOutput,
                                     const BulletinOutput& ripOutput, scores::ScoreFileSource& files,
-                                    scores::ScoreMessages& messages, const WebOutputs& web)
+                                    scores::ScoreMessages& messages, const WebOutputs& web,
+                                    const PassOptions& options, const FameOutputs& fame)
 {
     Writers w;
     w.plainOutput = &plainOutput;
     w.ansiOutput = &ansiOutput;
+    w.boardRows.fit = options.fitRows;
     if (plainOutput.enabled())
         w.plain.emplace(*plainOutput.stream, config);
     if (ansiOutput.enabled())
@@ -178,7 +297,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     if (ripOutput.enabled())
         w.rip.emplace(*ripOutput.stream, config);
     if (web.page.enabled()) {
-        w.html.emplace(*web.page.stream, config);
+        w.html.emplace(*web.page.stream, config, web.runTime);
         w.html->startPage();
     }
     if (web.json.enabled()) {
@@ -189,24 +308,34 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     scores::ScoreInput input{files, messages, {}};
     const scores::ScoreRecord lastMonth = scores::loadRecord(input, scores::ScoreFile::LastMonth);
     const scores::ScoreRecord allTime = scores::loadRecord(input, scores::ScoreFile::AllTime);
+    // What the two records were, kept before anything is put in place.
+    const history::HallOfFame* hall = fame.source != nullptr && input.failure.file.empty()
+                                          ? fame.source->keepAndRead(lastMonth, allTime)
+                                          : nullptr;
     textHighScoreScreen(w, allTime, lastMonth);
 
     scores::ScoreListFile list;
     textListScreen(w, kTopTenScreen, input, list);
     if (w.rip) {
-        ripHighScoreScreen(*w.rip, ripOutput, allTime, lastMonth);
-        ripListScreen(*w.rip, ripOutput, kTopTenScreen, input, list);
+        ripHighScoreScreen(*w.rip, ripOutput, w.boardRows, allTime, lastMonth);
+        ripListScreen(*w.rip, ripOutput, w.boardRows, kTopTenScreen, input, list);
     }
     scores::closeScoreList(input, list);
 
     textListScreen(w, kWordScreen, input, list);
     if (w.rip)
-        ripListScreen(*w.rip, ripOutput, kWordScreen, input, list);
+        ripListScreen(*w.rip, ripOutput, w.boardRows, kWordScreen, input, list);
     scores::closeScoreList(input, list);
+    if (hall != nullptr && w.html)
+        webFame(*w.html, *hall);
     if (w.html)
         w.html->endPage();
+    if (hall != nullptr && w.json)
+        w.json->hallOfFame(*hall);
     if (w.json)
         w.json->end();
+    if (hall != nullptr)
+        fameBulletins(config, fame, *hall, w.boardRows);
     return input.failure;
 }
 

@@ -1,6 +1,7 @@
 #include "bulletins/plain_writer.h"
 
 #include "bulletins/line_text.h"
+#include "bulletins/version.h"
 
 #include <string_view>
 
@@ -8,10 +9,12 @@ namespace bulletins {
 
 namespace {
 
-constexpr char kAllTimeTitle[] = "                      Plorix v1.10 Alltime High Score                      ";
-constexpr char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v1.10                 ";
-constexpr char kTopTenTitle[] = "                       Top Ten Scores for Plorix v1.10                     ";
-constexpr char kWordTitle[] = "                Plorix v1.10 Top Ten Scores for a Single Word              ";
+constexpr char kAllTimeTitle[] = "                      Plorix v" PLORIX_VERSION " Alltime High Score                      ";
+constexpr char kLastMonthTitle[] = "                  Last Month's High Score for Plorix v" PLORIX_VERSION "                 ";
+constexpr char kTopTenTitle[] = "                       Top Ten Scores for Plorix v" PLORIX_VERSION "                     ";
+constexpr char kWordTitle[] = "                Plorix v" PLORIX_VERSION " Top Ten Scores for a Single Word              ";
+constexpr char kFameTitle[] = "                         Plorix v" PLORIX_VERSION " Hall of Fame                         ";
+constexpr char kHoldersTitle[] = "              Holders of the Plorix v" PLORIX_VERSION " Alltime High Score               ";
 constexpr char kScoreHeading1[] = "                                       Games            Total              ";
 constexpr char kScoreHeading2[] = "          User Name                   Played           Points       Date   ";
 constexpr char kWordHeading1[] = "                                               Games        Total          ";
@@ -22,14 +25,17 @@ constexpr char kWordHeading2[] = "          User Name                Word       
 struct TitleBox {
     std::string_view lines[3];
 };
-constexpr TitleBox kTitleBoxes[4] = {
+constexpr TitleBox kTitleBoxes[6] = {
     {{kAllTimeTitle, kScoreHeading1, kScoreHeading2}},
     {{kLastMonthTitle, kScoreHeading1, kScoreHeading2}},
     {{kTopTenTitle, kScoreHeading1, kScoreHeading2}},
     {{kWordTitle, kWordHeading1, kWordHeading2}},
+    {{kFameTitle, kScoreHeading1, kScoreHeading2}},
+    {{kHoldersTitle, kScoreHeading1, kScoreHeading2}},
 };
 static_assert(sizeof kAllTimeTitle == kBorderWidth + 1 && sizeof kLastMonthTitle == kBorderWidth + 1 &&
                   sizeof kTopTenTitle == kBorderWidth + 1 && sizeof kWordTitle == kBorderWidth + 1 &&
+                  sizeof kFameTitle == kBorderWidth + 1 && sizeof kHoldersTitle == kBorderWidth + 1 &&
                   sizeof kScoreHeading1 == kBorderWidth + 1 && sizeof kScoreHeading2 == kBorderWidth + 1 &&
                   sizeof kWordHeading1 == kBorderWidth + 1 && sizeof kWordHeading2 == kBorderWidth + 1,
               "a box's texts are as wide as its border");
@@ -82,6 +88,12 @@ void PlainWriter::scoreRow(const Row& r)
 void PlainWriter::wordRow(const Row& r)
 {
     r.text.writeTo(out_);
+}
+
+void PlainWriter::holdersLine()
+{
+    LineText line;
+    line.text(kHoldersLine).writeTo(out_);
 }
 
 void PlainWriter::creditBox()

@@ -18,6 +18,8 @@ public:
     void titleBox(Box box);
     void scoreRow(const Row& row);
     void wordRow(const Row& row);
+    // The hall of fame's line before the all-time record's holders.
+    void holdersLine();
     void creditBox();
     // The footer after the word screen ends the file: it has no line end.
     void footerLine(bool endOfFile);

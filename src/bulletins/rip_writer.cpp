@@ -1,5 +1,6 @@
 #include "bulletins/rip_writer.h"
 
+#include "bulletins/version.h"
 #include "platform/palette.h"
 
 #include <string_view>
@@ -49,21 +50,31 @@ LineText& label(LineText& line, std::string_view button, std::string_view text)
     return line.text(button).text("<>").text(text).text("<>");
 }
 
-// "<>" left pad, name, right pad, and what follows the cell.
-void scoreLabel(LineText& line, const Row& r)
+// The bytes of text from to end (string_view::substr would throw).
+std::string_view between(std::string_view text, std::size_t from, std::size_t to)
 {
-    line.text("<>").text(r.leftPad());
-    appendLabelText(line, r.name()).text(r.rightPad());
-    line.text(r.columns()).text("  <>");
+    return {text.data() + from, to - from};
 }
 
-// The same with one space between the cell and the word's field.
+// "<>" and the row with its name escaped, then two blanks.
+void scoreLabel(LineText& line, const Row& r)
+{
+    const std::string_view t = r.text.view();
+    line.text("<>").text(between(t, 0, r.nameStart));
+    appendLabelText(line, r.name()).text(between(t, r.nameStart + r.nameLength, t.size())).text("  <>");
+}
+
+// The same with its word escaped too, and one blank fewer before the
+// word's field (where there are two or more), with nothing after the date.
 void wordLabel(LineText& line, const Row& r)
 {
-    line.text("<>").text(r.leftPad());
-    appendLabelText(line, r.name()).text(r.rightPad());
-    line.text(' ').spaces(wordPadding(r));
-    appendLabelText(line, r.word()).text(r.columns()).text("<>");
+    const std::string_view t = r.text.view();
+    line.text("<>").text(between(t, 0, r.nameStart));
+    std::string_view blanks = between(t, r.nameStart + r.nameLength, r.wordStart);
+    if (blanks.size() > 1)
+        blanks.remove_suffix(1);
+    appendLabelText(line, r.name()).text(blanks);
+    appendLabelText(line, r.word()).text(between(t, r.wordStart + r.wordLength, t.size())).text("<>");
 }
 
 }  // namespace
@@ -176,16 +187,18 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 namespace {
 
 // The title labels, by Screen.
-constexpr std::string_view kTitles[3] = {
-    "Alltime High Score for Plorix v1.10",
-    "Top Ten Scores for Plorix v1.10",
-    "Plorix v1.10 Top Tens Scores for a Single Word",
+constexpr std::string_view kTitles[4] = {
+    "Alltime High Score for Plorix v" PLORIX_VERSION,
+    "Top Ten Scores for Plorix v" PLORIX_VERSION,
+    "Plorix v" PLORIX_VERSION " Top Tens Scores for a Single Word",
+    "Plorix v" PLORIX_VERSION " Hall of Fame",
 };
 // The two heading labels, by Screen.
-constexpr std::string_view kHeadings[3][2] = {
+constexpr std::string_view kHeadings[4][2] = {
     {kScoreHeading1, kScoreHeading2},
     {kScoreHeading1, kScoreHeading2},
     {kWordHeading1, kWordHeading2},
+    {kLastMonthHeading1, kScoreHeading2},
 };
 
 }  // namespace
@@ -197,7 +210,7 @@ void RipWriter::boxTexts(Screen screen)
     label(style(title, ColourRole::Title), "|1U0U0OGY140000", kTitles[which]).writeTo(out_);
     if (screen == Screen::HighScore) {
         LineText lastMonth;
-        label(lastMonth.text('!'), "|1U0U3CGY3S0000", "Last Month's High Score for Plorix v1.10").writeTo(out_);
+        label(lastMonth.text('!'), "|1U0U3CGY3S0000", "Last Month's High Score for Plorix v" PLORIX_VERSION).writeTo(out_);
     }
     LineText headings;
     label(style(headings, ColourRole::Heading), "|1U0U14GY1K0000", kHeadings[which][0]);
@@ -213,22 +226,37 @@ void RipWriter::boxTexts(Screen screen)
 void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 {
     LineText line;
-    if (index == 0)
+    if (index == 0 || restyle_)
         style(line, ColourRole::Row);
     else
         line.text('!');
-    // "|1U0K<top>H8<bottom>0000"
+    restyle_ = false;
+    rowButton(line, index);
+    if (screen.list == scores::ListKind::Words)
+        wordLabel(line, row);
+    else
+        scoreLabel(line, row);
+    line.writeTo(out_);
+}
+
+// "|1U0K<top>H8<bottom>0000": the button of list row index.
+void RipWriter::rowButton(LineText& line, int index) const
+{
     const int top = kFirstListRowTop + kListRowHeight * index;
     char topNumber[3];
     char bottomNumber[3];
     megaNum2(top, topNumber);
     megaNum2(top + kListRowHeight, bottomNumber);
     line.text("|1U0K").text(topNumber, 2).text("H8").text(bottomNumber, 2).text("0000");
-    if (screen.list == scores::ListKind::Words)
-        wordLabel(line, row);
-    else
-        scoreLabel(line, row);
-    line.writeTo(out_);
+}
+
+void RipWriter::holdersLine(int index)
+{
+    LineText line;
+    style(line, ColourRole::Heading);
+    rowButton(line, index);
+    line.text("<>").text(kHoldersLine).text("<>").writeTo(out_);
+    restyle_ = true;
 }
 
 void RipWriter::creditBox(Screen screen)

@@ -51,12 +51,17 @@ public:
     void boxTexts(Screen screen);
     // Row index 0 carries the style that rows 1 to 9 go on using.
     void listRow(const ListScreen& screen, int index, const Row& row);
+    // The hall of fame's line before the all-time record's holders, in the
+    // place of list row index, in the heading colour; the row after it
+    // sets the rows' style again.
+    void holdersLine(int index);
     void creditBox(Screen screen);
     void footerLine();
 
 private:
     LineText& style(LineText& line, config::ColourRole label) const;
     LineText& colour(LineText& line, config::ColourRole role) const;
+    void rowButton(LineText& line, int index) const;
 
     platform::TextStream& out_;
     const config::BulletinConfig& config_;
@@ -64,6 +69,7 @@ private:
     // "!|1B...": the button style of each label colour (title, heading,
     // row, credit), made once.
     platform::Text<48> styles_[4];
+    bool restyle_ = false;  // the next row sets the rows' style again
 };
 
 }  // namespace bulletins

@@ -1,5 +1,7 @@
 #include "bulletins/sauce.h"
 
+#include "platform/text.h"
+
 #include <cstring>
 
 namespace bulletins {
@@ -12,7 +14,7 @@ void putText(char* field, std::size_t width, std::string_view text)
     const std::size_t n = text.size() < width ? text.size() : width;
     for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        field[i] = c < 0x20 || c == 0x7F ? ' ' : text[i];
+        field[i] = platform::isControlByte(c) ? ' ' : text[i];
     }
 }
 

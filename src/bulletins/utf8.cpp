@@ -4,87 +4,46 @@
 
 namespace bulletins {
 
-namespace {
-
-// Bytes 0x80-0xFF of code page 437, as the IBM PC's character table draws
-// them.
-constexpr std::uint16_t kHighHalf[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
-    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
-    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
-    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
-    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-}  // namespace
-
-std::uint32_t cp437ToUnicode(unsigned char byte)
+std::size_t toUtf8(std::string_view cp437, char* out)
 {
-    return byte < 0x80 ? byte : kHighHalf[byte - 0x80];
+    const char* in = cp437.data();
+    const char* const end = in + cp437.size();
+    char* o = out;
+    auto one = [&o](char c) {
+        const Utf8Form& f = utf8Form(static_cast<unsigned char>(c));
+        std::memcpy(o, f.bytes, sizeof f.bytes);
+        o += f.size;
+    };
+    // Eight bytes at a time: ASCII, most of a bulletin, goes across as it
+    // is, and eight that hold a box character go through the table. Byte
+    // by byte the twins took a third of a run's instructions.
+    for (; end - in >= 8; in += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in, 8);
+        if ((word & 0x8080808080808080u) == 0) {
+            std::memcpy(o, in, 8);
+            o += 8;
+            continue;
+        }
+        for (int i = 0; i < 8; ++i)
+            one(in[i]);
+    }
+    for (; in < end; ++in)
+        one(*in);
+    return static_cast<std::size_t>(o - out);
 }
-
-namespace {
-
-// Each byte's UTF-8 form, made when the program is built.
-struct Utf8Form {
-    char bytes[3];
-    unsigned char size;
-};
-
-constexpr Utf8Form formOf(std::uint32_t u)
-{
-    if (u < 0x80)
-        return {{static_cast<char>(u), 0, 0}, 1};
-    if (u < 0x800)
-        return {{static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F)), 0}, 2};
-    return {{static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-             static_cast<char>(0x80 | (u & 0x3F))},
-            3};
-}
-
-struct Utf8Table {
-    Utf8Form forms[256];
-};
-
-constexpr Utf8Table makeTable()
-{
-    Utf8Table t{};
-    for (int i = 0; i < 256; ++i)
-        t.forms[i] = formOf(i < 0x80 ? static_cast<std::uint32_t>(i) : kHighHalf[i - 0x80]);
-    return t;
-}
-
-constexpr Utf8Table kUtf8 = makeTable();
-
-}  // namespace
 
 bool writeUtf8(std::string_view cp437, platform::ByteSink& out)
 {
-    // Every character takes at most three bytes.
-    char chunk[3 * 256];
-    std::size_t used = 0;
-    for (char c : cp437) {
-        const Utf8Form& f = kUtf8.forms[static_cast<unsigned char>(c)];
-        std::memcpy(chunk + used, f.bytes, sizeof f.bytes);
-        used += f.size;
-        if (used > sizeof chunk - 3) {
-            if (!out.writeAll(chunk, used))
-                return false;
-            used = 0;
-        }
+    constexpr std::size_t kPiece = 1024;
+    char chunk[utf8Room(kPiece)];
+    while (!cp437.empty()) {
+        const std::size_t n = cp437.size() < kPiece ? cp437.size() : kPiece;
+        if (!out.writeAll(chunk, toUtf8(std::string_view(cp437.data(), n), chunk)))
+            return false;
+        cp437.remove_prefix(n);
     }
-    return used == 0 || out.writeAll(chunk, used);
+    return true;
 }
 
 }  // namespace bulletins

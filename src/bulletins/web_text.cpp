@@ -1,93 +1,95 @@
 #include "bulletins/web_text.h"
 
-#include "bulletins/rows.h"
+#include "bulletins/board_codes.h"
 #include "bulletins/utf8.h"
+#include "platform/text.h"
+
+#include <cstring>
 
 namespace bulletins {
 
 namespace {
 
+// What one byte of text becomes: up to six bytes.
+struct Escaped {
+    char bytes[8];
+    unsigned char size;
+};
+struct EscapeTable {
+    Escaped of[256];
+};
+
+struct Special {
+    char character;
+    std::string_view instead;
+};
 // The characters of markup and their character references: the one table
 // of what the page escapes.
-struct Reference {
-    char character;
-    std::string_view reference;
-};
-constexpr Reference kHtmlReferences[] = {
+constexpr Special kHtmlReferences[] = {
     {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"},
 };
+constexpr Special kJsonEscapes[] = {{'"', "\\\""}, {'\\', "\\\\"}};
 
-bool isControl(unsigned char c)
+// Each byte as UTF-8, a control byte as the placeholder, the special
+// characters as the table gives them; made when the program is built.
+template <std::size_t N>
+constexpr EscapeTable makeTable(const Special (&special)[N])
 {
-    return c < 0x20 || c == 0x7F;
-}
-
-// Writes each byte of text as UTF-8, or as what special(byte) gives when
-// that is not empty. Runs of plain ASCII go out whole.
-template <class Special>
-void writeUnicode(platform::TextStream& out, std::string_view text, Special special)
-{
-    std::size_t plain = 0;  // start of the run not yet written
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        std::string_view instead = isControl(c) ? std::string_view(&kControlPlaceholder, 1) : special(c);
-        if (instead.empty() && c < 0x80)
-            continue;
-        out.write(text.data() + plain, i - plain);
-        plain = i + 1;
-        if (!instead.empty()) {
-            out.write(instead.data(), instead.size());
-            continue;
+    EscapeTable t{};
+    for (int b = 0; b < 256; ++b) {
+        Escaped& e = t.of[b];
+        const Utf8Form& f = utf8Form(static_cast<unsigned char>(b));
+        e.size = f.size;
+        for (int i = 0; i < 4; ++i)
+            e.bytes[i] = f.bytes[i];
+        if (platform::isControlByte(static_cast<unsigned char>(b))) {
+            e.bytes[0] = kControlPlaceholder;
+            e.size = 1;
         }
-        char utf8[4];
-        out.write(utf8, utf8Of(cp437ToUnicode(c), utf8));
+        for (const Special& s : special) {
+            if (static_cast<unsigned char>(s.character) == b) {
+                for (std::size_t i = 0; i < s.instead.size(); ++i)
+                    e.bytes[i] = s.instead[i];
+                e.size = static_cast<unsigned char>(s.instead.size());
+            }
+        }
     }
-    out.write(text.data() + plain, text.size() - plain);
+    return t;
+}
+constexpr EscapeTable kHtml = makeTable(kHtmlReferences);
+constexpr EscapeTable kJson = makeTable(kJsonEscapes);
+
+// Writes text as the table gives each byte, a piece at a time. One lookup
+// and one copy a byte: the page's text went byte by byte through a search
+// of the references before, a fifth of a run with every file.
+void writeEscaped(platform::TextStream& out, std::string_view text, const EscapeTable& table)
+{
+    constexpr std::size_t kPiece = 256;
+    char chunk[kPiece * sizeof(Escaped::bytes)];
+    while (!text.empty()) {
+        const std::size_t n = text.size() < kPiece ? text.size() : kPiece;
+        char* o = chunk;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Escaped& e = table.of[static_cast<unsigned char>(text[i])];
+            std::memcpy(o, e.bytes, sizeof e.bytes);
+            o += e.size;
+        }
+        out.write(chunk, static_cast<std::size_t>(o - chunk));
+        text.remove_prefix(n);
+    }
 }
 
 }  // namespace
 
-std::size_t utf8Of(std::uint32_t c, char (&out)[4])
-{
-    auto byte = [](std::uint32_t v) { return static_cast<char>(static_cast<unsigned char>(v)); };
-    if (c < 0x80) {
-        out[0] = byte(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = byte(0xC0 | (c >> 6));
-        out[1] = byte(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = byte(0xE0 | (c >> 12));
-        out[1] = byte(0x80 | ((c >> 6) & 0x3F));
-        out[2] = byte(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = byte(0xF0 | (c >> 18));
-    out[1] = byte(0x80 | ((c >> 12) & 0x3F));
-    out[2] = byte(0x80 | ((c >> 6) & 0x3F));
-    out[3] = byte(0x80 | (c & 0x3F));
-    return 4;
-}
-
 void writeHtmlText(platform::TextStream& out, std::string_view cp437)
 {
-    writeUnicode(out, cp437, [](unsigned char c) {
-        for (const Reference& r : kHtmlReferences)
-            if (static_cast<unsigned char>(r.character) == c)
-                return r.reference;
-        return std::string_view();
-    });
+    writeEscaped(out, cp437, kHtml);
 }
 
 void writeJsonString(platform::TextStream& out, std::string_view cp437)
 {
     out.write("\"", 1);
-    writeUnicode(out, cp437, [](unsigned char c) {
-        return c == '"' ? std::string_view("\\\"") : c == '\\' ? std::string_view("\\\\") : std::string_view();
-    });
+    writeEscaped(out, cp437, kJson);
     out.write("\"", 1);
 }
 

@@ -155,6 +155,17 @@ void store(BulletinConfig& c, int n, const Line& text)
     }
 }
 
+// Everything after the 22 settings (or a [plorgraf] line among them), for
+// the section.
+void readSection(TextReader& reader, SectionReader& section, char (&piece)[kMaxLineLength])
+{
+    for (std::string_view text; !(text = reader.readPiece(piece)).empty();) {
+        if (!section.piece(reader.pieceLine(), reader.pieceOffset(), text))
+            break;
+    }
+    section.finish();
+}
+
 }  // namespace
 
 ColourNumbers BulletinConfig::colourNumbers() const
@@ -209,6 +220,16 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
         }
         if (text[0] == ';')
             continue;
+        // The section's line where a setting belongs: a line above it is
+        // missing. The run refuses the file, whose settings would all be
+        // one line early; the section is read all the same, for the check.
+        if (reader.pieceOffset() == 0 && isSectionHeader(textOf(text))) {
+            result.status = ConfigStatus::TooShort;
+            result.sectionHeaderLine = reader.pieceLine();
+            SectionReader section(result, true);
+            readSection(reader, section, piece);
+            break;
+        }
         SettingLine& setting = result.lines[result.linesFound];
         setting.line = reader.pieceLine();
         setting.offset = reader.pieceOffset();
@@ -218,11 +239,7 @@ ConfigResult readBulletinConfig(platform::ByteSource& source)
     if (result.linesFound == kSignificantLines) {
         result.status = ConfigStatus::Loaded;
         SectionReader section(result);
-        for (std::string_view text; !(text = reader.readPiece(piece)).empty();) {
-            if (!section.piece(reader.pieceLine(), reader.pieceOffset(), text))
-                break;
-        }
-        section.finish();
+        readSection(reader, section, piece);
     }
     result.byteOrderMark = reader.skippedByteOrderMark();
     result.carriageReturns = reader.sawCarriageReturns();

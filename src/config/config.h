@@ -44,6 +44,15 @@ inline bool isBlank(char c)
 {
     return c == ' ' || (c >= 0x09 && c <= 0x0D);
 }
+// The text without those blanks around it.
+inline std::string_view withoutBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
 // A line holds a bulletin's path at most as long as the longest path.
 constexpr std::size_t kMaxLineLength = platform::kMaxPathLength;
 // The text of one line.
@@ -165,7 +174,8 @@ platform::Text<32> colourSwitch(const BulletinConfig& c, ColourRole role);
 enum class ConfigStatus {
     Loaded,
     CannotOpen,   // the file could not be opened for reading
-    TooShort,     // it ended before its 22nd significant line
+    TooShort,     // it ended before its 22nd significant line, or a line
+                  // [plorgraf] came among the 22 (sectionHeaderLine)
     BadSection,   // the 22 lines were read, but not the [plorgraf] section:
                   // sectionProblem says where and why
 };
@@ -201,6 +211,16 @@ struct ConfigResult {
     // reads as one of the section's settings: not read, so the check tells
     // it. 0 when there is none.
     int unreadSettingLine = 0;
+    // The file line of the line [plorgraf], 0 when there is none. With
+    // TooShort it came where setting linesFound + 1 belongs (a line above
+    // it is missing), and the section after it is read all the same, for
+    // the check.
+    int sectionHeaderLine = 0;
+    // Where each of the section's settings was given, by SectionSetting,
+    // and its value as given (its blanks trimmed); line 0 when it was not.
+    // The settings hold what the run makes of it: a relative path taken
+    // from the game directory, NONE an empty path.
+    SettingLine given[kSectionSettingCount];
 };
 
 // Opens the file at path (no sharing restriction), reads it, closes it.

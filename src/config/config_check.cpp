@@ -1,5 +1,7 @@
 #include "config/config_check.h"
 
+#include "config/text_check.h"
+
 #include <cstring>
 
 namespace config {
@@ -9,38 +11,10 @@ namespace {
 using Problem = platform::Text<2048>;
 
 constexpr const char* kColourNames[8] = {"black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"};
-// What the bulletin of each path setting is called, in kBulletinPaths'
-// order.
-constexpr const char* kBulletinNames[kBulletinCount] = {"the ANSI bulletin", "the plain-text bulletin",
-                                                        "the RIPscrip bulletin"};
 
 bool startsWith(std::string_view text, std::string_view start)
 {
     return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
-}
-
-// The text without the blanks around it.
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// Reads as NONE to a person but is not the sentinel: other capitals, or
-// blanks around it.
-bool looksLikeNone(std::string_view text)
-{
-    const std::string_view core = trimmed(text);
-    if (isNone(text) || core.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if ((core[i] & ~0x20) != kNone[i])
-            return false;
-    }
-    return true;
 }
 
 // What a number line reads as, and whether the reader took all of it.
@@ -65,7 +39,7 @@ NumberReading readingOf(std::string_view line)
     if (i == digits)
         return NumberReading::NotANumber;
     line.remove_prefix(i);
-    if (!trimmed(line).empty())
+    if (!withoutBlanks(line).empty())
         return NumberReading::TextAfter;
     return magnitude > (negative ? 32768 : 32767) ? NumberReading::TooLarge : NumberReading::Whole;
 }
@@ -105,7 +79,7 @@ bool fits(const SettingLine& s, int n)
 // The colour a text names ("blue", "Blue"), or -1.
 int colourNamed(std::string_view text)
 {
-    text = trimmed(text);
+    text = withoutBlanks(text);
     for (int c = 0; c < 8; ++c) {
         const std::string_view name = kColourNames[c];
         if (text.size() != name.size())
@@ -225,58 +199,6 @@ void reportShift(const ConfigResult& loaded, const Shift& shift, std::string_vie
     report.problem(path, loaded.lines[shift.from - 1].line, p.view());
 }
 
-// Paths and the header and footer lines that look like NONE; paths that
-// are empty, hold a comment, start with ~ or have blanks around them.
-void checkText(const ConfigResult& loaded, int n, std::string_view path, CheckReport& report)
-{
-    const SettingLine& s = loaded.lines[n - 1];
-    const std::string_view text = s.text.view();
-    const LineSetting& setting = settingOf(n);
-    const bool isPath = setting.kind == SettingKind::Path;
-    const bool leading = !text.empty() && isBlank(text.front());
-    const bool trailing = !text.empty() && isBlank(text.back());
-    const std::size_t comment = text.find(';');
-    const bool hasComment = comment != std::string_view::npos && comment > 0 && isBlank(text[comment - 1]);
-    const bool tilde = startsWith(text, "~/") || text == "~";
-    const bool none = looksLikeNone(text);
-    if (!none && (!isPath || (!text.empty() && !leading && !trailing && !hasComment && !tilde)))
-        return;
-
-    Problem p(setting.name);
-    if (text.empty()) {
-        p.append(": the line is empty: the run cannot open a file without a name and stops; write NONE to "
-                 "turn this bulletin off");
-        report.problem(path, s.line, p.view());
-        return;
-    }
-    p.append(": ").append(quoted(text));
-    if (none) {
-        p.append(" is not NONE: the run ");
-        if (!isPath)
-            p.append(setting.index == 0 ? "writes it before every screen" : "writes it after every screen");
-        else
-            p.append("writes ").append(kBulletinNames[setting.index]).append(" to a file of that name");
-        p.append("; only NONE, in capitals and alone on its line, ");
-        report.problem(path, s.line, p.append(isPath ? "turns it off" : "leaves the line out").view());
-        return;
-    }
-    if (hasComment) {
-        p.append(" holds a comment after the path: the run writes ").append(kBulletinNames[setting.index]);
-        p.append(" to a file of the whole line's name, comment and blanks included; a comment goes on a line "
-                 "of its own, starting with ';'");
-    } else if (tilde) {
-        p.append(" starts with ~, which only a shell turns into a home directory: the run writes ");
-        p.append(kBulletinNames[setting.index]).append(" under a directory named ~; write the whole path");
-    } else {
-        p.append(leading && trailing ? " starts and ends with a blank"
-                 : leading           ? " starts with a blank"
-                                     : " ends with a blank");
-        p.append(": the run writes ").append(kBulletinNames[setting.index]);
-        p.append(" to a file of that name, blanks included");
-    }
-    report.problem(path, s.line, p.view());
-}
-
 // A line the reader took in pieces of 256 characters: which settings the
 // pieces became, and how far that moves the settings after them. settings
 // [first, last) are the ones on that line.
@@ -316,110 +238,14 @@ void reportSplitLine(const ConfigResult& loaded, int first, int last, std::strin
     report.problem(path, s[first].line, p.view());
 }
 
-// The control characters, which could steer the terminal if a line
-// showed them as they are (NUL, which ends the set, is found as the end).
-constexpr char kControlCharacters[] = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F"
-                                      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1A\x1B\x1C\x1D\x1E\x1F\x7F";
-
-// The line with each control character written as \xNN. The printable
-// spans are found by the C library and copied whole: the check writes a
-// line for each of up to 22 settings, and byte-by-byte it cost more than
-// the reading.
-Problem shownLine(const Problem& line)
-{
-    Problem shown;
-    const char* c = line.c_str();
-    const char* const end = c + line.size();
-    for (;;) {
-        const std::size_t span = std::strcspn(c, kControlCharacters);
-        shown.append(std::string_view(c, span));
-        c += span;
-        if (c == end)
-            return shown;
-        const unsigned char control = static_cast<unsigned char>(*c++);
-        shown.append("\\x").append("0123456789ABCDEF"[control >> 4]).append("0123456789ABCDEF"[control & 0xF]);
-    }
-}
-
-// "FILE:LINE: kind what", or "FILE: kind what" for the file as a whole.
-Problem lineOf(std::string_view file, int line, std::string_view kind, std::string_view what)
-{
-    Problem p;
-    p.append(file).append(':');
-    if (line > 0)
-        p.appendNumber(line).append(':');
-    return p.append(' ').append(kind).append(what);
-}
-
 }  // namespace
-
-void CheckReport::problem(std::string_view file, int line, std::string_view what)
-{
-    ++problems_;
-    const Problem p = lineOf(file, line, "", what);
-    // Most lines hold no control character and go as they are.
-    if (std::strcspn(p.c_str(), kControlCharacters) == p.size())
-        writeLine(p.c_str());
-    else
-        writeLine(shownLine(p).c_str());
-}
-
-void CheckReport::note(std::string_view file, int line, std::string_view what)
-{
-    writeNote(shownLine(lineOf(file, line, "note: ", what)).c_str());
-}
-
-void CheckReport::summary()
-{
-    if (problems_ == 0) {
-        writeLine("no problems found");
-        return;
-    }
-    platform::Text<40> line;
-    line.appendNumber(problems_).append(problems_ == 1 ? " problem found" : " problems found");
-    writeLine(line.c_str());
-}
 
 platform::Text<40> settingName(int n)
 {
     return settingOf(n).name;
 }
 
-platform::Message quoted(std::string_view text)
-{
-    constexpr std::size_t kShown = 80;
-    // The bytes written as they are: printable ASCII but " and \.
-    // Found by the C library in a copy that ends in a NUL.
-    static const char* const kEscaped = [] {
-        static char set[256];
-        std::size_t n = 0;
-        for (int c = 1; c < 256; ++c) {
-            if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\')
-                set[n++] = static_cast<char>(c);
-        }
-        return set;
-    }();
-    char shown[kShown + 1];
-    const std::size_t length = text.size() < kShown ? text.size() : kShown;
-    std::memcpy(shown, text.data(), length);
-    shown[length] = '\0';
-    platform::Message q("\"");
-    for (std::size_t i = 0; i < length;) {
-        const std::size_t span = std::strcspn(shown + i, kEscaped);
-        q.append(std::string_view(shown + i, span < length - i ? span : length - i));
-        i += span;
-        if (i >= length)
-            break;
-        const unsigned char c = static_cast<unsigned char>(shown[i++]);
-        if (c == '"' || c == '\\')
-            q.append('\\').append(static_cast<char>(c));
-        else
-            q.append("\\x").append("0123456789ABCDEF"[c >> 4]).append("0123456789ABCDEF"[c & 0xF]);
-    }
-    return q.append(text.size() > kShown ? "\"..." : "\"");
-}
-
-void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report)
+void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report, NameRules rules)
 {
     const int found = loaded.linesFound;
     const SettingLine* s = loaded.lines;
@@ -450,7 +276,7 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
             if (n == shift.from)
                 reportShift(loaded, shift, path, report);
             if (!isNumberSetting(n))
-                checkText(loaded, n, path, report);
+                checkText(loaded, n, path, report, rules);
             else if (shift.from == 0 || n < shift.from)
                 checkNumber(loaded, n, path, report);
         }
@@ -458,18 +284,45 @@ void checkSettings(const ConfigResult& loaded, std::string_view path, CheckRepor
     }
 }
 
+namespace {
+
+// "without footerLine", "without headerLine and footerLine", "without
+// rowColour foreground to footerLine": the settings after the first found.
+void appendMissing(Problem& p, int found)
+{
+    p.append("without ").append(settingOf(found + 1).name);
+    if (found + 1 < kSignificantLines)
+        p.append(found + 2 == kSignificantLines ? " and " : " to ").append(settingOf(kSignificantLines).name);
+}
+
+}  // namespace
+
+platform::Message earlySectionProblem(const ConfigResult& loaded)
+{
+    const int found = loaded.linesFound;
+    Problem p("the line [plorgraf] stands where ");
+    p.append(settingOf(found + 1).name).append(", setting ").appendNumber(found + 1).append(" of 22, belongs: ");
+    p.append("only ").appendNumber(found).append(" settings come before it, ");
+    appendMissing(p, found);
+    p.append("; a line above it is missing (an empty line counts as a setting)");
+    return platform::Message(p.view());
+}
+
 void checkLength(const ConfigResult& loaded, std::string_view path, CheckReport& report)
 {
     const int found = loaded.linesFound;
     if (found >= kSignificantLines)
         return;
+    if (loaded.sectionHeaderLine > 0) {
+        Problem p(earlySectionProblem(loaded).view());
+        report.problem(path, loaded.sectionHeaderLine, p.append(": the run refuses it and writes no bulletin").view());
+        return;
+    }
     Problem p("the file ends after ");
     p.appendNumber(found).append(" of its ").appendNumber(kSignificantLines).append(" settings");
     if (found > 0)
         p.append(" (the last, ").append(settingOf(found).name).append(", is on this line)");
-    p.append(", without ").append(settingOf(found + 1).name);
-    if (found + 1 < kSignificantLines)
-        p.append(found + 2 == kSignificantLines ? " and " : " to ").append(settingOf(kSignificantLines).name);
+    appendMissing(p.append(", "), found);
     p.append(": the run refuses it and writes no bulletin");
     report.problem(path, found > 0 ? loaded.lines[found - 1].line : 1, p.view());
 }

@@ -9,6 +9,8 @@
 #pragma once
 
 #include "config/config.h"
+#include "config/paths.h"
+#include "config/quoted.h"
 
 #include <string_view>
 
@@ -45,22 +47,29 @@ private:
 // "frameTopLeft attribute", "frameTopLeft foreground", ..., "footerLine".
 platform::Text<40> settingName(int n);
 
-// A text as the check shows it: in double quotes, with bytes that are not
-// printable ASCII (and " and \) written as \xNN or \" and \\, cut after 80
-// characters.
-platform::Message quoted(std::string_view text);
-
 // Checks the settings of a loaded configuration (as far as it was read)
 // from the file at path: a byte order mark (a note), UTF-16 and line ends
 // of carriage returns alone, lines the reader splits, settings moved by a
 // missing or extra line, numbers that are not numbers or not colours the
 // bulletins know, paths that are empty, hold a comment, start with ~, have
-// blanks around them or look like NONE but are not. The run reports the
-// same lines; these are the one list of the rules.
-void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+// blanks around them or look like NONE but are not, and names the
+// system (rules) refuses or shortens. The run reports the same lines;
+// these are the one list of the rules.
+void checkSettings(const ConfigResult& loaded, std::string_view path, CheckReport& report,
+                   NameRules rules = kHostNames);
 
 // A file with fewer than 22 settings, which the run refuses with a
-// message of its own.
+// message of its own, and a line [plorgraf] among the 22.
 void checkLength(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+// What is wrong when the line [plorgraf] came among the 22 settings
+// (TooShort with a sectionHeaderLine): the setting it stands for, the
+// ones missing. The run's fatal message and the check's line say it.
+platform::Message earlySectionProblem(const ConfigResult& loaded);
+
+// The [plorgraf] section (section_check.cpp): a section the run refuses;
+// a comment, quotes or a ~ in a value; a line before the [plorgraf] line
+// that reads as one of its settings (and is therefore not read).
+void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport& report,
+                  NameRules rules = kHostNames);
 
 }  // namespace config

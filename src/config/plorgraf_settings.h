@@ -17,6 +17,24 @@ enum class Board { None, Synchronet, Mystic, Enigma, Wwiv, Renegade };
 constexpr std::size_t kSauceAuthorLength = 20;
 constexpr std::size_t kSauceGroupLength = 20;
 
+// The section's settings, in the order the manual gives them.
+enum class SectionSetting {
+    GameDirectory,
+    ScreenFiles,
+    Board,
+    Sauce,
+    SauceAuthor,
+    SauceGroup,
+    Utf8,
+    WebPage,
+    Json,
+    History,
+    FameAnsi,
+    FamePlain,
+    FameRip
+};
+constexpr int kSectionSettingCount = 13;
+
 struct PlorgrafSettings {
     // Where the score files are read; empty: the current directory.
     platform::Path gameDirectory;
@@ -32,6 +50,25 @@ struct PlorgrafSettings {
     // The web page and the JSON document; empty: not written.
     platform::Path webPage;
     platform::Path json;
+    // The hall of fame's history (an SQLite database); empty: none kept.
+    platform::Path history;
+    // The hall of fame bulletins, in the order of the bulletin lines (ANSI,
+    // plain text, RIPscrip); empty: not written.
+    platform::Path fameAnsi;
+    platform::Path famePlain;
+    platform::Path fameRip;
 };
+
+// The hall of fame bulletins' paths, in the order of the bulletin lines.
+constexpr platform::Path PlorgrafSettings::*kFamePaths[3] = {
+    &PlorgrafSettings::fameAnsi, &PlorgrafSettings::famePlain, &PlorgrafSettings::fameRip};
+constexpr SectionSetting kFameSettings[3] = {SectionSetting::FameAnsi, SectionSetting::FamePlain,
+                                             SectionSetting::FameRip};
+
+// Whether any hall of fame bulletin is named.
+inline bool namesFameBulletin(const PlorgrafSettings& s)
+{
+    return !s.fameAnsi.empty() || !s.famePlain.empty() || !s.fameRip.empty();
+}
 
 }  // namespace config

@@ -19,10 +19,19 @@
 //   utf8 = yes|no
 //   web-page = PATH
 //   json = PATH
+//   history = PATH            the hall of fame's history, an SQLite database
+//   fame-ansi = PATH          the hall of fame bulletins
+//   fame-plain = PATH
+//   fame-rip = PATH
 //
-// Paths are at most 256 characters and not empty; yes, no and the boards'
-// names are read in any case. The value is the rest of the line: a ';'
-// there is part of it. A line the run cannot read (not a setting, an
+// Paths are at most 256 characters and not empty; NONE (in any case) is
+// none, as for a bulletin: no web page, no JSON document, no history, no
+// hall of fame bulletin, the current directory. yes, no and the boards' names are read in any case. The value
+// is the rest of the line: a ';' there is part of it. With a game
+// directory, every relative path of the configuration (the bulletins',
+// the web page's, the JSON document's, the history's, the hall of fame
+// bulletins') is taken from there, as if the run
+// had changed to it. A line the run cannot read (not a setting, an
 // unknown name, a name given twice, a bad value, a value too long, a byte
 // that is not a printable character, another [section] line, a line longer
 // than 1024 characters) makes the whole configuration one the run refuses,
@@ -30,7 +39,6 @@
 #pragma once
 
 #include "config/config.h"
-#include "config/config_check.h"
 
 #include <string_view>
 
@@ -45,7 +53,10 @@ public:
     // The longest line the section reads.
     static constexpr std::size_t kMaxLine = 1024;
 
-    explicit SectionReader(ConfigResult& result) : result_(result) {}
+    // inSection: the section has begun already (its line came among the
+    // 22 settings).
+    explicit SectionReader(ConfigResult& result, bool inSection = false)
+        : result_(result), inSection_(inSection) {}
     // The most text read after the 22 lines: a file that goes on and on
     // (a device, say) is not read to its end.
     static constexpr std::size_t kMaxText = 1 << 20;
@@ -58,7 +69,8 @@ public:
     // (refused inside the section; before it, the rest is free text as
     // it always was).
     bool piece(int line, int offset, std::string_view text);
-    // After the last piece.
+    // After the last piece: with the 22 settings read, the configuration's
+    // relative paths are taken from the game directory, if there is one.
     void finish();
 
 private:
@@ -70,6 +82,7 @@ private:
     // which under the sanitizers costs more than reading the line.
     [[gnu::noinline]] void sectionLine(std::string_view line);
     void setting(std::string_view name, std::string_view value);
+    void settlePaths();
     [[gnu::noinline]] void refuseTooMuch();
     void refuse(std::string_view problem);
 
@@ -77,17 +90,19 @@ private:
     bool inSection_ = false;
     bool lineOpen_ = false;  // a line is being put together from its pieces
     bool tooLong_ = false;
+    bool refused_ = false;  // a line was refused: nothing more is read
     int lineNumber_ = 0;
     std::size_t length_ = 0;
     std::size_t read_ = 0;
     char line_[kMaxLine];
-    // The file line each setting was given on; 0 while it is not.
-    int givenOn_[9] = {};
 };
 
-// The configuration check's part: a section the run refuses, and a line
-// before the [plorgraf] line that reads as one of its settings (and is
-// therefore not read).
-void checkSection(const ConfigResult& loaded, std::string_view path, CheckReport& report);
+// A line that begins the section: [plorgraf], with blanks around it, its
+// letters in any case.
+bool isSectionHeader(std::string_view line);
+
+// The setting of the section a name is, or -1.
+int sectionSettingIndex(std::string_view name);
+const char* sectionSettingName(SectionSetting setting);
 
 }  // namespace config

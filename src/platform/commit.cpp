@@ -83,8 +83,27 @@ void removeTemporary(Replacement& r, FileSystem& fs)
 {
     if (!r.temporary.listed)
         return;
-    fs.remove(r.directory, r.temporary.name.c_str());
+    Message why;
+    if (!fs.remove(r.directory, r.temporary.name.c_str(), why))
+        r.leftover = {r.temporary.name, why};
     unlistTemporary(r.temporary);
+}
+
+// Each directory of a renamed output synced once (outputs in one directory
+// share its sync); one that cannot be synced is reported, in failed when it
+// is the first failure, but stops no other.
+void syncDirectories(Replacement* const* outputs, int n, FileSystem& fs, int& failed)
+{
+    for (int i = 0; i < n; ++i) {
+        Replacement& r = *outputs[i];
+        if (!replaceable(r) || !r.syncsDirectory)
+            continue;
+        bool synced = false;
+        for (int j = 0; j < i && !synced; ++j)
+            synced = replaceable(*outputs[j]) && outputs[j]->syncsDirectory && sameDirectory(r, *outputs[j]);
+        if (!synced && !fs.syncDirectory(r.directory, r.error) && failed < 0)
+            failed = i;
+    }
 }
 
 }  // namespace
@@ -168,19 +187,8 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
             return failAt(i);
         }
     }
-    // Every renamed output has its new name now; a directory that cannot
-    // be synced is reported, but stops no other. Outputs in one directory
-    // share its sync.
-    for (int i = 0; i < n; ++i) {
-        Replacement& r = *outputs[i];
-        if (!replaceable(r) || !r.syncsDirectory)
-            continue;
-        bool synced = false;
-        for (int j = 0; j < i && !synced; ++j)
-            synced = replaceable(*outputs[j]) && outputs[j]->syncsDirectory && sameDirectory(r, *outputs[j]);
-        if (!synced && !fs.syncDirectory(r.directory, r.error) && failed < 0)
-            failed = i;
-    }
+    // Every renamed output has its new name now.
+    syncDirectories(outputs, n, fs, failed);
     // Last, the outputs that cannot be replaced: the only ones a failure
     // or a reader can see half written.
     for (int i = 0; i < n; ++i) {
@@ -193,12 +201,17 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
     return failed < 0;
 }
 
-void discardOutput(Replacement& r, FileSystem& fs)
+void discardNewFile(Replacement& r, FileSystem& fs)
 {
     fs.release(r.file);
     removeTemporary(r, fs);
     r.temporary.name.clear();
     r.unnamed = r.renamed = r.exchanged = false;
+}
+
+void discardOutput(Replacement& r, FileSystem& fs)
+{
+    discardNewFile(r, fs);
     fs.release(r.old);
     fs.release(r.directory);
     r.inPlace.clear();

@@ -40,5 +40,8 @@ bool commitOutputs(Replacement* const* outputs, int n, FileSystem& fs, int& fail
 
 // Removes whatever of r's new file there is and lets go of its handles.
 void discardOutput(Replacement& r, FileSystem& fs);
+// Removes whatever of r's new file there is, and nothing else: the old
+// file and the directory stay held.
+void discardNewFile(Replacement& r, FileSystem& fs);
 
 }  // namespace platform

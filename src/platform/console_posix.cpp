@@ -138,7 +138,7 @@ private:
                 lineFeed();
             return;
         }
-        if (c < 0x20 || c == 0x7F)
+        if (isControlByte(c))
             return;
         if (wrapPending_) {
             column_ = 1;

@@ -1,7 +1,12 @@
 // The console on Windows: the screen operations through the Windows console
 // itself, whose 16 text attributes are the PC palette. It asks the console
 // where each text left the cursor, so that it can hand the shell the row
-// below the last one written. When standard output
+// below the last one written. A text that fills a row to its last column
+// leaves the Windows console's cursor at the start of the next row, where
+// a terminal keeps it on the last column until the next character comes:
+// the row the cursor is on is then the filled one, as on a terminal, so a
+// message of exactly 80 columns is followed by the closing line on its
+// own row. When standard output
 // is redirected, nothing of the screen is written and fatal messages go to
 // standard error, as on POSIX; when only standard error is (2>err.log),
 // the screen shows a fatal message and standard error gets its plain line
@@ -42,7 +47,7 @@ public:
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!GetConsoleScreenBufferInfo(out_, &info))
             return 0;
-        return info.dwCursorPosition.Y - info.srWindow.Top + 1;
+        return info.dwCursorPosition.Y - info.srWindow.Top + (pendingWrap_ ? 0 : 1);
     }
 
     void clear() override
@@ -59,6 +64,7 @@ public:
         }
         SetConsoleCursorPosition(out_, COORD{w.Left, w.Top});
         lowestText_ = static_cast<SHORT>(w.Top - 1);
+        pendingWrap_ = false;
     }
 
     void setColour(int colour) override
@@ -78,6 +84,7 @@ public:
         SMALL_RECT w = window();
         SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w.Left + column - 1),
                                              static_cast<SHORT>(w.Top + row - 1)});
+        pendingWrap_ = false;
     }
 
     void clearToEndOfLine() override
@@ -101,18 +108,24 @@ public:
 
     // The console itself knows where the cursor went: the text's last cell
     // is on the cursor's row, or on the row above when the text ended with
-    // a line end or at the right edge.
+    // a line end or at the right edge; at the right edge the cursor is
+    // taken as still on that row (pendingWrap_).
     void followOutput(const char* text) override
     {
         bool cells = false;
-        for (const char* p = text; *p != '\0'; ++p)
+        char last = '\0';
+        for (const char* p = text; *p != '\0'; ++p) {
             cells = cells || static_cast<unsigned char>(*p) >= 0x20;
+            last = *p == '\a' ? last : *p;
+        }
         std::fflush(stdout);
         CONSOLE_SCREEN_BUFFER_INFO info;
         if (!cells || !GetConsoleScreenBufferInfo(out_, &info))
             return;
         COORD at = info.dwCursorPosition;
-        SHORT row = at.X > info.srWindow.Left ? at.Y : static_cast<SHORT>(at.Y - 1);
+        const bool atRowStart = at.X == info.srWindow.Left;
+        pendingWrap_ = atRowStart && last != '\n' && last != '\r';
+        SHORT row = atRowStart ? static_cast<SHORT>(at.Y - 1) : at.Y;
         if (row > lowestText_)
             lowestText_ = row;
     }
@@ -124,6 +137,7 @@ public:
         if (!GetConsoleScreenBufferInfo(out_, &info))
             return;
         SHORT row = static_cast<SHORT>(lowestText_ + 1);
+        pendingWrap_ = false;
         if (row < info.dwSize.Y) {
             SetConsoleCursorPosition(out_, COORD{info.srWindow.Left, row});
             return;
@@ -158,6 +172,9 @@ private:
     WORD attributes_ = 7;
     // The lowest row of the buffer holding text the program wrote.
     SHORT lowestText_ = -1;
+    // The last text filled its row to the right edge, and the console put
+    // the cursor at the next row's start.
+    bool pendingWrap_ = false;
 };
 
 }  // namespace

@@ -8,11 +8,13 @@
 // removes it. Where the file system has no such files, the new file is
 // created under such a name, readable by its owner alone until it is
 // complete, and removed on every failure the program sees, a stopping
-// signal included. Where the file system can swap two names
+// signal included. The new file's name is one of the output's steady
+// names (temporaries.h) where one is free, so that the next run finds it
+// by name, else one drawn at random. Where the file system can swap two names
 // (RENAME_EXCHANGE), a new file is swapped with the old one, so that the
 // commit can put every old file back until the whole set is in place.
-#include "platform/file_system.h"
-#include "platform/posix_io.h"
+#include "platform/file_system_posix.h"
+#include "platform/temporaries.h"
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -22,10 +24,9 @@
 #endif
 
 namespace platform {
+namespace posix {
 
 namespace {
-
-using namespace posix;
 
 // How an unnamed new file gets its name: through its descriptor
 // (AT_EMPTY_PATH, where the process may), through its link in /proc, or
@@ -55,12 +56,6 @@ int linkMethodFor(int fd, int dir)
     return kNamedFromTheStart;
 }
 
-// A directory that refuses a new file.
-bool directoryRefuses(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 // Whether the file systems of this run can swap two names: asked by trying,
 // once.
 bool canExchange = true;
@@ -84,85 +79,94 @@ bool exchange(int dir, const char* a, const char* b)
     return false;
 }
 
-class PosixFileSystem final : public FileSystem {
-public:
-    Made makeUnnamed(Replacement& r, Message& why) override;
-    Made makeNamed(Replacement& r, Message& why) override;
-    bool write(std::intptr_t file, const char* data, std::size_t n, Message& why) override
-    {
-        return writeWhole(fdOf(file), data, n) || failed(why);
-    }
-    Access giveAccess(Replacement& r, Message& why) override
-    {
-        switch (giveOldAccess(fdOf(r.old), fdOf(r.file), static_cast<mode_t>(r.oldMode),
-                              static_cast<uid_t>(r.oldOwner), static_cast<gid_t>(r.oldGroup))) {
-        case posix::Access::Given:
-            return Access::Given;
-        case posix::Access::Refused:
-            return Access::Refused;
-        case posix::Access::Failed:
-            break;
-        }
-        failed(why);
-        return Access::Failed;
-    }
-    bool finishAccess(Replacement& r, Message& why) override
-    {
-        // The set-ID bits, which a write clears, given again.
-        if (r.kind == Replacement::Kind::Replaced)
-            return (r.oldMode & 06000) == 0 || setMode(fdOf(r.file), static_cast<mode_t>(r.oldMode)) || failed(why);
-        // A named new file was private until now.
-        return r.unnamed || giveNewFileMode(fdOf(r.file), fdOf(r.directory)) || failed(why);
-    }
-    bool checkFits(Replacement& r, Message& why) override;
-    void startSync(std::intptr_t file) override { startSyncing(fdOf(file)); }
-    bool sync(std::intptr_t file, Message& why) override { return syncFile(fdOf(file)) || failed(why); }
-    bool link(Replacement& r, Message& why) override;
-    bool close(std::intptr_t& file, Message& why) override
-    {
-        const int closed = ::close(fdOf(file));
-        file = kClosed;
-        return closed == 0 || failed(why);
-    }
-    bool rename(Replacement& r, Message& why) override;
-    bool undoRename(Replacement& r, Message& why) override;
-    bool syncDirectory(std::intptr_t directory, Message& why) override
-    {
-        return syncFile(fdOf(directory)) || failed(why);
-    }
-    bool rewrite(Replacement& r, Message& why) override;
-    void remove(std::intptr_t directory, const char* name) override { unlinkat(fdOf(directory), name, 0); }
-    void release(std::intptr_t& handle) override { closeHandle(handle); }
-    LockResult lock(std::intptr_t handle, Message& why) override
-    {
-        if (lockExclusive(fdOf(handle)))
-            return LockResult::Locked;
-        if (errno == EWOULDBLOCK)
-            return LockResult::Held;
-        if (locksNothing(errno))
-            return LockResult::Unsupported;
-        why = reason();
-        return LockResult::Failed;
-    }
-    void sweep(std::intptr_t directory, std::string_view bulletin, bool ours) override
-    {
-        removeStaleTemporaries(fdOf(directory), bulletin, ours);
-    }
+// A failed step: why, from errno.
+bool failed(Message& why)
+{
+    why = reason();
+    return false;
+}
 
-private:
-    static bool failed(Message& why)
-    {
-        why = reason();
-        return false;
+// A failed make: a directory that refuses new files, or another failure.
+FileSystem::Made madeNot(Message& why)
+{
+    const FileSystem::Made m = directoryRefuses(errno) ? FileSystem::Made::Refused : FileSystem::Made::Failed;
+    why = reason();
+    return m;
+}
+
+// The name of r's new file at attempt: a steady one first.
+TempName nameAt(const Replacement& r, int attempt)
+{
+    return attempt < kSteadyTempNames ? steadyTempName(r.target.view(), attempt) : newTempName();
+}
+
+}  // namespace
+
+bool directoryRefuses(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+bool PosixFileSystem::write(std::intptr_t file, const char* data, std::size_t n, Message& why)
+{
+    return writeWhole(fdOf(file), data, n) || failed(why);
+}
+
+FileSystem::Access PosixFileSystem::giveAccess(Replacement& r, Message& why)
+{
+    switch (giveOldAccess(fdOf(r.old), fdOf(r.file), static_cast<mode_t>(r.oldMode), static_cast<uid_t>(r.oldOwner),
+                          static_cast<gid_t>(r.oldGroup))) {
+    case posix::Access::Given:
+        return Access::Given;
+    case posix::Access::Refused:
+        return Access::Refused;
+    case posix::Access::Failed:
+        break;
     }
-    // A failed make: a directory that refuses new files, or another failure.
-    static Made madeNot(Message& why)
-    {
-        const Made m = directoryRefuses(errno) ? Made::Refused : Made::Failed;
-        why = reason();
-        return m;
-    }
-};
+    failed(why);
+    return Access::Failed;
+}
+
+bool PosixFileSystem::finishAccess(Replacement& r, Message& why)
+{
+    // The set-ID bits, which a write clears, given again.
+    if (r.kind == Replacement::Kind::Replaced)
+        return (r.oldMode & 06000) == 0 || setMode(fdOf(r.file), static_cast<mode_t>(r.oldMode)) || failed(why);
+    // A named new file was private until now.
+    return r.unnamed || giveNewFileMode(fdOf(r.file), fdOf(r.directory)) || failed(why);
+}
+
+void PosixFileSystem::startSync(std::intptr_t file)
+{
+    startSyncing(fdOf(file));
+}
+
+bool PosixFileSystem::sync(std::intptr_t file, Message& why)
+{
+    return syncFile(fdOf(file)) || failed(why);
+}
+
+bool PosixFileSystem::close(std::intptr_t& file, Message& why)
+{
+    const int closed = ::close(fdOf(file));
+    file = kClosed;
+    return closed == 0 || failed(why);
+}
+
+bool PosixFileSystem::syncDirectory(std::intptr_t directory, Message& why)
+{
+    return syncFile(fdOf(directory)) || failed(why);
+}
+
+bool PosixFileSystem::remove(std::intptr_t directory, const char* name, Message& why)
+{
+    return unlinkat(fdOf(directory), name, 0) == 0 || errno == ENOENT || failed(why);
+}
+
+void PosixFileSystem::release(std::intptr_t& handle)
+{
+    closeHandle(handle);
+}
 
 // An unnamed one (Linux) gets what any new file gets there, or is made
 // private when it replaces a file; a named one is always private until
@@ -196,8 +200,8 @@ FileSystem::Made PosixFileSystem::makeNamed(Replacement& r, Message& why)
 {
     r.linkMethod = kNamedFromTheStart;
     r.unnamed = false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const Text<32> name = newTempName();
+    for (int attempt = r.firstTempAttempt; attempt < 100; ++attempt) {
+        const TempName name = nameAt(r, attempt);
         const int fd = openAt(fdOf(r.directory), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             r.temporary.name = name.view();
@@ -232,8 +236,8 @@ bool PosixFileSystem::link(Replacement& r, Message& why)
 {
     // A name of its own; only rename may put it over the output, since
     // linkat never replaces a name.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const Text<32> name = newTempName();
+    for (int attempt = r.firstTempAttempt; attempt < 100; ++attempt) {
+        const TempName name = nameAt(r, attempt);
         if (linkUnnamed(r.linkMethod, fdOf(r.file), fdOf(r.directory), name.c_str()) == 0) {
             r.temporary.name = name.view();
             return true;
@@ -284,11 +288,11 @@ bool PosixFileSystem::rewrite(Replacement& r, Message& why)
     return true;
 }
 
-}  // namespace
+}  // namespace posix
 
 FileSystem& hostFileSystem()
 {
-    static PosixFileSystem host;
+    static posix::PosixFileSystem host;
     return host;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/commit.h"
 #include "platform/file_system.h"
+#include "platform/sweep.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,10 +18,10 @@ char lowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Names as a case-folding file system compares them: letters A to Z
-// without case. (Such a file system may fold more letters than these; a
-// name that differs from another only in those is taken as a name of its
-// own.)
+// Names as DOS compared them, and a case-folding file system compares
+// them: letters A to Z without case. (Such a file system may fold more
+// letters than these; a name that differs from another only in those is
+// taken as a name of its own.)
 bool sameWithoutCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -44,20 +45,40 @@ std::string_view withoutTrailingBlanksAndDots(std::string_view name)
 
 }  // namespace
 
+namespace {
+
+// The same name in the same directory, as the names are compared.
+bool sameName(const FilePlace& a, const FilePlace& b)
+{
+    if (a.device != b.device || a.inode != b.inode)
+        return false;
+    std::string_view x = a.name, y = b.name;
+    if (a.dropsTrailingBlanksAndDots || b.dropsTrailingBlanksAndDots) {
+        x = withoutTrailingBlanksAndDots(x);
+        y = withoutTrailingBlanksAndDots(y);
+    }
+    return sameWithoutCase(x, y);
+}
+
+}  // namespace
+
+// The names come from DOS, where names that differ only in case were one
+// file: in one directory they are one on every file system, so that a run
+// writes the same files wherever it runs, and an inode that a folding
+// file system (exFAT through FUSE) shows for each spelling is no way round.
 bool samePlace(const FilePlace& a, const FilePlace& b)
 {
     if (!a.valid || !b.valid)
         return false;
-    if (a.device == b.device && a.inode == b.inode) {
-        std::string_view x = a.name, y = b.name;
-        if (a.dropsTrailingBlanksAndDots || b.dropsTrailingBlanksAndDots) {
-            x = withoutTrailingBlanksAndDots(x);
-            y = withoutTrailingBlanksAndDots(y);
-        }
-        if (a.foldsCase || b.foldsCase ? sameWithoutCase(x, y) : x == y)
-            return true;
-    }
+    if (sameName(a, b))
+        return true;
     return a.exists && b.exists && a.fileDevice == b.fileDevice && a.fileInode == b.fileInode;
+}
+
+bool differInCaseOnly(const FilePlace& a, const FilePlace& b)
+{
+    return a.valid && b.valid && sameName(a, b) && a.name.view() != b.name.view() &&
+           a.name.size() == b.name.size();
 }
 
 bool ByteBuffer::append(const char* data, std::size_t n)
@@ -89,16 +110,21 @@ void ByteBuffer::clear()
     size_ = capacity_ = 0;
 }
 
+BulletinFile::BulletinFile() : fs_(&hostFileSystem()) {}
+
 bool BulletinFile::writeAll(const char* data, std::size_t n)
 {
-    return open_ && writeOutput(r_, data, n, hostFileSystem());
+    return open_ && writeOutput(r_, data, n, *fs_);
 }
 
 bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
 {
+    failed = -1;
+    if (n <= 0)
+        return true;
     // The commit takes any number of outputs: a run's fit on the stack,
     // a preview's hundred pictures get the heap.
-    Replacement* onStack[32];
+    Replacement* onStack[32] = {};
     Replacement** outputs = onStack;
     if (n > 32) {
         outputs = static_cast<Replacement**>(std::malloc(sizeof(Replacement*) * static_cast<std::size_t>(n)));
@@ -118,7 +144,9 @@ bool BulletinFile::putInPlace(BulletinFile* const* files, int n, int& failed)
         }
         outputs[i] = &files[i]->r_;
     }
-    const bool done = commitOutputs(outputs, n, hostFileSystem(), failed);
+    FileSystem& fs = *files[0]->fs_;
+    sweepDirectories(outputs, n, fs);
+    const bool done = commitOutputs(outputs, n, fs, failed);
     if (outputs != onStack)
         std::free(outputs);
     for (int i = 0; i < n; ++i)
@@ -134,14 +162,26 @@ bool BulletinFile::fail(std::string_view why, int code)
     return false;
 }
 
+Message BulletinFile::leftover() const
+{
+    Message m;
+    if (r_.leftover.empty())
+        return m;
+#ifndef _WIN32
+    if (directoryPath_ != ".")
+        m.append(directoryPath_).append(directoryPath_ == "/" ? "" : "/");
+#endif
+    m.append(r_.leftover.name).append(" could not be removed (").append(r_.leftover.why);
+    return m.append("): a file this run left, which no caller reads; a run of its owner's in that directory removes it");
+}
+
 void BulletinFile::discard()
 {
-    discardOutput(r_, hostFileSystem());
+    discardOutput(r_, *fs_);
     r_.writeFailed = false;
-    directoryLocked_ = unlisted_ = false;
-#ifndef _WIN32
-    directoryHeld_ = false;
-#endif
+    r_.sweepsDirectory = false;
+    r_.firstTempAttempt = 0;
+    directoryLocked_ = unlisted_ = directoryHeld_ = false;
     open_ = false;
 }
 

@@ -8,13 +8,12 @@
 
 #include "platform/byte_buffer.h"
 #include "platform/decision.h"
+#include "platform/file_system.h"
 #include "platform/handle.h"
 #include "platform/replacement.h"
 #include "platform/text.h"
 
 namespace platform {
-
-class FileSystem;
 
 // Puts the process in a state where no file it opens can be mistaken for
 // standard input, output or error (any of them that is closed is opened on
@@ -78,6 +77,12 @@ public:
     // of these but the machine's trouble (an I/O error, no descriptor or
     // memory left).
     bool open(const char* path, Sharing sharing, Accept accept = Accept::AnyFile);
+#ifndef _WIN32
+    // As open(), for the file name in the open directory directory, never
+    // through a symbolic link at name: the directory judged is the one
+    // read in.
+    bool openIn(std::intptr_t directory, const char* name, Sharing sharing, Accept accept = Accept::AnyFile);
+#endif
     bool failedForTheMachine() const { return machineFailure_; }
     bool isOpen() const { return handle_ != kClosed; }
     // The host's handle while open, to look at the very file read.
@@ -85,8 +90,9 @@ public:
     // Reads until n bytes came or the file ended: the count delivered, 0 at
     // the end. -1 on a read error (error() says why), or when not open.
     long read(char* buf, std::size_t n) override;
-    // Back to byte 0; nothing when not open.
-    void rewind();
+    // Back to byte 0: false, with error() saying why, when the position
+    // could not be set; nothing when not open.
+    bool rewind();
     // Nothing when not open.
     void close();
     // The system's reason for the last failed open or read; empty if none.
@@ -107,7 +113,8 @@ struct FilePlace {
     std::uint64_t inode = 0;    // of the directory
     Path name;
     // The directory's file system takes names that differ only in case for
-    // one name (FAT, exFAT, a case-folding ext4 directory, Windows).
+    // one name (FAT, exFAT, a case-folding ext4 directory, Windows). The
+    // run takes them for one name everywhere (samePlace).
     bool foldsCase = false;
     // The names given to the file system lose their trailing blanks and
     // dots: Windows opens "S.ANS", "S.ANS." and "S.ANS  " as one file.
@@ -124,16 +131,29 @@ FilePlace placeOf(const char* path);
 // before them cost one look at the file each.
 void placesOf(const char* const* paths, int n, FilePlace* places);
 // True when both name one file: the same directory and name (spelt in
-// another case, where the directory folds case, and with trailing blanks
-// and dots, where the names lose them), or the same existing file under
-// two names.
+// another case of the letters A to Z, as DOS took them, on every file
+// system; with trailing blanks and dots, where the names lose them), or
+// the same existing file under two names.
 bool samePlace(const FilePlace& a, const FilePlace& b);
+// True when they are one file for their names alone, spelt in two cases.
+bool differInCaseOnly(const FilePlace& a, const FilePlace& b);
+// What a message adds when they do.
+constexpr const char* kCaseNote = " (names that differ only in the case of their letters are one file)";
+
+// Whether another program holds the open file's lock (the one a run takes
+// on a bulletin, its directory and the all-time file), told without taking
+// it, so that a run at that moment is not stood in the way of: from the
+// kernel's table of locks. Unknown where the table cannot be read (no
+// /proc, Windows). (The host's FileSystem::holding() for a bulletin.)
+Holding heldByAnotherProgram(std::intptr_t handle);
+// Whether that table can be read here.
+bool lockTableReadable();
 
 // What a bulletin is opened for. Checking opens it as a run would and
 // tells the same failures, but changes nothing and stands in no run's way:
 // no new file is made (whether the directory takes one is asked of the
-// system instead), nothing is removed, and every lock is taken and at once
-// released, only to tell whether another program holds it.
+// system instead), nothing is removed, and no lock is taken: whether
+// another program holds one is told by FileSystem::holding().
 enum class OpenFor { Writing, Checking };
 
 // A bulletin of the run. It is opened, and an existing file and its
@@ -149,9 +169,13 @@ enum class OpenFor { Writing, Checking };
 // its directory refuses new files or a rename over it; it is a mount
 // point). Such a file is rewritten whole from what was written, after
 // every other bulletin took its name.
+//
+// Every step goes through a FileSystem (file_system.h): the host's, or one
+// a test gives; the files of one putInPlace() share theirs.
 class BulletinFile : public ByteSink {
 public:
-    BulletinFile() = default;
+    BulletinFile();
+    explicit BulletinFile(FileSystem& fs) : fs_(&fs) {}
     BulletinFile(const BulletinFile&) = delete;
     BulletinFile& operator=(const BulletinFile&) = delete;
     ~BulletinFile() override { discard(); }
@@ -161,7 +185,7 @@ public:
     // one that another process holds, a directory another run holds, or a
     // new bulletin whose directory refuses new files; error() then says
     // why. earlier are the run's bulletins opened before it: one in the
-    // same directory shares its hold on it.
+    // same directory shares its hold on it. (open_plan.cpp has the steps.)
     bool open(const char* path, const BulletinFile* const* earlier = nullptr, int earlierCount = 0,
               OpenFor purpose = OpenFor::Writing);
     bool isOpen() const { return open_; }
@@ -174,13 +198,18 @@ public:
     bool writeAll(const char* data, std::size_t n) override;
 
     // Puts every written bulletin of the run in place, all or none, and
-    // lets every file go (commit.h says in which steps). Any number of
+    // lets every file go (commit.h says in which steps), after removing
+    // what killed runs left in their directories (sweep.h). Any number of
     // files, of any kind: an output the run adds is one more entry of
     // files. On a failure false, with failed the index of the bulletin
     // whose error() says why.
     static bool putInPlace(BulletinFile* const* files, int n, int& failed);
     // Removes whatever of the new file there is, and lets the old one go.
     void discard();
+    // A file of this output's that a removal could not remove (its old
+    // file swapped out under a temporary name, or its new one), as the
+    // line that tells the operator of it; empty when there is none.
+    Message leftover() const;
     // The system's reason for the last failure; empty if none.
     const Message& error() const { return r_.error; }
     // The system's error number behind error() (POSIX errno values: ENOENT
@@ -190,10 +219,20 @@ public:
 
 private:
     bool fail(std::string_view why, int code = 0);
-    // The steps of open(), in the host's file.
-    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const Path& name);
+    bool fail(const Failure& failed) { return fail(failed.why, failed.code); }
+    // The steps of open(), in open_plan.cpp.
+    bool reachDirectory(const OutputName& name, const BulletinFile* const* earlier, int earlierCount,
+                        const BulletinFile*& holder);
+    bool holdDirectory(const BulletinFile* const* earlier, int earlierCount, const BulletinFile* holder);
+    bool lockDirectory();
+    bool lockOldFile();
+    bool holdOldFile(const char* path, const OutputName& name, const FileFacts& seen);
     bool startNewFile(const char* path, ObservedOutput seen, const Path& directory);
+    bool refuse(const Decision& d, const char* path, const ObservedOutput& seen, std::string_view systemReason,
+                const Path& directory);
+    ObservedOutput observed(const FileFacts* file) const;
 
+    FileSystem* fs_;
     bool open_ = false;
     FilePlace place_;
     Replacement r_;
@@ -201,13 +240,13 @@ private:
     bool checking_ = false;         // opened for OpenFor::Checking
     bool directoryLocked_ = false;  // this run holds the directory's lock
     bool unlisted_ = false;         // a directory the run may enter and write but not list
-#ifndef _WIN32
-    // The directory as it was named and looked at, and whether this run
-    // holds it (an earlier bulletin named the same way shares it).
+    // The directory as it was named and looked at (its mode and owner, the
+    // size of its listing), and whether this run holds it (an earlier
+    // bulletin named the same way shares it).
     Path directoryPath_;
     Owned directoryOwned_;
+    std::uint64_t directoryListing_ = 0;
     bool directoryHeld_ = false;
-#endif
 };
 
 }  // namespace platform

@@ -28,6 +28,13 @@ bool runsAsRoot();
 // judges the configuration as a root run would (the configuration check).
 Message openConfiguration(InputFile& file, const char* path, bool asRoot = runsAsRoot());
 
+// Opens the file at path for reading, as a run as root reads a file the
+// operator names to be read (plorgraf-preview's bulletin): in a directory
+// another user may write, not through a symbolic link at its last name nor
+// when it has other names, and below one, through no link at all. The
+// refusal, or empty; an open that failed shows in file.error().
+Message openToRead(InputFile& file, const char* path);
+
 #ifndef _WIN32
 // The directory of a bulletin, opened for a run as root without following
 // a symbolic link in or below a directory another user may write; links

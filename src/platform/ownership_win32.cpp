@@ -9,6 +9,12 @@ bool runsAsRoot()
     return false;
 }
 
+Message openToRead(InputFile& file, const char* path)
+{
+    file.open(path, Sharing::DenyNone);
+    return {};
+}
+
 Message openConfiguration(InputFile& file, const char* path, bool)
 {
     file.open(path, Sharing::DenyNone);

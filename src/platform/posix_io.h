@@ -63,14 +63,8 @@ bool locksNothing(int error);
 bool syncFile(int fd);
 void startSyncing(int fd);
 
-// temporaries_posix.cpp: a fresh ".plorgraf-" name; whether a name is one
-// newTempName() gives, or one earlier versions gave the new file of the
-// output named bulletin (a dot, its name, ".plorgraf-" and six lower-case
-// letters); the sweep (file_system.h).
+// temporaries_posix.cpp: a fresh ".plorgraf-" name drawn at random.
 Text<32> newTempName();
-bool isTempName(const char* name);
-bool isEarlierTempName(const char* name, std::string_view bulletin);
-void removeStaleTemporaries(int dir, std::string_view bulletin, bool ours);
 
 // access_posix.cpp: the old file's owner, group, ACL, attributes and mode
 // on the new one (Refused: the file system or the process's rights do not

@@ -35,8 +35,11 @@ struct Replacement {
     // one is the host's (linkMethod).
     bool unnamed = false;
     int linkMethod = 0;
-    // The new file's name once it has one, listed for the stop handler.
+    // The new file's name once it has one, listed for the stop handler,
+    // and the first of the output's names to try for it (temporaries.h):
+    // the steady ones before it are taken.
     Temporary temporary;
+    int firstTempAttempt = 0;
     // The rename swapped the two files (where the host can): the old one
     // now has the temporary name, so that the rename can be undone until
     // the whole set is in place, and is removed then.
@@ -53,7 +56,19 @@ struct Replacement {
     // Its directory is synced once its names changed (not one the run may
     // enter and write but not read, which cannot be).
     bool syncsDirectory = true;
+    // The first output of its directory, which the run holds with a lock
+    // of its own and which is small enough to list: the sweep (sweep.h)
+    // reads the directory once, through it.
+    bool sweepsDirectory = false;
     Message error;          // why the last step failed
+    // A file of the run's that could not be removed, and why: named to the
+    // operator, since nothing else would tell of it.
+    struct Leftover {
+        Text<kMaxPathLength + 32> name;
+        Message why;
+        bool empty() const { return name.empty(); }
+        void clear() { name.clear(), why.clear(); }
+    } leftover;
 };
 
 }  // namespace platform

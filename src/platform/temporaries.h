@@ -9,13 +9,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/text.h"
 
 namespace platform {
 
-// A temporary's name: ".plorgraf-" and eight letters.
+// A temporary's name: ".plorgraf-", six characters of a-z and 0-9, and
+// two that check them, as long whatever the output's name.
 using TempName = Text<32>;
+
+// The names of an output's new file, tried in turn until one is free. The
+// first kSteadyTempNames of them are the same on every run for the same
+// name (target, the output's name in its directory), so that a later run
+// finds what a killed one left by looking those names up, however large
+// the directory; the host draws the later ones at random.
+constexpr int kSteadyTempNames = 4;
+TempName steadyTempName(std::string_view target, int attempt);
+// ".plorgraf-" and the six characters drawn, checked: a name the program
+// gives (a name a person chose, such as ".plorgraf-settings", passes one
+// time in 1,296 at most).
+TempName checkedTempName(const char* drawn);
+// Whether name is one the program gives, or one earlier versions gave the
+// new file of the output named bulletin (a dot, its name, ".plorgraf-" and
+// six lower-case letters).
+bool isTempName(const char* name);
+bool isEarlierTempName(const char* name, std::string_view bulletin);
 
 // One named new file, as the handler needs it: its directory's handle and
 // its name there (on Windows, its whole path).
@@ -46,6 +65,8 @@ void listTemporary(Temporary& t);
 void unlistTemporary(Temporary& t);
 // How many are listed (for the tests).
 std::size_t listedTemporaries();
+// Whether a listed temporary has this name (in any directory).
+bool isListedTemporaryName(const char* name);
 
 // What the handler does before the signal ends the run: remove(directory,
 // name) for every listed temporary. It calls nothing but remove, so it is

@@ -1,53 +1,16 @@
-// The run's temporary names on POSIX: how they are made, how a stopping
-// signal removes the listed ones (temporaries.h), and the sweep of what
-// killed runs left.
+// The run's temporaries on POSIX: the names drawn at random, and how a
+// stopping signal removes the listed ones (temporaries.h).
 #include "platform/posix_io.h"
 #include "platform/temporaries.h"
 
 #include <csignal>
 #include <ctime>
-#include <dirent.h>
-#ifdef __linux__
-#include <sys/syscall.h>
-#endif
 
 namespace platform {
 
 namespace {
 
-constexpr char kTempPrefix[] = ".plorgraf-";
-constexpr std::size_t kTempPrefixLength = sizeof kTempPrefix - 1;
-// Six characters drawn at random, then two that check them.
-constexpr std::size_t kTempDrawn = 6;
-constexpr std::size_t kTempLength = kTempDrawn + 2;
-constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr unsigned kTempBase = sizeof kTempAlphabet - 1;
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
-
-// The two characters that check the six drawn ones (FNV-1a, 1,296 values):
-// a name a person chose, such as ".plorgraf-settings", passes one time in
-// 1,296 at most, and the checks of the sweep come on top.
-void appendTempCheck(const char* drawn, Text<32>& name)
-{
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < kTempDrawn; ++i)
-        h = (h ^ static_cast<unsigned char>(drawn[i])) * 16777619u;
-    h %= kTempBase * kTempBase;
-    name += kTempAlphabet[h / kTempBase];
-    name += kTempAlphabet[h % kTempBase];
-}
-
-// Whether the file at name in dir is one the sweep may remove: a regular
-// file (never a link, which unlinkat would remove, not follow) of the
-// process's own user, with no other name. Another user's file, in a sticky
-// directory or any other, stays, even for a run as root.
-bool ourOwnFile(int dir, const char* name)
-{
-    static const uid_t me = geteuid();
-    struct stat st;
-    return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
-           st.st_nlink == 1;
-}
 
 void unlinkInHandler(std::intptr_t directory, const char* name, void*)
 {
@@ -108,10 +71,9 @@ StopSignalHold::~StopSignalHold()
 
 namespace posix {
 
-// ".plorgraf-" and eight characters, different on every call. It has the
-// same length whatever the output's name, so it fits wherever the output's
-// does.
-Text<32> newTempName()
+// ".plorgraf-" and eight characters drawn at random, different on every
+// call: the names tried after an output's steady ones.
+TempName newTempName()
 {
     static unsigned long long counter = 0;
     static const pid_t pid = getpid();
@@ -121,88 +83,13 @@ Text<32> newTempName()
                            static_cast<unsigned long long>(now.tv_nsec) * 40503ull ^
                            static_cast<unsigned long long>(now.tv_sec) ^
                            ++counter * 0x9E3779B97F4A7C15ull;
-    Text<32> name(kTempPrefix);
-    for (std::size_t i = 0; i < kTempDrawn; ++i, v /= kTempBase)
-        name += kTempAlphabet[v % kTempBase];
-    appendTempCheck(name.c_str() + kTempPrefixLength, name);
-    return name;
-}
-
-bool isTempName(const char* name)
-{
-    if (std::strlen(name) != kTempPrefixLength + kTempLength ||
-        std::memcmp(name, kTempPrefix, kTempPrefixLength) != 0)
-        return false;
-    const char* drawn = name + kTempPrefixLength;
-    for (std::size_t i = 0; i < kTempLength; ++i) {
-        if (std::strchr(kTempAlphabet, drawn[i]) == nullptr)
-            return false;
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    char drawn[6];
+    for (char& c : drawn) {
+        c = alphabet[v % 36];
+        v /= 36;
     }
-    Text<32> expected;
-    appendTempCheck(drawn, expected);
-    return std::memcmp(drawn + kTempDrawn, expected.c_str(), 2) == 0;
-}
-
-bool isEarlierTempName(const char* name, std::string_view bulletin)
-{
-    const std::size_t n = std::strlen(name);
-    if (n != 1 + bulletin.size() + kTempPrefixLength + 6 || name[0] != '.' ||
-        std::memcmp(name + 1, bulletin.data(), bulletin.size()) != 0 ||
-        std::memcmp(name + 1 + bulletin.size(), kTempPrefix, kTempPrefixLength) != 0)
-        return false;
-    for (const char* c = name + n - 6; *c != '\0'; ++c) {
-        if (*c < 'a' || *c > 'z')
-            return false;
-    }
-    return true;
-}
-
-// Removes what killed runs left in a directory this run holds, where no
-// other run can be using those files now: the names newTempName() gives
-// (with ours, when this run holds the directory's lock itself) and the
-// earlier versions' names for the output named bulletin, each only when it
-// is ourOwnFile(). On Linux the held descriptor's entries are read as they
-// are (no second descriptor, no heap); nothing else reads them through it.
-void removeStaleTemporaries(int dir, std::string_view bulletin, bool ours)
-{
-    const auto stale = [&](const char* name) {
-        return ((ours && isTempName(name)) || isEarlierTempName(name, bulletin)) && ourOwnFile(dir, name);
-    };
-#if defined(__linux__) && defined(SYS_getdents64)
-    alignas(8) char entries[8192];
-    // From the first entry: the descriptor may be shared with an earlier
-    // output's sweep, which left it at the end.
-    if (lseek(dir, 0, SEEK_SET) != 0)
-        return;
-    for (;;) {
-        const long n = syscall(SYS_getdents64, dir, entries, sizeof entries);
-        if (n <= 0)
-            break;
-        for (long at = 0; at < n;) {
-            // struct linux_dirent64: inode (8), offset (8), length (2), type (1), name
-            unsigned short length;
-            std::memcpy(&length, entries + at + 16, sizeof length);
-            const char* name = entries + at + 19;
-            if (stale(name))
-                unlinkat(dir, name, 0);
-            at += length;
-        }
-    }
-#else
-    int fd = openAt(dir, ".", O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    DIR* d = fdopendir(fd);
-    if (d == nullptr) {
-        ::close(fd);
-        return;
-    }
-    while (const dirent* entry = readdir(d)) {
-        if (stale(entry->d_name))
-            unlinkat(dir, entry->d_name, 0);
-    }
-    closedir(d);
-#endif
+    return checkedTempName(drawn);
 }
 
 }  // namespace posix

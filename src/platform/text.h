@@ -121,6 +121,18 @@ inline std::size_t boundedLength(const char* s, std::size_t max)
     return end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - s) : max;
 }
 
+// A control byte of code page 437 text: 0x00 to 0x1F and DEL. No text that
+// came from outside keeps one where a terminal or a reader would act on
+// it: the one rule of what a control byte is, wherever one is replaced.
+constexpr bool isControlByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// Stands for every control byte of text from outside wherever it is shown
+// or kept: special in no bulletin format and opening no board's code.
+constexpr char kControlPlaceholder = '?';
+
 // The longest path a bulletin or the configuration file may have; a
 // configuration line is as long.
 constexpr std::size_t kMaxPathLength = 256;

@@ -14,10 +14,26 @@ bool formatNamed(std::string_view name, Format& format)
     else if (name == "ansi")
         format = Format::Ansi;
     else if (name == "text")
-        format = Format::Text;
+        format = Format::Plain;
     else
         return false;
     return true;
+}
+
+bool formatOfExtension(std::string_view extension, Format& format)
+{
+    const struct {
+        const char* extension;
+        Format format;
+    } kExtensions[] = {{"RIP", Format::Rip}, {"ANS", Format::Ansi}, {"TXT", Format::Plain},
+                       {"ASC", Format::Plain}, {"MSG", Format::Plain}};
+    for (const auto& e : kExtensions) {
+        if (extension == e.extension) {
+            format = e.format;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool checkTextBulletin(std::string_view bytes, Format format, std::string& error)
@@ -77,6 +93,9 @@ std::uint64_t largestNumber(std::string_view parameters, std::uint64_t cap)
 
 }  // namespace
 
+// Over 60 lines: one walk over the bytes, the line ends, the text and a
+// sequence's moves side by side, so that the cursor's arithmetic reads in
+// one place.
 int linesFilled(std::string_view bytes, int most)
 {
     // The cursor as a count of cells from the top left, 80 a line. It

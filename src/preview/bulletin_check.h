@@ -2,12 +2,15 @@
 // bulletin from other bytes before libansilove draws it.
 #pragma once
 
+#include "bulletins/formats.h"
+
 #include <string>
 #include <string_view>
 
 namespace preview {
 
-enum class Format { Rip, Ansi, Text };
+// The bulletins' own three formats.
+using Format = bulletins::Format;
 
 // The most lines an ANSI or plain-text bulletin may fill on an 80-column
 // terminal. A bulletin fills about 55; the picture of a file taller than
@@ -17,6 +20,14 @@ constexpr int kMostLines = 500;
 
 // "rip", "ansi" or "text"; false for anything else.
 bool formatNamed(std::string_view name, Format& format);
+
+// The format a file's extension (in capitals, without its dot) names: RIP,
+// ANS, and for plain text TXT and the names boards look for a plain file
+// by, ASC (Synchronet, Mystic) and MSG (WWIV); false for any other.
+bool formatOfExtension(std::string_view extension, Format& format);
+
+// The extensions formatOfExtension knows, for a message: ".RIP, .ANS, ...".
+constexpr const char* kKnownExtensions = ".RIP, .ANS, .TXT, .ASC and .MSG";
 
 // An ANSI bulletin is text with "ESC [" sequences (at least one), a
 // plain-text bulletin text without any: bytes of code page 437 and CR and

@@ -1,29 +1,24 @@
 #include "preview/canvas.h"
 
+#include "platform/palette.h"
 #include "preview/font8x8.h"
 
 #include <algorithm>
 
 namespace preview {
 
-const std::array<Rgb, kColours> kEgaPalette = {{
-    {0x00, 0x00, 0x00},  // black
-    {0x00, 0x00, 0xAA},  // blue
-    {0x00, 0xAA, 0x00},  // green
-    {0x00, 0xAA, 0xAA},  // cyan
-    {0xAA, 0x00, 0x00},  // red
-    {0xAA, 0x00, 0xAA},  // magenta
-    {0xAA, 0x55, 0x00},  // brown
-    {0xAA, 0xAA, 0xAA},  // light grey
-    {0x55, 0x55, 0x55},  // dark grey
-    {0x55, 0x55, 0xFF},  // light blue
-    {0x55, 0xFF, 0x55},  // light green
-    {0x55, 0xFF, 0xFF},  // light cyan
-    {0xFF, 0x55, 0x55},  // light red
-    {0xFF, 0x55, 0xFF},  // light magenta
-    {0xFF, 0xFF, 0x55},  // yellow
-    {0xFF, 0xFF, 0xFF},  // white
-}};
+// The PC's own palette (platform/palette.h), the one the web page uses too.
+constexpr std::array<Rgb, kColours> egaPalette()
+{
+    std::array<Rgb, kColours> p{};
+    for (int c = 0; c < kColours; ++c) {
+        const std::uint32_t rgb = platform::kPcColourRgb[c];
+        p[c] = {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                static_cast<std::uint8_t>(rgb)};
+    }
+    return p;
+}
+const std::array<Rgb, kColours> kEgaPalette = egaPalette();
 
 void Canvas::fill(int x0, int y0, int x1, int y1, std::uint8_t colour)
 {

@@ -1,15 +1,19 @@
 // plorgraf-preview: the picture a caller sees of a PLORGRAF bulletin.
 //
-//   plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png
+//   plorgraf-preview [--screens] [--format rip|ansi|text] [--board NAME] BULLETIN OUT.png
 //
 // A RIPscrip bulletin as a RIPscrip terminal shows it (with --screens one
 // picture a screen: OUT-1.png, OUT-2.png, ...), an ANSI or plain-text one
-// as an 80-column terminal does. A file's SAUCE record (after its 0x1A)
-// is not drawn, and a UTF-8 twin (NAME.utf8ans, NAME.ans.utf8) is drawn
-// as the code page 437 bulletin it stands for. Exits 0 when every picture
+// as an 80-column terminal does. It draws every file the run writes: a
+// file's SAUCE record (after its 0x1A) is not drawn, a UTF-8 twin
+// (NAME.utf8ans, NAME.ans.utf8) is drawn as the code page 437 bulletin it
+// stands for, and a board's pause and clear codes act as the board acts
+// on them (the board whose codes the file starts with, or --board's). Exits 0 when every picture
 // is written, 1 otherwise, and then leaves no picture behind.
 #include "platform/files.h"
+#include "platform/ownership.h"
 #include "preview/ansi_picture.h"
+#include "preview/board_display.h"
 #include "preview/bulletin_check.h"
 #include "preview/display_file.h"
 #include "preview/png_writer.h"
@@ -24,12 +28,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: plorgraf-preview [--screens] [--format rip|ansi|text] BULLETIN OUT.png\n"
+    "usage: plorgraf-preview [--screens] [--format rip|ansi|text] [--board NAME]\n"
+    "                        BULLETIN OUT.png\n"
     "       plorgraf-preview -h | --help | -V | --version\n"
     "Draws the picture a caller's terminal shows of a PLORGRAF bulletin: a RIPscrip one\n"
     "(.RIP) as a RIPscrip 1.54 terminal at 640 x 350, with --screens one picture a screen\n"
-    "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT) one as an\n"
-    "80-column CP437 terminal. The format comes from the name's extension unless given.\n";
+    "(OUT-1.png, OUT-2.png, ...); an ANSI (.ANS) or plain-text (.TXT, .ASC, .MSG) one as\n"
+    "an 80-column CP437 terminal. The format comes from the name's extension unless\n"
+    "given. Screen files, SAUCE records and UTF-8 twins (.utf8ans, .ANS.UTF8) are drawn\n"
+    "as the bulletin they come from; a board's pause and clear codes act as on the board\n"
+    "(synchronet, mystic, wwiv, renegade: told by the file's first codes, or --board).\n";
 
 // A bulletin is far smaller: three screens of a few kilobytes.
 constexpr std::size_t kLargestBulletin = 1 << 20;
@@ -53,9 +61,7 @@ bool formatOf(const std::string& name, preview::Format& format)
     for (char& c : extension)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return preview::formatNamed(extension == "RIP" ? "rip" : extension == "ANS" ? "ansi"
-                                                     : extension == "TXT" ? "text" : "",
-                                format);
+    return preview::formatOfExtension(extension, format);
 }
 
 // OUT.png for screen k: OUT-k.png, the number before the extension.
@@ -70,11 +76,16 @@ std::string screenName(const std::string& out, int k)
     return out.substr(0, cut) + "-" + std::to_string(k) + out.substr(cut);
 }
 
+// Read as a run reads a file it is named: a run as root follows no link
+// and reads no file with other names that another user could have put
+// there for a file of root's.
 bool readWhole(const char* path, std::string& bytes, std::string& error)
 {
     platform::InputFile file;
-    if (!file.open(path, platform::Sharing::DenyNone)) {
-        error = std::string("cannot open ") + path + " (" + std::string(file.error().view()) + ")";
+    const platform::Message refusal = platform::openToRead(file, path);
+    if (!refusal.empty() || !file.isOpen()) {
+        error = std::string("cannot open ") + path + " (" +
+                std::string(refusal.empty() ? file.error().view() : refusal.view()) + ")";
         return false;
     }
     char buf[65536];
@@ -125,23 +136,27 @@ bool writeAll(std::vector<Picture>& pictures, std::string& error)
             return fail(pictures[i], *files[i], "write");
     }
     int failed = 0;
-    if (!platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed))
-        return fail(pictures[failed], *files[failed], "write");
-    return true;
+    const bool put = platform::BulletinFile::putInPlace(files.data(), static_cast<int>(files.size()), failed);
+    for (const platform::BulletinFile* f : files)
+        if (!f->leftover().empty())
+            std::fprintf(stderr, "plorgraf-preview: %s\n", f->leftover().c_str());
+    return put || fail(pictures[failed], *files[failed], "write");
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    // With a standard descriptor closed and no null device to put there,
-    // the picture could take its place: nothing is written.
-    if (!platform::prepareProcess())
-        return 1;
+// What the command line asks for.
+struct Arguments {
     bool screens = false;
     bool formatGiven = false;
     preview::Format format = preview::Format::Rip;
+    bool boardGiven = false;
+    config::Board board = config::Board::None;
     std::vector<std::string> names;
+};
+
+// Reads the options into args; the exit status when the program ends here
+// (help, version, a wrong argument), -1 when it goes on.
+int readArguments(int argc, char** argv, Arguments& args)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-h" || a == "--help") {
@@ -153,26 +168,87 @@ int main(int argc, char** argv)
             return 0;
         }
         if (a == "--screens") {
-            screens = true;
+            args.screens = true;
         } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
             std::string value = a == "--format" ? (i + 1 < argc ? argv[++i] : "") : a.substr(9);
-            if (!preview::formatNamed(value, format))
+            if (!preview::formatNamed(value, args.format))
                 return fail("--format takes rip, ansi or text, not \"" + value + "\"\n" + kUsage);
-            formatGiven = true;
+            args.formatGiven = true;
+        } else if (a == "--board" || a.rfind("--board=", 0) == 0) {
+            std::string value = a == "--board" ? (i + 1 < argc ? argv[++i] : "") : a.substr(8);
+            if (!preview::boardNamed(value, args.board))
+                return fail("--board takes none, synchronet, mystic, enigma, wwiv or renegade, not \"" + value +
+                            "\"\n" + kUsage);
+            args.boardGiven = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a + "\n" + kUsage);
         } else {
-            names.push_back(a);
+            args.names.push_back(a);
         }
     }
-    if (names.size() != 2)
+    if (args.names.size() != 2)
         return fail(std::string("give one bulletin and one picture file\n") + kUsage);
-    const std::string& bulletin = names[0];
-    const std::string& out = names[1];
-    if (!formatGiven && !formatOf(bulletin, format))
-        return fail(bulletin + ": the name ends in none of .RIP, .ANS and .TXT: give --format rip, ansi or text");
-    if (screens && format != preview::Format::Rip)
+    if (!args.formatGiven && !formatOf(args.names[0], args.format))
+        return fail(args.names[0] + ": the name ends in none of " + preview::kKnownExtensions +
+                    ": give --format rip, ansi or text");
+    if (args.screens && args.format != preview::Format::Rip)
         return fail("--screens is for RIPscrip bulletins only");
+    return -1;
+}
+
+// The pictures of a bulletin's bytes as read, named after out; false with
+// error saying why there are none.
+bool drawPictures(const std::string& bytes, const Arguments& args, std::vector<Picture>& pictures,
+                  std::string& error)
+{
+    const std::string& bulletin = args.names[0];
+    const std::string& out = args.names[1];
+    if (args.format != preview::Format::Rip) {
+        // A board shows the file with its codes acted on.
+        const std::string shown =
+            preview::shownBy(args.boardGiven ? args.board : preview::boardOfFile(bytes), bytes);
+        pictures.push_back({out, {}});
+        if (preview::checkTextBulletin(shown, args.format, error) && preview::renderAnsi(shown, pictures[0].png, error))
+            return true;
+        error = bulletin + ": " + error;
+        return false;
+    }
+    // A board sends a RIPscrip file as it is.
+    preview::RipPlayer player;
+    const bool played = player.play(bytes);
+    for (const std::string& n : player.notes())
+        std::fprintf(stderr, "plorgraf-preview: %s: %s; skipped\n", bulletin.c_str(), n.c_str());
+    if (!played) {
+        error = bulletin + ": " + player.error();
+        return false;
+    }
+    const auto& drawn = player.screens();
+    if (args.screens) {
+        for (std::size_t k = 0; k < drawn.size(); ++k)
+            pictures.push_back({screenName(out, static_cast<int>(k) + 1), {}});
+    } else {
+        pictures.push_back({out, {}});
+    }
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        if (!preview::encodePng(args.screens ? drawn[k] : drawn.back(), pictures[k].png, error))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // With a standard descriptor closed and no null device to put there,
+    // the picture could take its place: nothing is written.
+    if (!platform::prepareProcess())
+        return 1;
+    Arguments args;
+    const int status = readArguments(argc, argv, args);
+    if (status >= 0)
+        return status;
+    const std::string& bulletin = args.names[0];
 
     std::string bytes, error;
     if (!readWhole(bulletin.c_str(), bytes, error))
@@ -180,34 +256,9 @@ int main(int argc, char** argv)
     std::string twinOf;
     if (!preview::displayedBytes(bytes, preview::isUtf8TwinName(bulletin, twinOf), error))
         return fail(bulletin + ": " + error);
-
     std::vector<Picture> pictures;
-    if (format == preview::Format::Rip) {
-        preview::RipPlayer player;
-        const bool played = player.play(bytes);
-        for (const std::string& n : player.notes())
-            std::fprintf(stderr, "plorgraf-preview: %s: %s; skipped\n", bulletin.c_str(), n.c_str());
-        if (!played)
-            return fail(bulletin + ": " + player.error());
-        const auto& drawn = player.screens();
-        if (screens) {
-            for (std::size_t k = 0; k < drawn.size(); ++k)
-                pictures.push_back({screenName(out, static_cast<int>(k) + 1), {}});
-        } else {
-            pictures.push_back({out, {}});
-        }
-        for (std::size_t k = 0; k < pictures.size(); ++k) {
-            const preview::Canvas& canvas = screens ? drawn[k] : drawn.back();
-            if (!preview::encodePng(canvas, pictures[k].png, error))
-                return fail(error);
-        }
-    } else {
-        if (!preview::checkTextBulletin(bytes, format, error))
-            return fail(bulletin + ": " + error);
-        pictures.push_back({out, {}});
-        if (!preview::renderAnsi(bytes, pictures[0].png, error))
-            return fail(bulletin + ": " + error);
-    }
+    if (!drawPictures(bytes, args, pictures, error))
+        return fail(error);
 
     const platform::FilePlace source = platform::placeOf(bulletin.c_str());
     for (const Picture& p : pictures)

@@ -67,6 +67,12 @@ private:
         int surfaceColour = 0;
     };
 
+    // A text line from at to its line feed at end (or the file's end), its
+    // line end included: returns where the next line starts.
+    std::size_t playTextLine(std::string_view bytes, std::size_t at, std::size_t end);
+    // A command line from at, with the lines a backslash at its end joins
+    // to it (each counted); at moves past them.
+    std::string joinedCommandLine(std::string_view bytes, std::size_t& at, std::size_t end);
     bool playCommandLine(std::string_view line);
     bool command(const std::string& name, const Params& p);
     bool fail(const std::string& why);

@@ -1,17 +1,17 @@
 #include "run/bulletin_open.h"
 
+#include "config/boards.h"
+#include "config/config_check.h"
+#include "config/section.h"
+
 namespace run {
 
-GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory)
+GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirectory& gameDirectory)
 {
-    scores::GameFilePath scorePaths[scores::kScoreFileCount];
-    const char* paths[1 + scores::kScoreFileCount] = {configPath};
-    for (int i = 0; i < scores::kScoreFileCount; ++i) {
-        scorePaths[i] = scores::gameFilePath(gameDirectory, static_cast<scores::ScoreFile>(i));
-        paths[i + 1] = scorePaths[i].c_str();
-    }
     GameFilePlaces game;
-    platform::placesOf(paths, 1 + scores::kScoreFileCount, game.places);
+    game.places[0] = platform::placeOf(configPath);
+    for (int i = 0; i < scores::kScoreFileCount; ++i)
+        game.places[i + 1] = gameDirectory.placeOf(scores::fileName(static_cast<scores::ScoreFile>(i)));
     return game;
 }
 
@@ -34,11 +34,12 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
             }
         }
         // The RIPscrip bulletin's commands are ASCII: it has no twin.
+        const bool twins = bulletins::kFormats[b].text && config::writesTwins(settings);
         const int last = n;
-        for (int o = first; settings.utf8 && b != 2 && o < last; ++o) {
+        for (int o = first; twins && o < last; ++o) {
             plans[n] = plans[o];
             plans[n].utf8 = true;
-            if (!bulletins::utf8TwinName(plans[o].path, settings.board, plans[n++].path)) {
+            if (!bulletins::utf8TwinName(plans[o].path, plans[n++].path)) {
                 why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
                 why.appendNumber(platform::kMaxPathLength).append(" characters");
                 return 0;
@@ -49,7 +50,42 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
         plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
     if (!settings.json.empty())
         plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
+    // Without a history a hall of fame bulletin has nothing to show: the
+    // check tells it, and the run leaves the file as it is.
+    for (int f = 0; !settings.history.empty() && f < bulletins::kFormatCount; ++f) {
+        const platform::Path& path = settings.*config::kFamePaths[f];
+        if (path.empty())
+            continue;
+        plans[n++] = {path, f, -1, false, WebFile::None, true};
+        if (bulletins::kFormats[f].text && config::writesTwins(settings)) {
+            plans[n] = plans[n - 1];
+            plans[n].utf8 = true;
+            if (!bulletins::utf8TwinName(path, plans[n++].path)) {
+                why.append(path).append(": the name of its UTF-8 twin would be longer than ");
+                why.appendNumber(platform::kMaxPathLength).append(" characters");
+                return 0;
+            }
+        }
+    }
     return n;
+}
+
+PlanSetting planSetting(const config::ConfigResult& loaded, const OutputPlan& plan)
+{
+    PlanSetting s;
+    config::SectionSetting named = config::SectionSetting::Json;
+    if (plan.web == WebFile::Page)
+        named = config::SectionSetting::WebPage;
+    else if (plan.fame)
+        named = config::kFameSettings[plan.bulletin];
+    else if (plan.web == WebFile::None) {
+        s.name = config::settingName(plan.bulletin + 1).view();
+        s.line = loaded.lines[plan.bulletin].line;
+        return s;
+    }
+    s.name = config::sectionSettingName(named);
+    s.line = loaded.given[static_cast<int>(named)].line;
+    return s;
 }
 
 const char* webSetting(WebFile web)
@@ -73,6 +109,8 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
         const platform::BulletinFile& earlier = *files[e];
         if (earlier.isOpen() && !earlier.isCharDevice() && platform::samePlace(place, earlier.place())) {
             reason.append(path).append(" names the same file as ").append(plans[e].path);
+            if (platform::differInCaseOnly(place, earlier.place()))
+                reason.append(platform::kCaseNote);
             if (sameAs != nullptr)
                 *sameAs = e;
         }
@@ -83,8 +121,11 @@ platform::Message openOutput(const OutputPlan* plans, int index, platform::Bulle
             *errorCode = file.errorCode();
     }
     for (int g = 0; g <= scores::kScoreFileCount && reason.empty(); ++g) {
-        if (platform::samePlace(place, game.places[g]))
+        if (platform::samePlace(place, game.places[g])) {
             reason.append(path).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+            if (platform::differInCaseOnly(place, game.places[g]))
+                reason.append(platform::kCaseNote);
+        }
     }
     return reason;
 }

@@ -13,17 +13,18 @@ using config::kBulletinCount;
 using config::kBulletinPaths;
 
 // The places of the files no bulletin may be: the configuration and the
-// four score files in the game's directory (empty: the current one), there
-// now or not.
+// four score files in the game's directory, as it was opened, there now or
+// not.
 struct GameFilePlaces {
     platform::FilePlace places[1 + scores::kScoreFileCount];
 };
-GameFilePlaces gameFilePlaces(const char* configPath, std::string_view gameDirectory);
+GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirectory& gameDirectory);
 
 // The most files a run writes: each bulletin, its three screen files, and
-// the UTF-8 twins of the ANSI and plain ones and their screens (20), with
-// room for more.
-constexpr int kMaxOutputs = 24;
+// the UTF-8 twins of the ANSI and plain ones and their screens (20), the
+// web page and the JSON document, the three hall of fame bulletins and the
+// twins of two (27).
+constexpr int kMaxOutputs = 27;
 
 // The files written from the same reading of the score files beside the
 // bulletins, named in the [plorgraf] section: the web page and the JSON
@@ -31,22 +32,34 @@ constexpr int kMaxOutputs = 24;
 enum class WebFile { None, Page, Json };
 
 // One file a run writes, made from one bulletin: the whole bulletin (its
-// own file, or its UTF-8 twin) or one of its screens; or the web page or
-// the JSON document (bulletin -1).
+// own file, or its UTF-8 twin) or one of its screens; a hall of fame
+// bulletin (fame, bulletin its format's index) or its twin; or the web
+// page or the JSON document (bulletin -1).
 struct OutputPlan {
     platform::Path path;
     int bulletin = 0;  // its index in kBulletinPaths
     int screen = -1;   // -1: the whole bulletin
     bool utf8 = false;
     WebFile web = WebFile::None;
+    bool fame = false;
 };
+
+// The setting that names the file a plan writes, and its line: a bulletin
+// line, or a setting of the [plorgraf] section.
+struct PlanSetting {
+    platform::Text<40> name;
+    int line = 0;
+};
+PlanSetting planSetting(const config::ConfigResult& loaded, const OutputPlan& plan);
 
 // The setting that names a web output: web-page or json.
 const char* webSetting(WebFile web);
 
 // The files a run writes for config and its settings, in the order they
 // are opened: each enabled bulletin, then its screen files, then its UTF-8
-// twins; then the web page and the JSON document. Returns how many; 0 with why set when a name made for one would
+// twins; then the web page and the JSON document; then, with a history,
+// each hall of fame bulletin and its twin (a one-screen bulletin has no
+// screen files: it is its own). Returns how many; 0 with why set when a name made for one would
 // be longer than a path may be (why names the bulletin).
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
                 OutputPlan (&plans)[kMaxOutputs], platform::Message& why);

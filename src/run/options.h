@@ -5,11 +5,13 @@
 // ./-name.
 #pragma once
 
+#include "bulletins/version.h"
+
 namespace run {
 
 // The version the bulletins' credit names, which plorgraf --version and
 // plorgraf-preview --version show after their names.
-constexpr char kVersion[] = "1.10";
+constexpr char kVersion[] = PLORIX_VERSION;
 // A few lines of usage: the argument, the files read from the current
 // directory, where the manual is.
 extern const char kHelpText[];

@@ -1,10 +1,10 @@
 #include "run/run.h"
 
+#include "config/boards.h"
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "config/config.h"
 #include "config/config_check.h"
-#include "config/section.h"
 #include "platform/buffer_sink.h"
 #include "platform/clock.h"
 #include "platform/directory.h"
@@ -12,6 +12,7 @@
 #include "platform/ownership.h"
 #include "platform/text_stream.h"
 #include "run/bulletin_open.h"
+#include "run/fame.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -54,7 +55,7 @@ public:
         return opened;
     }
     void close(scores::ScoreFile file) override { files_.close(file); }
-    void readFrom(std::string_view directory) override { files_.readFrom(directory); }
+    void readIn(const platform::ReadDirectory& directory) override { files_.readIn(directory); }
     platform::Message machineFault() const override { return files_.machineFault(); }
     bool anyOpened() const { return anyOpened_; }
 
@@ -72,6 +73,13 @@ public:
 
 private:
     bool openBulletinOutputs(const config::ConfigResult& loaded, const char* configPath);
+    bool openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game);
+    int refuseHistory(const config::ConfigResult& loaded, const char* configPath);
+    bool passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings);
+    Bulletin& bulletinOf(const OutputPlan& plan)
+    {
+        return plan.fame ? fame_->bulletins[plan.bulletin] : bulletins_[plan.bulletin];
+    }
     bool writeMadeFiles(const config::PlorgrafSettings& settings);
     bool putBulletinsInPlace();
     bool reportWriteFailure(const Output& o, std::string_view why);
@@ -83,6 +91,15 @@ private:
     scores::ScoreMessages& messages_;
     platform::Clock& clock_;
     Bulletin bulletins_[kBulletinCount];  // ANSI, plain text, RIPscrip
+    // The hall of fame's part of a run: made only for a run with a
+    // history, so that a run without one touches none of its memory.
+    struct Fame {
+        explicit Fame(platform::Clock& clock) : history(clock) {}
+        Bulletin bulletins[kBulletinCount];  // ANSI, plain text, RIPscrip
+        RunHistory history;
+        bulletins::FameOutputs outputs;
+    };
+    std::optional<Fame> fame_;
     // The web page and the JSON document: streams straight into their files.
     std::optional<platform::TextStream> webStreams_[2];
     bulletins::WebOutputs web_;
@@ -96,7 +113,8 @@ private:
     config::ConfigResult loaded_;
     bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
     bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
-    config::Line gameDirectory_;     // the configuration's game-directory, when it has one
+    config::Line gameDirectoryName_;  // the configuration's game-directory, when it has one
+    platform::ReadDirectory gameDirectory_;  // where the score files are read
 };
 
 // The settings' problems, one line each on standard error, as the check
@@ -127,6 +145,9 @@ int Run::execute(int argc, char** argv)
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
     settingsRead_ = true;
+    if (loaded.status == config::ConfigStatus::TooShort && loaded.sectionHeaderLine > 0)
+        return endWithFailure(
+            sectionFailureMessage(configPath, loaded.sectionHeaderLine, config::earlySectionProblem(loaded)), "");
     if (loaded.status == config::ConfigStatus::TooShort) {
         platform::Message message("Configuration file ");
         message.append(configPath).append(" has only ").appendNumber(loaded.linesFound).append(" of its ");
@@ -135,29 +156,30 @@ int Run::execute(int argc, char** argv)
     }
     if (loaded.status == config::ConfigStatus::BadSection)
         return endWithFailure(sectionFailureMessage(configPath, loaded.sectionLine, loaded.sectionProblem), "");
+    if (!loaded.settings.history.empty() && history::unavailableReason() != nullptr)
+        return refuseHistory(loaded, configPath);
     // A game directory that is not there would give bulletins without a
-    // score: the last good ones stay instead.
+    // score: the last good ones stay instead. It is opened once, and the
+    // score files are read in it.
     const config::Line& gameDirectory = loaded.settings.gameDirectory;
-    if (!gameDirectory.empty()) {
-        const platform::Message why = platform::directoryProblem(gameDirectory.c_str());
-        if (!why.empty())
-            return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
-    }
+    const platform::Message why = gameDirectory_.open(gameDirectory.c_str());
+    if (!why.empty())
+        return endWithFailure(gameDirectoryFailureMessage(gameDirectory), why);
     showOpeningBulletins(console_);
     if (!openBulletinOutputs(loaded, configPath))
         return 1;
-    scoreFiles_.readFrom(loaded.settings.gameDirectory);
-    // The clock is read only for the JSON document, the one file it stamps.
-    if (web_.json.enabled())
+    scoreFiles_.readIn(gameDirectory_);
+    // The clock is read only for the web page and the JSON document, the
+    // files it stamps, and the history.
+    if (web_.json.enabled() || web_.page.enabled())
         web_.runTime = clock_.now();
     const scores::ReadFailure failure =
         bulletins::runBulletinPass(loaded.config, bulletins_[0].output, bulletins_[1].output,
-                                   bulletins_[2].output, scoreFiles_, messages_, web_);
-    if (!failure.file.empty()) {
-        platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
-        message.append(failure.file).append(" ...... Aborting!");
-        return endWithFailure(message, failure.reason);
-    }
+                                   bulletins_[2].output, scoreFiles_, messages_, web_,
+                                   {config::rowsFitTheScreen(loaded.settings)},
+                                   fame_ ? fame_->outputs : bulletins::FameOutputs());
+    if (passFailed(failure, loaded.settings))
+        return 1;
     if (!writeMadeFiles(loaded.settings) || !putBulletinsInPlace())
         return 1;
     return endRun(0);
@@ -176,9 +198,11 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
     }
-    const GameFilePlaces game = gameFilePlaces(configPath, settings.gameDirectory);
+    const GameFilePlaces game = gameFilePlaces(configPath, gameDirectory_);
+    if (!settings.history.empty())
+        fame_.emplace(clock_);
     noScoreFileHere_ = noScoreFileIn(game);
-    gameDirectory_ = settings.gameDirectory;
+    gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
         outputs_[i].plan = plans[i];
@@ -189,6 +213,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
             return false;
         }
     }
+    if (!settings.history.empty() && !openHistory(settings, game))
+        return false;
     // A bulletin that other files are made from is written in memory.
     const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
                           settings.board != config::Board::None;
@@ -200,7 +226,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
             (w == 0 ? web_.page : web_.json).stream = &*webStreams_[w];
             continue;
         }
-        Bulletin& b = bulletins_[o.plan.bulletin];
+        Bulletin& b = bulletinOf(o.plan);
         if (o.plan.screen >= 0 || o.plan.utf8)
             continue;
         b.own = &o;
@@ -213,6 +239,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         }
         b.output.stream = &*b.stream;
     }
+    for (int f = 0; fame_ && f < kBulletinCount; ++f)
+        fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
     return true;
 }
 
@@ -220,8 +248,6 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
 // the board's pauses and the SAUCE record), its screens, its twins.
 bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
 {
-    constexpr bulletins::Format kFormats[kBulletinCount] = {bulletins::Format::Ansi, bulletins::Format::Plain,
-                                                            bulletins::Format::Rip};
     // CCYYMMDD, for the SAUCE records only (the clock reads the time zone's
     // file); blanks when the clock cannot be read.
     char date[9] = "        ";
@@ -237,13 +263,13 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         Output& o = outputs_[i];
         if (o.plan.web != WebFile::None)
             continue;
-        Bulletin& b = bulletins_[o.plan.bulletin];
+        Bulletin& b = bulletinOf(o.plan);
         if (!b.inMemory)
             continue;
         if (!b.stream->flush() || !b.kept.complete())
             return reportWriteFailure(o, std::strerror(ENOMEM));
         bulletins::SauceFields sauce;
-        sauce.title = bulletins::sauceTitle(o.plan.screen);
+        sauce.title = o.plan.fame ? bulletins::fameSauceTitle() : bulletins::sauceTitle(o.plan.screen);
         sauce.author = settings.sauceAuthor;
         sauce.group = settings.sauceGroup;
         sauce.date = date;
@@ -252,9 +278,12 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.board = settings.board;
         form.utf8 = o.plan.utf8;
         form.sauce = settings.sauce ? &sauce : nullptr;
-        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds};
-        // A failed write stays with the file: putInPlace() reports it.
-        bulletins::writeFileForm(kept, kFormats[o.plan.bulletin], form, o.file);
+        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds, o.plan.fame ? 1 : bulletins::kScreenCount};
+        // A failed write stays with the file: putInPlace() reports it. The
+        // file is made in memory first, which alone can fail before it.
+        if (!bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file) &&
+            o.file.error().empty())
+            return reportWriteFailure(o, std::strerror(ENOMEM));
     }
     return true;
 }
@@ -266,9 +295,12 @@ bool Run::putBulletinsInPlace()
     // Every byte is written before any new file gets a name, so that a run
     // killed while it writes leaves nothing behind.
     platform::BulletinFile* files[kMaxOutputs];
-    for (Bulletin& b : bulletins_) {
-        if (b.own != nullptr && !b.inMemory && !b.stream->flush())
-            return reportWriteFailure(*b.own, b.own->file.error());
+    for (Bulletin* set : {bulletins_, fame_ ? fame_->bulletins : nullptr}) {
+        for (int i = 0; set != nullptr && i < kBulletinCount; ++i) {
+            Bulletin& b = set[i];
+            if (b.own != nullptr && !b.inMemory && !b.stream->flush())
+                return reportWriteFailure(*b.own, b.own->file.error());
+        }
     }
     for (int i = 0; i < outputCount_; ++i) {
         Output& o = outputs_[i];
@@ -282,6 +314,68 @@ bool Run::putBulletinsInPlace()
     int failed = -1;
     return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
            reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
+}
+
+// What the pass could not do ends the run: the history failed (the pass
+// wrote on without a hall of fame), or a score file could not be read.
+bool Run::passFailed(const scores::ReadFailure& failure, const config::PlorgrafSettings& settings)
+{
+    if (fame_ && fame_->history.failed()) {
+        endWithFailure(historyFailureMessage(settings.history), fame_->history.failure());
+        return true;
+    }
+    if (failure.file.empty())
+        return false;
+    platform::Message message(failure.atOpen ? "Error Opening Score Data File " : "Error Reading Score Data File ");
+    message.append(failure.file).append(" ...... Aborting!");
+    endWithFailure(message, failure.reason);
+    return true;
+}
+
+// A build without SQLite cannot keep the history it is asked to: refused
+// as a setting of the section is, before anything is opened.
+int Run::refuseHistory(const config::ConfigResult& loaded, const char* configPath)
+{
+    const int line = loaded.given[static_cast<int>(config::SectionSetting::History)].line;
+    platform::Message problem("history: ");
+    return endWithFailure(sectionFailureMessage(configPath, line, problem.append(history::unavailableReason())), "");
+}
+
+// The history, opened in its directory once every output is open: it may
+// be none of them, nor the configuration or a score file, and neither may
+// its journal.
+bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePlaces& game)
+{
+    const platform::Path& path = settings.history;
+    RunHistory& history = fame_->history;
+    if (!history.reach(path.c_str())) {
+        endWithFailure(historyFailureMessage(path), history.failure());
+        return false;
+    }
+    const platform::FilePlace places[2] = {history.place(), history.journalPlace()};
+    for (const platform::FilePlace& place : places) {
+        platform::Message why;
+        for (int i = 0; i < outputCount_ && why.empty(); ++i) {
+            if (outputs_[i].file.isOpen() && platform::samePlace(place, outputs_[i].file.place()))
+                why.append(place.name).append(" names the same file as ").append(outputs_[i].plan.path);
+        }
+        for (int g = 0; g <= scores::kScoreFileCount && why.empty(); ++g) {
+            if (platform::samePlace(place, game.places[g]))
+                why.append(place.name).append(g == 0 ? " is the configuration file" : " is one of the game's files");
+        }
+        if (!why.empty()) {
+            if (fame_)
+        fame_->history.close();
+            endWithFailure(historyFailureMessage(path), why);
+            return false;
+        }
+    }
+    if (!history.open(false)) {
+        endWithFailure(historyFailureMessage(path), history.failure());
+        return false;
+    }
+    fame_->outputs.source = &history;
+    return true;
 }
 
 bool Run::reportWriteFailure(const Output& o, std::string_view why)
@@ -305,11 +399,20 @@ int Run::endRun(int status)
 {
     for (int i = 0; i < outputCount_; ++i)
         outputs_[i].file.discard();
+    if (fame_)
+        fame_->history.close();
     showClosingLine(console_, closingBelowMessage_);
     if (!reason_.empty())
         showReason(console_, reason_);
     std::fflush(stdout);
     console_.finish();
+    // A file of the run's own that stays behind is named, whatever the
+    // run's end: nothing else would tell of it.
+    for (int i = 0; i < outputCount_; ++i) {
+        const platform::Message left = outputs_[i].file.leftover();
+        if (!left.empty())
+            platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
+    }
     // Below everything the console shows, where cron mails it: what the
     // check would say of the settings, and a directory without the game.
     if (settingsRead_) {
@@ -324,7 +427,7 @@ int Run::endRun(int status)
     if (noScoreFileHere_ && !scoreFiles_.anyOpened()) {
         platform::Message line(kProgramName);
         line.append(": none of the four score files is in ");
-        line.append(gameDirectory_.empty() ? platform::currentDirectory().view() : gameDirectory_.view());
+        line.append(gameDirectoryName_.empty() ? platform::currentDirectory().view() : gameDirectoryName_.view());
         line.append(", where the run reads them: is it the game's directory?");
         platform::reportOnStandardError(line.c_str());
     }

@@ -1,5 +1,6 @@
 #include "run/screen.h"
 
+#include "bulletins/version.h"
 #include "platform/files.h"
 
 namespace run {
@@ -11,7 +12,7 @@ void paintTitle(platform::Console& console)
     console.goTo(29, 1);
     console.write("Kestrelworks Presents!");
     console.goTo(10, 2);
-    console.write("PLORGRAF, Plorix Word GameExternal Bulletin Creator v1.10");
+    console.write("PLORGRAF, Plorix Word GameExternal Bulletin Creator v" PLORIX_VERSION);
     console.goTo(10, 3);
     console.write("---------------------------------------------------------");
 }

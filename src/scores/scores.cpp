@@ -15,25 +15,29 @@ constexpr const char* kFileNames[kScoreFileCount] = {"PLORIX.MB4", "PALLTIME.DAT
 // are read an entry of 132 or 148 bytes at a time, the file 4 KB at a time.
 class GameFile : public OpenScoreFile {
 public:
-    bool open(ScoreFile which, std::string_view directory)
+    bool open(ScoreFile which, const platform::ReadDirectory& directory)
     {
         forget();
         return openGameFile(file_, which, directory);
     }
     void close() { file_.close(); }
     long read(char* buf, std::size_t n) override;
+    // A rewind that fails makes the next read fail with its reason: the
+    // second reading would otherwise go on from where the first ended
+    // and show no rows, as if the list were empty.
     void rewind() override
     {
         forget();
-        file_.rewind();
+        rewindFailed_ = !file_.rewind();
     }
     const platform::Message& error() const override { return file_.error(); }
     bool failedForTheMachine() const { return file_.failedForTheMachine(); }
 
 private:
-    void forget() { start_ = end_ = 0, atEnd_ = false; }
+    void forget() { start_ = end_ = 0, atEnd_ = false, rewindFailed_ = false; }
 
     platform::InputFile file_;
+    bool rewindFailed_ = false;
     char buffer_[4096];
     std::size_t start_ = 0;
     std::size_t end_ = 0;
@@ -42,6 +46,8 @@ private:
 
 long GameFile::read(char* buf, std::size_t n)
 {
+    if (rewindFailed_)
+        return -1;
     std::size_t got = 0;
     while (got < n) {
         if (start_ == end_) {
@@ -80,11 +86,17 @@ GameFilePath gameFilePath(std::string_view directory, ScoreFile which)
     return path.append(fileName(which));
 }
 
-bool openGameFile(platform::InputFile& file, ScoreFile which, std::string_view directory)
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory)
 {
     const platform::Sharing sharing =
         which == ScoreFile::AllTime ? platform::Sharing::DenyReadWrite : platform::Sharing::DenyNone;
-    return file.open(gameFilePath(directory, which).c_str(), sharing, platform::Accept::RegularFileOnly);
+    return openGameFile(file, which, directory, sharing);
+}
+
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory,
+                  platform::Sharing sharing)
+{
+    return directory.openFile(file, fileName(which), sharing, platform::Accept::RegularFileOnly);
 }
 
 namespace {
@@ -95,7 +107,7 @@ public:
     {
         fault_.clear();
         GameFile& file = files_[static_cast<int>(which)];
-        if (file.open(which, directory_.view()))
+        if (file.open(which, *directory_))
             return &file;
         if (file.failedForTheMachine())
             fault_ = file.error();
@@ -103,10 +115,11 @@ public:
     }
     void close(ScoreFile which) override { files_[static_cast<int>(which)].close(); }
     platform::Message machineFault() const override { return fault_; }
-    void readFrom(std::string_view directory) override { directory_ = directory; }
+    void readIn(const platform::ReadDirectory& directory) override { directory_ = &directory; }
 
 private:
-    platform::Path directory_;
+    const platform::ReadDirectory* directory_ = &currentDirectory_;
+    platform::ReadDirectory currentDirectory_;
     GameFile files_[kScoreFileCount];
     platform::Message fault_;
 };
@@ -249,6 +262,15 @@ CentredName centreName(const ScoreRecord& record)
     const std::size_t spare = kCellWidth - n;
     return {kSpaces.substr(0, spare / 2), std::string_view(record.playerName, n),
             kSpaces.substr(0, spare - spare / 2)};
+}
+
+bool isCalendarDate(int year, int month, int day)
+{
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1])
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month != 2 || day <= 28 || leap;
 }
 
 }  // namespace scores

@@ -1,4 +1,4 @@
-// The game's four score files, read from the current directory.
+// The game's four score files, read in the game's directory.
 //
 //   PLORIX.MB4    last month's high score, one ScoreRecord
 //   PALLTIME.DAT  the all-time high score, one ScoreRecord (opened exclusively)
@@ -33,6 +33,7 @@
 // zero, and a text without its NUL is cut to its field's length.
 #pragma once
 
+#include "platform/directory.h"
 #include "platform/files.h"
 
 #include <cstddef>
@@ -80,9 +81,10 @@ public:
     // machine's reasons (an I/O error, no descriptor or memory left), not
     // the file's: such a failure fails the run. Empty otherwise.
     virtual platform::Message machineFault() const { return {}; }
-    // Reads the files from directory from now on (empty: the current
-    // one). Sources in memory have no directory.
-    virtual void readFrom(std::string_view directory) { (void)directory; }
+    // Reads the files in directory from now on (the game's, opened once;
+    // until then the current one). It must stay open while the source is
+    // read. Sources in memory have no directory.
+    virtual void readIn(const platform::ReadDirectory& directory) { (void)directory; }
 
 protected:
     // Used through this interface, never deleted through it.
@@ -105,9 +107,13 @@ using GameFilePath = platform::Text<platform::kMaxPathLength + 16>;
 GameFilePath gameFilePath(std::string_view directory, ScoreFile which);
 
 // Opens a score file in the game's directory as every run does: for
-// reading only, the all-time file exclusively, and only a regular file of
-// its own. False when it cannot be opened; file.error() says why.
-bool openGameFile(platform::InputFile& file, ScoreFile which, std::string_view directory = {});
+// reading only, the all-time file exclusively (or, with sharing DenyNone,
+// as a check opens it, taking no lock), and only a regular file of its
+// own, never through a link. False when it cannot be opened; file.error()
+// says why.
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory);
+bool openGameFile(platform::InputFile& file, ScoreFile which, const platform::ReadDirectory& directory,
+                  platform::Sharing sharing);
 
 // The program's own: the files in the game's directory.
 ScoreFileSource& gameDirectory();
@@ -176,5 +182,10 @@ struct CentredName {
     std::string_view rightPad;
 };
 CentredName centreName(const ScoreRecord& record);
+
+// Whether a record's date is a day of the calendar (years 1 to 9999):
+// month is the first of its date numbers, day the second, the order the
+// bulletins show them in (12-19-2026).
+bool isCalendarDate(int year, int month, int day);
 
 }  // namespace scores
