@@ -351,6 +351,7 @@ TEST(FameRun, ABoardsFilesOfTheHallOfFameAreTheScreenWithTheBoardsCodes)
         {"mystic", "board = mystic\n", "|PO|CL", false},
     };
     std::string none;
+    bool noCp437Table = false;
     for (const Case& c : cases) {
         TempDir dir;
         fixtures::writeSampleScores(dir);
@@ -379,7 +380,10 @@ TEST(FameRun, ABoardsFilesOfTheHallOfFameAreTheScreenWithTheBoardsCodes)
             std::string cp437 = c.start + none;
             std::string twin(3 * cp437.size(), '\0');
             iconv_t convert = iconv_open("UTF-8", "CP437");
-            ASSERT_NE(convert, reinterpret_cast<iconv_t>(-1));
+            if (convert == reinterpret_cast<iconv_t>(-1)) {
+                noCp437Table = true;
+                continue;
+            }
             char* in = &cp437[0];
             char* out = &twin[0];
             std::size_t inLeft = cp437.size(), outLeft = twin.size();
@@ -389,6 +393,8 @@ TEST(FameRun, ABoardsFilesOfTheHallOfFameAreTheScreenWithTheBoardsCodes)
             EXPECT_TRUE(fixtures::sameBytes(twin, dir.read("FAME.UTF8TXT")));
         }
     }
+    if (noCp437Table)
+        GTEST_SKIP() << "the twin not checked: the C library has no CP437 table (iconv)";
 }
 
 }  // namespace
