@@ -2,14 +2,15 @@
 // form fuzz_pass reads (a configuration and the four score files,
 // separated by lines "##"), the pass writes the three bulletins in memory,
 // and each bulletin's files are made again from it, with the board setting
-// the input's last byte chooses: its screen files, the whole file with the
-// board's codes, with a SAUCE record, and its UTF-8 twins.
-#include "config/boards.h"
+// the input's last byte chooses: its screen files and the whole file, each
+// with the board's codes, with a SAUCE record, and its UTF-8 twins.
 #include "bulletins/derived.h"
 #include "bulletins/pass.h"
 #include "bulletins/utf8.h"
+#include "config/boards.h"
 #include "config/config.h"
 #include "harness.h"
+#include "oracle.h"
 #include "platform/string_sink.h"
 #include "platform/text_stream.h"
 #include "scores/memory_scores.h"
@@ -17,34 +18,6 @@
 namespace {
 
 using harness::check;
-
-// A UTF-8 decoder of its own: the characters of text, each mapped back
-// through back (the code page's table inverted) into out; false when text
-// is not well-formed UTF-8 of at most three bytes a character, or holds a
-// character no byte stands for.
-HARNESS_UNCOUNTED
-bool decodeUtf8(const std::string& text, const std::vector<int>& back, std::string& out)
-{
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const int n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 0;
-        if (n == 0 || i + n > text.size())
-            return false;
-        std::uint32_t u = n == 1 ? b : n == 2 ? (b & 0x1F) : (b & 0x0F);
-        for (int k = 1; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80)
-                return false;
-            u = u << 6 | (c & 0x3F);
-        }
-        if ((n == 2 && u < 0x80) || (n == 3 && u < 0x800) || u >= back.size() || back[u] < 0)
-            return false;
-        out += static_cast<char>(back[u]);
-        i += n;
-    }
-    return true;
-}
 
 // A file made in memory into into, whose room is kept from one input to
 // the next: the files of every input are made with no allocation once the
@@ -60,68 +33,67 @@ const std::string& made(const bulletins::KeptBulletin& b, bulletins::Format form
     return into;
 }
 
-// The code page's table inverted: the byte of each character, -1 for a
-// character of no byte; two bytes of one character fail the target.
-const std::vector<int>& bytesOfCharacters()
+// A SAUCE record after the content, telling its size; none where a
+// RIPscrip client or the board would draw it as text.
+HARNESS_UNCOUNTED
+void checkSauce(const std::string& whole, const std::string& sauced, bool none)
 {
-    static const std::vector<int> back = [] {
-        std::vector<int> b(0x10000, -1);
-        int distinct = 0;
-        for (int i = 0; i < 256; ++i) {
-            int& slot = b[bulletins::cp437ToUnicode(static_cast<unsigned char>(i))];
-            distinct += slot < 0;
-            slot = i;
-        }
-        check(distinct == 256, "two bytes share a character");
-        return b;
-    }();
-    return back;
+    if (none) {
+        check(sauced == whole, "a SAUCE record where a caller would see it");
+        return;
+    }
+    check(sauced.size() == whole.size() + bulletins::kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
+              sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
+          "the SAUCE record is not after the content");
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i)
+        size = size << 8 | static_cast<unsigned char>(sauced[whole.size() + 1 + 90 + i]);
+    check(size == whole.size(), "the SAUCE record's file size");
 }
 
 // The files made from one bulletin with a board setting: each screen file
-// is a slice of the bulletin, starting after a line end (with the header
-// line when there is one), and the slices make it up whole, in order; the
-// whole bulletin with the board's codes is those codes and the same slices
-// only (the RIPscrip one gets none); a SAUCE record follows the content and
-// tells its size; a UTF-8 twin decodes to one character a byte and maps
-// back to the bulletin, and the screens' twins make it up.
+// is the board's clear screen and the bulletin's lines of that screen, as
+// many as its rows, header and footer make (counted here, not taken from
+// where the pass said the screens start); the whole bulletin is the
+// board's codes for its start, then the screens, each after the clear
+// screen, with the board's pause between two (the board's codes as its
+// own documentation gives them, oracle.h; the RIPscrip one gets none); a
+// SAUCE record follows the content and tells its size, but where a
+// RIPscrip client or the board would show it as text; a UTF-8 twin
+// decodes to one character a byte and maps back to the bulletin, and the
+// screens' twins make it up.
 HARNESS_UNCOUNTED
 void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bounds, bulletins::Format format,
-                    const config::BulletinConfig& c, config::Board board)
+                    const std::vector<std::size_t>& lines, config::Board board)
 {
     using namespace bulletins;
     const KeptBulletin kept{bytes, bounds};
-    check(bounds.start[0] == 0 && bounds.start[0] <= bounds.start[1] && bounds.start[1] <= bounds.start[2] &&
-              bounds.start[2] <= bytes.size(),
-          "screens out of order");
+    const std::vector<std::size_t> starts = oracle::screenStarts(bytes, lines);
+    const oracle::BoardCodes codes =
+        format == Format::Rip ? oracle::BoardCodes() : oracle::boardCodes(config::boardRow(board).name);
     static std::string screens[kScreenCount], whole, sauced, twin, screenTwin, mapped;
-    std::size_t joined = 0;
     for (int s = 0; s < kScreenCount; ++s) {
         FileForm form;
         form.screen = s;
+        form.board = board;
         made(kept, format, form, screens[s]);
-        check(bytes.compare(bounds.start[s], screens[s].size(), screens[s]) == 0, "a screen file is not its slice");
-        if (s > 0)
-            check(bytes.compare(bounds.start[s] - 2, 2, "\r\n") == 0, "a screen starts inside a line");
-        if (!config::isNone(c.headerLine))
-            check(screens[s].compare(0, c.headerLine.size(), c.headerLine.view()) == 0 &&
-                      screens[s].compare(c.headerLine.size(), 2, "\r\n") == 0,
-                  "a screen does not start with the header line");
-        check(bounds.start[s] == joined, "the screens do not make up the bulletin");
-        joined += screens[s].size();
+        const std::size_t end = s + 1 < kScreenCount ? starts[s + 1] : bytes.size();
+        check(screens[s].compare(0, codes.clear.size(), codes.clear) == 0 &&
+                  screens[s].compare(codes.clear.size(), std::string::npos, bytes, starts[s], end - starts[s]) == 0,
+              "a screen file is not the board's clear screen and its screen's lines");
     }
-    check(joined == bytes.size(), "the screens do not make up the bulletin");
 
-    const config::BoardRow& codes = config::boardRow(format == Format::Rip ? config::Board::None : board);
     FileForm form;
     form.board = board;
     made(kept, format, form, whole);
-    std::size_t at = 0;
+    check(whole.compare(0, codes.fileStart.size(), codes.fileStart) == 0, "a board's codes for the file's start");
+    std::size_t at = codes.fileStart.size();
     for (int s = 0; s < kScreenCount; ++s) {
-        const std::string codesBefore =
-            std::string(s == 0 ? codes.fileStart : codes.between) + std::string(codes.screenStart);
-        check(whole.compare(at, codesBefore.size(), codesBefore) == 0, "a board's codes are not between screens");
-        at += codesBefore.size();
+        if (s > 0) {
+            check(whole.compare(at, codes.pause.size(), codes.pause) == 0, "a board's pause is not between screens");
+            at += codes.pause.size();
+        }
+        // Each screen file as it is: the clear screen and the screen.
         check(whole.compare(at, screens[s].size(), screens[s]) == 0, "a screen changed in the whole bulletin");
         at += screens[s].size();
     }
@@ -131,24 +103,15 @@ void checkMadeFiles(const std::string& bytes, const bulletins::ScreenBounds& bou
     fields.date = "20260101";
     form.sauce = &fields;
     made(kept, format, form, sauced);
-    // No record where a client or the board would draw it as text.
-    if (format == Format::Rip || config::boardRow(board).showsSauce) {
-        check(sauced == whole, "a SAUCE record where a caller would see it");
-        return;
-    }
-    check(sauced.size() == whole.size() + kSauceSize && sauced.compare(0, whole.size(), whole) == 0 &&
-              sauced[whole.size()] == '\x1A' && sauced.compare(whole.size() + 1, 7, "SAUCE00") == 0,
-          "the SAUCE record is not after the content");
-    std::uint32_t size = 0;
-    for (int i = 3; i >= 0; --i)
-        size = size << 8 | static_cast<unsigned char>(sauced[whole.size() + 1 + 90 + i]);
-    check(size == whole.size(), "the SAUCE record's file size");
+    checkSauce(whole, sauced, format == Format::Rip || codes.showsSauce);
 
+    if (format == Format::Rip)
+        return;
     FileForm twinForm;
     twinForm.utf8 = true;
     made(kept, format, twinForm, twin);
     mapped.clear();
-    check(decodeUtf8(twin, bytesOfCharacters(), mapped), "a UTF-8 twin is not UTF-8 of the code page's characters");
+    check(oracle::cp437Of(twin, mapped), "a UTF-8 twin is not UTF-8 of the code page's characters");
     check(mapped == bytes, "a UTF-8 twin does not map back to its bulletin");
     std::size_t twinAt = 0;
     for (int s = 0; s < kScreenCount; ++s) {
@@ -182,17 +145,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
     bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain, &plainBounds};
     bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip, &ripBounds};
-    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
+    // As a run that makes screen files writes them: the rows fitted to the
+    // screen.
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages, bulletins::WebOutputs(),
+                               bulletins::PassOptions{true});
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
     // Over a run, every board setting.
     const auto board = config::kBoardRows[size > 0 ? data[size - 1] % config::kBoardCount : 0].board;
+    const bool header = !config::isNone(c.headerLine);
+    const bool footer = !config::isNone(c.footerLine);
+    const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);
+    const std::size_t words = oracle::entriesIn(parts[4].size(), oracle::kWordEntrySize);
+    const std::vector<std::size_t> text = oracle::screenLines(false, header, footer, top, words);
     if (plainOut.enabled())
-        checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, c, board);
+        checkMadeFiles(plainSink.bytes, plainBounds, bulletins::Format::Plain, text, board);
     if (ansiOut.enabled())
-        checkMadeFiles(ansiSink.bytes, ansiBounds, bulletins::Format::Ansi, c, board);
+        checkMadeFiles(ansiSink.bytes, ansiBounds, bulletins::Format::Ansi, text, board);
     if (ripOut.enabled())
-        checkMadeFiles(ripSink.bytes, ripBounds, bulletins::Format::Rip, c, board);
+        checkMadeFiles(ripSink.bytes, ripBounds, bulletins::Format::Rip,
+                       oracle::screenLines(true, header, footer, top, words), board);
     return 0;
 }

@@ -4,13 +4,19 @@
 // separated by lines "##". The pass runs twice: with buffered streams and
 // whole reads, and with line-buffered streams (as for a device) and the
 // score files handed over in short reads whose sizes the input's first
-// bytes choose; both must write the same bytes. The files made from the
+// bytes choose; both must write the same bytes. Every row of every
+// bulletin is the one its entry's bytes give, decoded and formatted here
+// (oracle.h): name, word, games, points and date, as every bulletin lays
+// them out, or, for half the inputs, fitted to a board's screen of 79
+// columns, as a run lays them out where it names a board or makes screen
+// files. The files made from the
 // bulletins (screens, board codes, SAUCE, UTF-8 twins) have a target of
 // their own, fuzz_made_files.
 #include "bulletins/pass.h"
 #include "scores/memory_scores.h"
 #include "config/config.h"
 #include "harness.h"
+#include "oracle.h"
 #include "platform/string_sink.h"
 #include "platform/text_stream.h"
 
@@ -22,12 +28,6 @@ using harness::check;
 using harness::printable;
 
 enum class Kind { Header, Footer, Border, BoxText, Row, Other };
-
-std::size_t entriesIn(const std::string& file, std::size_t entry)
-{
-    std::size_t n = (file.size() + entry - 1) / entry;
-    return n < 10 ? n : 10;
-}
 
 // The kinds of the lines of a text bulletin, in order: a title box of
 // five lines, a credit box of three.
@@ -74,8 +74,17 @@ void checkOperatorLine(Kind kind, std::string_view line, const config::BulletinC
         check(line == c.footerLine, "footer line");
 }
 
+// The rows of a bulletin in order, each as its entry's bytes give it
+// (oracle.h), the top ten's before the words'.
+struct Rows {
+    std::vector<oracle::ScoreEntry> entries;
+    std::size_t firstWord;
+    bool fitted;  // to a board's screen
+    bool word(std::size_t i) const { return i >= firstWord; }
+};
+
 HARNESS_UNCOUNTED
-void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
+void checkPlain(const std::string& bytes, const std::vector<Kind>& shape, const Rows& rows,
                 const config::BulletinConfig& c)
 {
     std::vector<std::string_view> lines = harness::linesOf(bytes);
@@ -84,6 +93,7 @@ void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
         lines.push_back("");
     check(lines.size() == shape.size(), "plain line count");
     const std::string rule(75, '\xC4');
+    std::size_t row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view l = lines[i];
         checkOperatorLine(shape[i], l, c);
@@ -91,8 +101,12 @@ void checkPlain(const std::string& bytes, const std::vector<Kind>& shape,
             check(l == " \xDA" + rule + "\xBF" || l == " \xC0" + rule + "\xD9", "plain border", l);
         if (shape[i] == Kind::BoxText)
             check(l.size() == 78 && l.compare(0, 2, " \xB3") == 0 && l[77] == '\xB3', "plain box line", l);
-        if (shape[i] == Kind::Row)
-            check(printable(l) && l.size() >= 78, "plain row", l);
+        if (shape[i] == Kind::Row) {
+            check(printable(l) && oracle::shownAs(l, oracle::plainRow(rows.entries[row], rows.word(row), rows.fitted)),
+                  "a plain row is not its entry's", l);
+            check(!rows.fitted || l.size() <= 79, "a fitted row wider than the screen", l);
+            ++row;
+        }
     }
     bool footerLast = !config::isNone(c.footerLine);
     check(footerLast ? bytes.size() >= c.footerLine.size() &&
@@ -119,9 +133,14 @@ std::string visible(std::string_view line)
 }
 
 HARNESS_UNCOUNTED
-void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
+void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape, const Rows& rows,
                const config::BulletinConfig& c)
 {
+    // Every row in the row colour, whole, on the background.
+    const std::string colour = "\x1b[0;" + std::to_string(c.rowColour.attribute) + ";" +
+                               std::to_string(c.rowColour.foreground) + ";" + std::to_string(c.backgroundColour) +
+                               "m";
+    std::size_t row = 0;
     std::vector<std::string_view> lines = harness::linesOf(bytes);
     check(lines.size() == shape.size(), "ANSI line count");
     check(bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0, "ANSI ends with CR LF");
@@ -133,12 +152,14 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
             check(v.size() == 79 && v[0] == ' ' && v[78] == ' ', "ANSI box line", v);
         }
         if (shape[i] == Kind::Row) {
-            std::size_t start = l.find('m');
-            check(start != std::string::npos && l.size() >= 4 &&
+            check(l.size() >= colour.size() + 4 && l.compare(0, colour.size(), colour) == 0 &&
                       l.compare(l.size() - 4, 4, "\x1b[0m") == 0,
                   "ANSI row colours", l);
-            const std::string_view text = l.substr(start + 1, l.size() - 4 - start - 1);
-            check(printable(text) && text.size() >= 79, "ANSI row", text);
+            const std::string_view text = l.substr(colour.size(), l.size() - 4 - colour.size());
+            const bool word = rows.word(row);
+            check(printable(text) && oracle::shownAs(text, oracle::plainRow(rows.entries[row], word, rows.fitted) + (word ? " " : "")),
+                  "an ANSI row is not its entry's", text);
+            ++row;
         }
     }
 }
@@ -146,7 +167,7 @@ void checkAnsi(const std::string& bytes, const std::vector<Kind>& shape,
 // A row's label: after the first "<>", every backslash escapes the next
 // character and no bare vertical bar or exclamation mark stands.
 HARNESS_UNCOUNTED
-void checkRipLabel(std::string_view line)
+void checkRipLabel(std::string_view line, const oracle::ScoreEntry& entry, bool word, bool fitted)
 {
     std::size_t start = line.find("<>");
     check(start != std::string::npos && line.size() >= start + 4 &&
@@ -154,6 +175,7 @@ void checkRipLabel(std::string_view line)
           "RIPscrip row label", line);
     const std::string_view label = line.substr(start + 2, line.size() - start - 4);
     check(printable(label), "control byte in a RIPscrip label", label);
+    std::string text;
     for (std::size_t i = 0; i < label.size(); ++i) {
         if (label[i] == '\\') {
             check(i + 1 < label.size() && std::strchr("\\|!", label[i + 1]) != nullptr,
@@ -162,7 +184,11 @@ void checkRipLabel(std::string_view line)
         } else {
             check(label[i] != '|' && label[i] != '!', "unescaped command byte in a label", label);
         }
+        text += label[i];
     }
+    // With its escapes undone, the row its entry's bytes give; a '>' after
+    // a '<' may be the placeholder too, so that no "<>" ends the label.
+    check(oracle::shownAs(text, oracle::ripLabel(entry, word, fitted), ">"), "a RIPscrip row is not its entry's", text);
 }
 
 // Every button's text is "<>", a label, "<>": the label holds no "<>" of
@@ -193,17 +219,20 @@ void checkButtonTexts(std::string_view line)
 }
 
 HARNESS_UNCOUNTED
-void checkRip(const std::string& bytes, const std::vector<Kind>& shape,
+void checkRip(const std::string& bytes, const std::vector<Kind>& shape, const Rows& rows,
               const config::BulletinConfig& c)
 {
     std::vector<std::string_view> lines = harness::linesOf(bytes);
     check(lines.size() == shape.size(), "RIPscrip line count");
+    std::size_t row = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         checkOperatorLine(shape[i], lines[i], c);
         if (shape[i] == Kind::Other)
             check(lines[i].compare(0, 2, "!|") == 0, "RIPscrip command line", lines[i]);
-        if (shape[i] == Kind::Row)
-            checkRipLabel(lines[i]);
+        if (shape[i] == Kind::Row) {
+            checkRipLabel(lines[i], rows.entries[row], rows.word(row), rows.fitted);
+            ++row;
+        }
         if (shape[i] == Kind::Row || shape[i] == Kind::Other)
             checkButtonTexts(lines[i]);
     }
@@ -230,7 +259,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bulletins::BulletinOutput ansiOut{config::isNone(c.ansiPath) ? nullptr : &ansi, &ansiBounds};
     bulletins::BulletinOutput plainOut{config::isNone(c.plainPath) ? nullptr : &plain, &plainBounds};
     bulletins::BulletinOutput ripOut{config::isNone(c.ripPath) ? nullptr : &rip, &ripBounds};
-    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages);
+    // Rows as a run writes them for a board or with screen files, fitted to
+    // the screen, for half the inputs (the last byte odd); as ever for the
+    // others.
+    const bulletins::PassOptions options{size > 0 && (data[size - 1] & 1) != 0};
+    bulletins::runBulletinPass(c, ansiOut, plainOut, ripOut, files, messages, bulletins::WebOutputs(), options);
     check(messages.text.empty(), "every score file is there");
     check(ansi.flush() && plain.flush() && rip.flush(), "memory streams never fail");
 
@@ -243,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextStream ansiByLine(ansiLines, true), plainByLine(plainLines, true), ripByLine(ripLines, true);
     bulletins::runBulletinPass(c, {ansiOut.enabled() ? &ansiByLine : nullptr},
                                {plainOut.enabled() ? &plainByLine : nullptr},
-                               {ripOut.enabled() ? &ripByLine : nullptr}, pieces, messages);
+                               {ripOut.enabled() ? &ripByLine : nullptr}, pieces, messages, bulletins::WebOutputs(),
+                               options);
     check(ansiByLine.flush() && plainByLine.flush() && ripByLine.flush(), "memory streams never fail");
     check(ansiLines.bytes == ansiSink.bytes && plainLines.bytes == plainSink.bytes &&
               ripLines.bytes == ripSink.bytes,
@@ -251,19 +285,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool header = !config::isNone(c.headerLine);
     const bool footer = !config::isNone(c.footerLine);
-    const std::size_t top = entriesIn(parts[3], 132);
-    const std::size_t words = entriesIn(parts[4], 149);
+    const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);
+    const std::size_t words = oracle::entriesIn(parts[4].size(), oracle::kWordEntrySize);
+    const Rows rows{oracle::rowsOf(parts), 2 + top, options.fitRows};
     const std::vector<Kind> text = textShape(header, footer, top, words);
     if (plainOut.enabled())
-        checkPlain(plainSink.bytes, text, c);
+        checkPlain(plainSink.bytes, text, rows, c);
     else
         check(plainSink.bytes.empty(), "disabled plain bulletin written");
     if (ansiOut.enabled())
-        checkAnsi(ansiSink.bytes, text, c);
+        checkAnsi(ansiSink.bytes, text, rows, c);
     else
         check(ansiSink.bytes.empty(), "disabled ANSI bulletin written");
     if (ripOut.enabled())
-        checkRip(ripSink.bytes, ripShape(header, footer, top, words), c);
+        checkRip(ripSink.bytes, ripShape(header, footer, top, words), rows, c);
     else
         check(ripSink.bytes.empty(), "disabled RIPscrip bulletin written");
     return 0;

@@ -8,20 +8,23 @@
 //     same files with every byte of every name, word, header and footer an
 //     "a": nothing in a score file or a header makes an element or an
 //     attribute;
-//   - every name of a whole entry is the text of its row's header, as
-//     UTF-8 of its code page 437 bytes;
+//   - each row of the page is the row its entry's bytes give (decoded
+//     here, oracle.h), as UTF-8 of its code page 437 bytes: its cells the
+//     row's columns, the name cell its header, the word a cell of its own;
+//     names and words as the game stored them, only each control byte
+//     the placeholder (a browser reads no board's codes);
 //   - the JSON document parses strictly, holds as many entries as the
-//     files, and each whole entry's name and word as the page shows them.
+//     files, and each entry's name, word, games, points and date as its
+//     bytes give them, names and words as stored too.
 #include "bulletins/pass.h"
-#include "bulletins/rows.h"
-#include "bulletins/utf8.h"
-#include "bulletins/web_text.h"
 #include "config/config.h"
 #include "harness.h"
+#include "oracle.h"
 #include "platform/string_sink.h"
 #include "platform/text_stream.h"
 #include "scores/memory_scores.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -48,18 +51,6 @@ Web write(const config::BulletinConfig& c, const std::vector<std::string>& parts
     bulletins::runBulletinPass(c, {}, {}, {}, files, messages, web);
     check(page.flush() && json.flush(), "memory streams never fail");
     return {pageSink.bytes, jsonSink.bytes};
-}
-
-// Code page 437 text as UTF-8.
-HARNESS_UNCOUNTED
-std::string utf8(std::string_view cp437)
-{
-    std::string out;
-    for (char c : cp437) {
-        const bulletins::Utf8Form& f = bulletins::utf8Form(static_cast<unsigned char>(c));
-        out.append(f.bytes, f.size);
-    }
-    return out;
 }
 
 // The page read strictly: its tags as written, and the text after each
@@ -164,20 +155,33 @@ Page readPage(const std::string& html)
     return page;
 }
 
-// The text of each row's header cell, in order.
+// The cells of each data row (one whose first cell heads it), in order:
+// each cell's text with its references decoded, still UTF-8.
 HARNESS_UNCOUNTED
-std::vector<std::string> rowHeaders(const Page& page)
+std::vector<std::vector<std::string>> dataRows(const Page& page)
 {
-    std::vector<std::string> headers;
+    std::vector<std::vector<std::string>> rows;
     for (std::size_t i = 0; i < page.tags.size(); ++i) {
         if (page.tags[i] != "<th scope=\"row\">")
             continue;
-        std::string text;
-        for (; i < page.tags.size() && page.tags[i] != "</th>"; ++i)
-            text += decoded(page.texts[i + 1]);
-        headers.push_back(text);
+        std::vector<std::string> cells(1);
+        for (; i < page.tags.size() && page.tags[i] != "</tr>"; ++i) {
+            if (page.tags[i] == "<td>")
+                cells.emplace_back();
+            cells.back() += decoded(page.texts[i + 1]);
+        }
+        rows.push_back(cells);
     }
-    return headers;
+    return rows;
+}
+
+// Whether a cell's UTF-8 text is the code page 437 text of a row, a
+// caller's text in it as stored (oracle::storedAs).
+HARNESS_UNCOUNTED
+bool cellShows(const std::string& cell, std::string_view text)
+{
+    std::string bytes;
+    return oracle::cp437Of(cell, bytes) && bytes == oracle::storedAs(text);
 }
 
 // A strict JSON reader, enough for the document: objects, arrays, strings
@@ -289,12 +293,6 @@ private:
     std::size_t at_ = 0;
 };
 
-std::size_t entriesIn(const std::string& file, std::size_t entry)
-{
-    const std::size_t n = (file.size() + entry - 1) / entry;
-    return n < 10 ? n : 10;
-}
-
 // Every byte of each name and word of a score file an "a".
 std::string neutral(std::string file, std::size_t entrySize)
 {
@@ -307,6 +305,39 @@ std::string neutral(std::string file, std::size_t entrySize)
                 file[i] = 'a';
     }
     return file;
+}
+
+// A real day of the calendar: the JSON document's ISO date is given only
+// for one.
+HARNESS_UNCOUNTED
+bool isDay(int year, int month, int day)
+{
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= days[month - 1];
+}
+
+HARNESS_UNCOUNTED
+void checkJsonEntry(const Json& j, const oracle::ScoreEntry& e, bool word)
+{
+    std::string bytes;
+    check(oracle::cp437Of(j.at("name").text, bytes) && bytes == oracle::storedAs(e.name),
+          "a name in the JSON document", j.at("name").text);
+    if (word)
+        check(oracle::cp437Of(j.at("word").text, bytes) && bytes == oracle::storedAs(e.word),
+              "a word in the JSON document", j.at("word").text);
+    check(j.at("games").text == std::to_string(e.gamesPlayed) && j.at("points").text == std::to_string(e.totalPoints),
+          "games or points in the JSON document");
+    const std::vector<Json>& date = j.at("date").items;
+    check(date.size() == 3 && date[0].text == std::to_string(e.datePart1) &&
+              date[1].text == std::to_string(e.datePart2) && date[2].text == std::to_string(e.year),
+          "a date in the JSON document");
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", e.year, e.datePart1, e.datePart2);
+    const Json& isoDate = j.at("isoDate");
+    check(isDay(e.year, e.datePart1, e.datePart2) ? isoDate.kind == Json::String && isoDate.text == iso
+                                                  : isoDate.kind == Json::Null,
+          "an ISO date in the JSON document", isoDate.text);
 }
 
 config::Line neutralLine(const config::Line& line)
@@ -338,49 +369,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Page plain = readPage(plainPage);
     check(page.tags == plain.tags, "a score file or header made or changed a tag");
 
-    // The names of whole entries, as rows show them, by file.
-    const std::size_t top = entriesIn(parts[3], scores::kRecordSize);
-    const std::size_t words = entriesIn(parts[4], scores::kWordEntrySize);
-    const std::vector<std::string> headers = rowHeaders(page);
-    check(headers.size() == 2 + top + words, "one row header a row");
+    // Every row, as the score files' bytes give it: its cells are the
+    // plain-text row's columns (a word row with the space the ANSI one
+    // ends with), the name cell heads the row, the word is its own cell.
+    const std::vector<oracle::ScoreEntry> rows = oracle::rowsOf(parts);
+    const std::size_t top = oracle::entriesIn(parts[3].size(), oracle::kRecordSize);
+    const std::vector<std::vector<std::string>> cells = dataRows(page);
+    check(cells.size() == rows.size(), "one row of the page a row");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const oracle::ScoreEntry& e = rows[i];
+        const bool word = i >= 2 + top;
+        std::string whole;
+        for (const std::string& cell : cells[i])
+            whole += cell;
+        const std::string row = oracle::plainRow(e, word) + (word ? " " : "");
+        check(cellShows(whole, row), "a row of the page is not its entry's", whole);
+        check(cellShows(cells[i][0], oracle::cellOf(e.name) + (word ? " " : "  ")),
+              "a row's header is not its name", cells[i][0]);
+        if (word) {
+            const std::string field = e.word.size() < 10 ? std::string(10 - e.word.size(), ' ') + e.word : e.word;
+            check(cells[i].size() > 1 && cellShows(cells[i][1], " " + field), "a word is not its own cell",
+                  cells[i].size() > 1 ? cells[i][1] : "");
+        }
+    }
+
+    // The JSON document: as many entries as the files give, and each
+    // entry's values as its bytes give them.
     const Json doc = JsonReader(web.json).document();
     check(doc.at("generated").text == "2026-12-25T21:00:05Z", "the run's time");
     const Json& topTen = doc.at("topTen");
     const Json& wordList = doc.at("words");
-    check(topTen.items.size() == top && wordList.items.size() == words, "JSON entries");
-
-    struct Expected {
-        const std::string* file;
-        std::size_t entrySize, index, row;
-        const Json* json;
-    };
-    std::vector<Expected> expected = {{&parts[2], scores::kRecordSize, 0, 0, &doc.at("allTime")},
-                                      {&parts[1], scores::kRecordSize, 0, 1, &doc.at("lastMonth")}};
-    for (std::size_t i = 0; i < top; ++i)
-        expected.push_back({&parts[3], scores::kRecordSize, i, 2 + i, &topTen.items[i]});
-    for (std::size_t i = 0; i < words; ++i)
-        expected.push_back({&parts[4], scores::kWordEntrySize, i, 2 + top + i, &wordList.items[i]});
-    for (const Expected& e : expected) {
-        const std::size_t start = e.index * e.entrySize;
-        if (start + e.entrySize > e.file->size())
-            continue;  // an entry the file ends inside, or a record file too short
-        unsigned char bytes[scores::kRecordSize];
-        std::memcpy(bytes, e.file->data() + start, sizeof bytes);
-        const scores::ScoreRecord record = scores::decodeScoreRecord(bytes);
-        char word[scores::kMaxWordLength + 1] = {};
-        if (e.entrySize == scores::kWordEntrySize)
-            std::memcpy(word, e.file->data() + start + scores::kRecordSize, scores::kWordSize);
-        // Names and words as the game stored them, only control bytes
-        // replaced: a browser and a bot read no board's codes.
-        const bulletins::RowForm stored{false, false};
-        const bulletins::Row row = e.entrySize == scores::kWordEntrySize
-                                       ? bulletins::prepareWordRow(record, word, stored)
-                                       : bulletins::prepareScoreRow(record, stored);
-        const std::string name = utf8(row.name());
-        check(headers[e.row].find(name) != std::string::npos, "a name is not its row's text", name);
-        check(e.json->at("name").text == name, "a name in the JSON document", name);
-        if (e.entrySize == scores::kWordEntrySize)
-            check(e.json->at("word").text == utf8(row.word()), "a word in the JSON document");
+    check(topTen.items.size() == top && wordList.items.size() == rows.size() - 2 - top, "JSON entries");
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Json& j = i == 0 ? doc.at("allTime") : i == 1 ? doc.at("lastMonth")
+                      : i < 2 + top ? topTen.items[i - 2] : wordList.items[i - 2 - top];
+        checkJsonEntry(j, rows[i], i >= 2 + top);
     }
     return 0;
 }

@@ -30,7 +30,8 @@ namespace harness {
 // run in the inner loops of every target.
 [[noreturn]] inline void fail(const char* what, std::string_view detail = {})
 {
-    std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()), detail.data());
+    const char* shown = detail.empty() ? "" : detail.data();
+    std::fprintf(stderr, "property violated: %s %.*s\n", what, static_cast<int>(detail.size()), shown);
     std::abort();
 }
 
@@ -72,15 +73,17 @@ void giveScoreFiles(scores::MemoryScoreFiles& files, const std::vector<std::stri
 
 namespace harness {
 
-// Bytes in memory as a source, handed out in pieces of varying size.
+// Bytes in memory as a source, handed out in pieces of varying size (1 to
+// 97 bytes), or whole, as much as each read asks for, as a file gives them.
 class MemorySource : public platform::ByteSource {
 public:
-    MemorySource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    MemorySource(const std::uint8_t* data, std::size_t size, bool whole = false)
+        : data_(data), size_(size), whole_(whole) {}
     HARNESS_UNCOUNTED
     long read(char* buf, std::size_t n) override
     {
         std::size_t take = n < size_ - pos_ ? n : size_ - pos_;
-        if (take > 1 + pos_ % 97)
+        if (!whole_ && take > 1 + pos_ % 97)
             take = 1 + pos_ % 97;
         std::memcpy(buf, data_ + pos_, take);
         pos_ += take;
@@ -90,6 +93,7 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
+    bool whole_;
     std::size_t pos_ = 0;
 };
 

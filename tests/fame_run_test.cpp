@@ -389,28 +389,29 @@ TEST(FameRun, TheCheckTellsARipscripHallOfFameABoardDoesNotShow)
 
 namespace {
 
-// The hall of fame bulletin for a board is the one for none with the
-// board's codes around its two screens (its clear before each, its pause
-// between them), as the bulletins have them; with screen-files its two
-// screen files FAME1 and FAME2, each the screen of the bulletin after the
-// board's clear; a SAUCE record after each by the same settings, with the
-// file's own title; the twins of all three.
-std::string twinOf(std::string cp437)
+// The twin of a file, each code page 437 byte as its character, as the C
+// library's own table has it; false where the C library has no such table.
+bool twinOf(std::string cp437, std::string& twin)
 {
-    // Each code page 437 byte as its character, as the C library's own
-    // table has it.
-    std::string twin(3 * cp437.size(), '\0');
+    twin.assign(3 * cp437.size(), '\0');
     iconv_t convert = iconv_open("UTF-8", "CP437");
-    EXPECT_NE(convert, reinterpret_cast<iconv_t>(-1));
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return false;
     char* in = &cp437[0];
     char* out = &twin[0];
     std::size_t inLeft = cp437.size(), outLeft = twin.size();
     EXPECT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
     iconv_close(convert);
     twin.resize(twin.size() - outLeft);
-    return twin;
+    return true;
 }
 
+// The hall of fame bulletin for a board is the one for none with the
+// board's codes around its two screens (its clear before each, its pause
+// between them), as the bulletins have them; with screen-files its two
+// screen files FAME1 and FAME2, each the screen of the bulletin after the
+// board's clear; a SAUCE record after each by the same settings, with the
+// file's own title; the twins of all three.
 TEST(FameRun, ABoardsFilesOfTheHallOfFameAreItsScreensWithTheBoardsCodes)
 {
     HISTORY_NEEDS_SQLITE();
@@ -428,6 +429,7 @@ TEST(FameRun, ABoardsFilesOfTheHallOfFameAreItsScreensWithTheBoardsCodes)
     const char* titles[3] = {"Plorix v1.10 Hall of Fame", "Plorix v1.10 Monthly Champions",
                              "Plorix v1.10 Alltime Record Holders"};
     std::string screens[2];
+    bool noCp437Table = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board);
         TempDir dir;
@@ -467,11 +469,17 @@ TEST(FameRun, ABoardsFilesOfTheHallOfFameAreItsScreensWithTheBoardsCodes)
             }
             if (c.twins) {
                 const std::string twin = files[f].substr(0, files[f].size() - 3) + "UTF8TXT";
-                EXPECT_TRUE(fixtures::sameBytes(twinOf(want[f]), dir.read(twin))) << twin;
+                std::string expected;
+                if (twinOf(want[f], expected))
+                    EXPECT_TRUE(fixtures::sameBytes(expected, dir.read(twin))) << twin;
+                else
+                    noCp437Table = true;
             }
         }
         EXPECT_FALSE(dir.exists("FAME3.TXT"));
     }
+    if (noCp437Table)
+        GTEST_SKIP() << "the twin not checked: the C library has no CP437 table (iconv)";
 }
 
 }  // namespace

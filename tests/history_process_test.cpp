@@ -156,8 +156,12 @@ TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
                 dir.read(".out1").find("waiting") == std::string::npos) &&
                !ended(runs[0]) && !ended(runs[1]) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_NE(dir.read(".out0").find("waiting"), std::string::npos) << "the first run never waited";
-        EXPECT_NE(dir.read(".out1").find("waiting"), std::string::npos) << "the second run never waited";
+        EXPECT_NE(dir.read(".out0").find("waiting"), std::string::npos)
+            << "round " << round << ": the first run never waited (" << (ended(runs[0]) ? "it ended" : "it runs")
+            << "; its output: " << dir.read(".out0") << ")";
+        EXPECT_NE(dir.read(".out1").find("waiting"), std::string::npos)
+            << "round " << round << ": the second run never waited (" << (ended(runs[1]) ? "it ended" : "it runs")
+            << "; its output: " << dir.read(".out1") << ")";
         holder.release();
         EXPECT_EQ(finish(runs[0]), 0) << round;
         EXPECT_EQ(finish(runs[1]), 0) << round;

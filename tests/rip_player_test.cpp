@@ -37,6 +37,13 @@ std::string style(int label, int surface, const std::string& flags = "0074")
     return "1B000002" + flags + "03" + mn(label) + "000F08" + mn(surface) + "00000F07000000";
 }
 
+// A plain button's style (white on black) with its reserved six digits.
+std::string withReserved(const std::string& digits)
+{
+    const std::string s = style(15, 0);
+    return s.substr(0, s.size() - 6) + digits;
+}
+
 Canvas played(const std::string& bytes)
 {
     RipPlayer p;
@@ -347,15 +354,22 @@ TEST(RipPlayer, FaultsStopThePlayAndSayWhere)
         {[] { std::string f; for (int k = 0; k < 101; ++k) f += "!|1K\r\n"; return f; }(),
          "line 101: command 1K: more than 100 screens: not a bulletin"},
         {ok + "\r\n!|1U" + rect(0, 0, 1, 1) + "0000A\\", "line 3: command 1U: ends in a backslash with nothing after it"},
+        // A six-digit field one past the largest int, and the largest six
+        // digits make.
+        {ok + "!|" + withReserved("ZIK0ZK"), "line 2: command 1B: the number ZIK0ZK is more than the player takes (2147483647 at most)"},
+        {ok + "!|" + withReserved("ZZZZZZ"), "line 2: command 1B: the number ZZZZZZ is more than the player takes (2147483647 at most)"},
     };
     for (const Case& k : cases) {
         RipPlayer p;
         EXPECT_FALSE(p.play(k.bytes)) << k.error;
         EXPECT_EQ(p.error(), k.error);
     }
-    // The last column and row are on the screen.
+    // The last column and row are on the screen; the largest int is a
+    // number.
     RipPlayer corner;
     EXPECT_TRUE(corner.play(ok + "!|B0000HR9P\r\n")) << corner.error();
+    RipPlayer most;
+    EXPECT_TRUE(most.play(ok + "!|" + withReserved("ZIK0ZJ"))) << most.error();
 }
 
 }  // namespace

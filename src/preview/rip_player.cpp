@@ -1,7 +1,9 @@
 #include "preview/rip_player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace preview {
 
@@ -184,7 +186,13 @@ bool RipPlayer::exactly(const Params& p, std::size_t digits)
 
 bool RipPlayer::number(const Params& p, std::size_t at, int width, int& value)
 {
+    // Six digits reach 36^6 - 1, more than an int holds: the digits are
+    // summed wider (held just past the most once they pass it, whatever
+    // the width), and a number past the most is refused, as any value out
+    // of its range is.
+    constexpr std::int64_t kMost = std::numeric_limits<int>::max();
     value = 0;
+    std::int64_t sum = 0;
     for (int k = 0; k < width; ++k) {
         const char c = p.bytes[at + static_cast<std::size_t>(k)];
         int digit;
@@ -194,8 +202,12 @@ bool RipPlayer::number(const Params& p, std::size_t at, int width, int& value)
             digit = c - 'A' + 10;
         else
             return fail("'" + shown(std::string(1, c)) + "' is not a base-36 digit (0-9, A-Z)");
-        value = value * 36 + digit;
+        sum = std::min(sum * 36 + digit, kMost + 1);
     }
+    if (sum > kMost)
+        return fail("the number " + shown(p.bytes.substr(at, static_cast<std::size_t>(width))) +
+                    " is more than the player takes (" + std::to_string(kMost) + " at most)");
+    value = static_cast<int>(sum);
     return true;
 }
 
