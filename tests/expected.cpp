@@ -206,34 +206,78 @@ std::string ansiBulletin(const BulletinConfig& c, const Rows& rows)
                 rows.topTen + a.creditBox() + f + h + a.wordBox() + rows.words + a.creditBox() + f);
 }
 
-std::string plainFame(const BulletinConfig& c, const FameRows& rows)
+// The hall of fame's months' box: its headings stand above the month
+// rows' columns (the month, the name's cell, games, points, date).
+const std::string kMonthHeading1 = sp(47) + "Games" + sp(6) + "Total" + sp(12);
+const std::string kMonthHeading2 =
+    "Month" + sp(15) + "User Name" + sp(17) + "Played" + sp(5) + "Points" + sp(5) + "Date" + sp(3);
+const std::string kFameTitle = "Plorix v1.10 Hall of Fame";
+const std::string kHoldersTitle = "Holders of the Plorix v1.10 Alltime High Score";
+
+std::string plainFame(const BulletinConfig& c, const FameRows& rows, std::size_t& second)
 {
     using namespace plain;
-    const std::string box = kTop + boxLine(sp(25) + "Plorix v1.10 Hall of Fame" + sp(25)) + kScoreHeadings + kBottom;
-    const std::string holders = rows.holders.empty() ? "" : kHoldersLine + "\n" + rows.holders;
+    const std::string monthsBox =
+        kTop + boxLine(sp(25) + kFameTitle + sp(25)) + boxLine(kMonthHeading1) + boxLine(kMonthHeading2) + kBottom;
+    const std::string holdersBox = kTop + boxLine(sp(14) + kHoldersTitle + sp(15)) + kScoreHeadings + kBottom;
     const std::string lastFooter = c.footerLine == "NONE" ? "" : std::string(c.footerLine.view());
-    return crlf(headerOf(c) + box + rows.months + holders + kCreditBox) + lastFooter;
+    const std::string first = crlf(headerOf(c) + monthsBox + rows.months + kCreditBox + footerOf(c));
+    second = first.size();
+    return first + crlf(headerOf(c) + holdersBox + rows.holders + kCreditBox) + lastFooter;
 }
 
-std::string ansiFame(const BulletinConfig& c, const FameRows& rows)
+std::string ansiFame(const BulletinConfig& c, const FameRows& rows, std::size_t& second)
 {
     const Ansi a{c};
-    const std::string box = a.titleBox(25, "Plorix v1.10 Hall of Fame" + sp(25), 39, Ansi::scoreHeading1(), 10,
-                                       Ansi::scoreHeading2());
-    const std::string holders =
-        rows.holders.empty() ? "" : ansiSwitch(c, c.headingColour) + kHoldersLine + Ansi::reset() + rows.holders;
-    return crlf(headerOf(c) + box + rows.months + holders + a.creditBox() + footerOf(c));
+    const std::string monthsBox =
+        a.titleBox(25, kFameTitle + sp(25), 47, "Games" + sp(6) + "Total" + sp(12), 0, kMonthHeading2);
+    const std::string holdersBox =
+        a.titleBox(14, kHoldersTitle + sp(15), 39, Ansi::scoreHeading1(), 10, Ansi::scoreHeading2());
+    const std::string first = crlf(headerOf(c) + monthsBox + rows.months + a.creditBox() + footerOf(c));
+    second = first.size();
+    return first + crlf(headerOf(c) + holdersBox + rows.holders + a.creditBox() + footerOf(c));
 }
 
-std::string ripFame(const BulletinConfig& c, const std::string& rows)
+std::string megaNum(int n)
+{
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return {digits[n / 36 % 36], digits[n % 36]};
+}
+
+namespace {
+
+// "|L" and a line's two ends, as RIPscrip numbers.
+std::string ripLine(int x0, int y0, int x1, int y1)
+{
+    return "|L" + megaNum(x0) + megaNum(y0) + megaNum(x1) + megaNum(y1);
+}
+
+// One screen of the RIPscrip hall of fame, whose twelve rows of 16
+// pixels from y 88 end at y 280: the credit box 6 pixels below them, from
+// y 286 to 318, its button 8 pixels inside it, the bar down to y 324 and
+// the text window on the two text rows below (41 and 42).
+std::string ripFameScreen(const BulletinConfig& c, const std::string& title, const std::string& h1,
+                          const std::string& h2, const std::string& rows)
 {
     auto r = [&](int entry) { return ripColour(c, entry); };
-    return crlf(headerOf(c) + "!|1K|w0012271610|W00|=00000001|S01" + r(0) + "|B0A08HI88|Y00000100\n" + "!|c" + r(2) +
-                "|L0K0G0K28|L0K0GH80G|c" + r(4) + "|LH80GH828|LH8280K28|c" + r(6) + "|L0K740K80|L0K74H874|c" + r(8) +
-                "|LH874H880|LH8800K80\n" + ripStyle(c, 10) + "|1U0U0OGY140000<>Plorix v1.10 Hall of Fame<>\n" +
-                ripStyle(c, 12) + "|1U0U14GY1K0000<>" + sp(39) + "Games" + sp(12) + "Total" + sp(14) +
-                "<>|1U0U1KGY200000<>" + ripScoreHeading2() + "<>\n" + rows + ripStyle(c, 16) + "|1U0U7CGY7S0000<>" +
-                kCredit + "<>\n" + footerOf(c));
+    return headerOf(c) + "!|1K|w00" + megaNum(41) + "27" + megaNum(42) + "10|W00|=00000001|S01" + r(0) + "|B" +
+           megaNum(10) + megaNum(8) + megaNum(630) + megaNum(324) + "|Y00000100\n" + "!|c" + r(2) +
+           ripLine(20, 16, 20, 80) + ripLine(20, 16, 620, 16) + "|c" + r(4) + ripLine(620, 16, 620, 80) +
+           ripLine(620, 80, 20, 80) + "|c" + r(6) + ripLine(20, 286, 20, 318) + ripLine(20, 286, 620, 286) + "|c" +
+           r(8) + ripLine(620, 286, 620, 318) + ripLine(620, 318, 20, 318) + "\n" + ripStyle(c, 10) +
+           "|1U0U0OGY140000<>" + title + "<>\n" + ripStyle(c, 12) + "|1U0U14GY1K0000<>" + h1 + "<>|1U0U1KGY200000<>" +
+           h2 + "<>\n" + rows + ripStyle(c, 16) + "|1U" + megaNum(30) + megaNum(294) + megaNum(610) + megaNum(310) +
+           "00" + "00<>" + kCredit + "<>\n" + footerOf(c);
+}
+
+}  // namespace
+
+std::string ripFame(const BulletinConfig& c, const FameRows& rows, std::size_t& second)
+{
+    const std::string first = crlf(ripFameScreen(c, kFameTitle, kMonthHeading1, kMonthHeading2, rows.months));
+    second = first.size();
+    return first + crlf(ripFameScreen(c, kHoldersTitle, sp(39) + "Games" + sp(12) + "Total" + sp(14),
+                                      ripScoreHeading2(), rows.holders));
 }
 
 std::string ripColour(const BulletinConfig& c, int entry)

@@ -38,18 +38,18 @@ std::string ripColour(const config::BulletinConfig& c, int entry);
 std::string ripStyle(const config::BulletinConfig& c, int labelEntry);
 std::string ripBulletin(const config::BulletinConfig& c, const Rows& rows = {});
 
-// The hall of fame bulletin's one screen: its rows as for the lists (the
-// months' rows, then, where holders is not empty, the line before the
-// holders and their rows). For the RIPscrip bulletin the rows are whole
-// lines, the holders' line among them.
+// The hall of fame bulletin's two screens: the months' rows and the
+// holders' rows, each in its format's layout and ending in "\n" (for the
+// RIPscrip bulletin whole lines, button command first).
 struct FameRows {
     std::string months;
     std::string holders;
 };
-std::string plainFame(const config::BulletinConfig& c, const FameRows& rows);
-std::string ansiFame(const config::BulletinConfig& c, const FameRows& rows);
-std::string ripFame(const config::BulletinConfig& c, const std::string& rows);
-// The line before the holders, as the plain-text bulletin has it.
-const std::string kHoldersLine = "          Holders of the Alltime High Score, the present one first";
+// Each with where its second screen starts (its header line) in second.
+std::string plainFame(const config::BulletinConfig& c, const FameRows& rows, std::size_t& second);
+std::string ansiFame(const config::BulletinConfig& c, const FameRows& rows, std::size_t& second);
+std::string ripFame(const config::BulletinConfig& c, const FameRows& rows, std::size_t& second);
+// The two-digit base-36 number a RIPscrip command writes for n.
+std::string megaNum(int n);
 
 }  // namespace expected

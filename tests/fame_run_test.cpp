@@ -54,16 +54,41 @@ std::string withSection(const std::string& config, const std::string& lines)
     return config + "[plorgraf]\n" + lines;
 }
 
-// A score row of the plain-text bulletin: the name centred in 35, the
-// columns, the space after them.
+// The name centred in 35, the odd space on the right.
+std::string cell(const std::string& name)
+{
+    const std::size_t spare = 35 - name.size();
+    return fixtures::sp(static_cast<int>(spare / 2)) + name + fixtures::sp(static_cast<int>(spare - spare / 2));
+}
+
+// A score row of the plain-text bulletin: the cell, the columns, the space
+// after them.
 std::string plainRow(const std::string& name, const std::string& games, const std::string& points,
                      const std::string& date)
 {
-    const std::size_t spare = 35 - name.size();
     char columns[64];
     std::snprintf(columns, sizeof columns, "  %10s       %10s    %s", games.c_str(), points.c_str(), date.c_str());
-    return fixtures::sp(static_cast<int>(spare / 2)) + name + fixtures::sp(static_cast<int>(spare - spare / 2)) +
+    return cell(name) + columns + " \n";
+}
+
+// A month row: the month ("YYYY-MM") as "Mon YYYY", a blank, the cell,
+// " %10s %10s  " and the date, the space after it.
+std::string monthRow(const std::string& month, const std::string& name, const std::string& games,
+                     const std::string& points, const std::string& date)
+{
+    const char* names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char columns[64];
+    std::snprintf(columns, sizeof columns, " %10s %10s  %s", games.c_str(), points.c_str(), date.c_str());
+    return std::string(names[std::stoi(month.substr(5)) - 1]) + " " + month.substr(0, 4) + " " + cell(name) +
            columns + " \n";
+}
+
+// A name the history keeps in UTF-8 as the bulletins show it: this
+// test's one character beyond ASCII back in code page 437.
+std::string cp437(std::string name)
+{
+    const std::size_t at = name.find("\xc3\xab");
+    return at == std::string::npos ? name : name.replace(at, 2, "\x89");
 }
 
 std::vector<std::string> split(const std::string& row)
@@ -115,17 +140,49 @@ TEST(FameRun, AYearOfNightsKeepsEveryMonthAndShowsTheNewest)
     EXPECT_EQ(db.rows("SELECT * FROM holders ORDER BY reign"), holders);
     EXPECT_EQ(db.rows("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 
-    // The bulletin: the eight newest months, the present holder.
+    // The bulletin: the twelve newest months of the fourteen, newest first
+    // (July's record, which has no date, as July's), then the holders,
+    // the present one first.
     expected::FameRows rows;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const std::vector<std::string> f = split(months[months.size() - 1 - i]);
-        std::string name = f[2];
-        rows.months += plainRow(name, f[3], f[4], shownDate(f[5], f[6], f[7]));
+        rows.months += monthRow(f[0], f[2], f[3], f[4], shownDate(f[5], f[6], f[7]));
     }
-    const std::vector<std::string> h = split(holders.back());
-    rows.holders = plainRow(h[1], h[2], h[3], shownDate(h[4], h[5], h[6]));
-    EXPECT_TRUE(fixtures::sameBytes(expected::plainFame(fixtures::sampleConfig(), rows), dir.read("FAME.TXT")));
+    for (auto h = holders.rbegin(); h != holders.rend(); ++h) {
+        const std::vector<std::string> f = split(*h);
+        rows.holders += plainRow(cp437(f[1]), f[2], f[3], shownDate(f[4], f[5], f[6]));
+    }
+    std::size_t second;
+    EXPECT_TRUE(fixtures::sameBytes(expected::plainFame(fixtures::sampleConfig(), rows, second), dir.read("FAME.TXT")));
+    EXPECT_NE(rows.months.find("Jul 2026 " + cell("Champ no date") + "        107       5070  00-00-0000 \n"),
+              std::string::npos);
     EXPECT_EQ(fixtures::listDirectory(dir), "FAME.DB FAME.TXT PLORGRAF.CFG");
+}
+
+// Twelve holders in turn, one a night, and one month: the bulletin's
+// second screen holds the ten newest, the present one first.
+TEST(FameRun, MoreThanTenHoldersShowTheTenNewest)
+{
+    HISTORY_NEEDS_SQLITE();
+    TempDir dir;
+    dir.write("PLORGRAF.CFG", withSection(fixtures::configFile("NONE", "NONE", "NONE"),
+                                          "history = FAME.DB\nfame-plain = FAME.TXT\n"));
+    const scores::ScoreRecord month = historytest::record("Only Champion", 12, 3456, 5, 20, 2026);
+    for (int h = 1; h <= 12; ++h) {
+        fixtures::writeSampleScores(dir);
+        dir.write("PLORIX.MB4", recordBytes(month));
+        dir.write("PALLTIME.DAT",
+                  recordBytes(historytest::record("Holder " + std::to_string(h), 100 * h, 10000 * h, 6, h, 2026)));
+        const RunResult r = fixtures::runPlorgraf(dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    expected::FameRows rows;
+    rows.months = monthRow("2026-05", "Only Champion", "12", "3456", "05-20-2026");
+    for (int h = 12; h >= 3; --h)
+        rows.holders += plainRow("Holder " + std::to_string(h), std::to_string(100 * h), std::to_string(10000 * h),
+                                 shownDate("6", std::to_string(h), "2026"));
+    std::size_t second;
+    EXPECT_TRUE(fixtures::sameBytes(expected::plainFame(fixtures::sampleConfig(), rows, second), dir.read("FAME.TXT")));
 }
 
 // The files of a directory, each with its bytes.
@@ -332,66 +389,94 @@ TEST(FameRun, TheCheckTellsARipscripHallOfFameABoardDoesNotShow)
 
 namespace {
 
+// The twin of a file, each code page 437 byte as its character, as the C
+// library's own table has it; false where the C library has no such table.
+bool twinOf(std::string cp437, std::string& twin)
+{
+    twin.assign(3 * cp437.size(), '\0');
+    iconv_t convert = iconv_open("UTF-8", "CP437");
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return false;
+    char* in = &cp437[0];
+    char* out = &twin[0];
+    std::size_t inLeft = cp437.size(), outLeft = twin.size();
+    EXPECT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(convert);
+    twin.resize(twin.size() - outLeft);
+    return true;
+}
+
 // The hall of fame bulletin for a board is the one for none with the
-// board's codes before its one screen (no pause: it has one screen), a
-// SAUCE record after it by the same settings, and its twin; no screen
-// files of it.
-TEST(FameRun, ABoardsFilesOfTheHallOfFameAreTheScreenWithTheBoardsCodes)
+// board's codes around its two screens (its clear before each, its pause
+// between them), as the bulletins have them; with screen-files its two
+// screen files FAME1 and FAME2, each the screen of the bulletin after the
+// board's clear; a SAUCE record after each by the same settings, with the
+// file's own title; the twins of all three.
+TEST(FameRun, ABoardsFilesOfTheHallOfFameAreItsScreensWithTheBoardsCodes)
 {
     HISTORY_NEEDS_SQLITE();
     struct Case {
         const char* board;
         const char* section;
-        std::string start;
-        bool sauce;
+        std::string fileStart, screenStart, between;
+        bool sauce, twins;
     } cases[] = {
-        {"none", "", "", false},
-        {"synchronet", "board = synchronet\nsauce = yes\nscreen-files = yes\n", "\x01L", true},
-        {"wwiv", "board = wwiv\nsauce = yes\nutf8 = yes\n", "|[2J", false},
-        {"mystic", "board = mystic\n", "|PO|CL", false},
+        {"none", "", "", "", "", false, false},
+        {"synchronet", "board = synchronet\nsauce = yes\nscreen-files = yes\n", "", "\x01L", "\x01P", true, false},
+        {"wwiv", "board = wwiv\nsauce = yes\nutf8 = yes\nscreen-files = yes\n", "", "|[2J", "|@!", false, true},
+        {"mystic", "board = mystic\nscreen-files = yes\n", "|PO", "|CL", "|PA", false, false},
     };
-    std::string none;
+    const char* titles[3] = {"Plorix v1.10 Hall of Fame", "Plorix v1.10 Monthly Champions",
+                             "Plorix v1.10 Alltime Record Holders"};
+    std::string screens[2];
     bool noCp437Table = false;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
         TempDir dir;
         fixtures::writeSampleScores(dir);
-        dir.write("PLORGRAF.CFG", withSection(fixtures::configFile("NONE", "NONE", "NONE"),
+        dir.write("PLORGRAF.CFG", withSection(fixtures::configFile("NONE", "NONE", "NONE", "Hall", "Bye"),
                                               std::string("history = FAME.DB\nfame-plain = FAME.TXT\n") + c.section));
         const RunResult r = fixtures::runPlorgraf(dir);
-        ASSERT_EQ(r.status, 0) << c.board << ": " << r.err;
-        const std::string made = dir.read("FAME.TXT");
-        if (none.empty()) {
-            none = made;
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (std::string(c.board) == "none") {
+            // Each screen from its header line; the plain text's last
+            // footer has no line end.
+            const std::string made = dir.read("FAME.TXT");
+            const std::size_t second = made.find("Hall\r\n", 1);
+            ASSERT_NE(second, std::string::npos);
+            screens[0] = made.substr(0, second);
+            screens[1] = made.substr(second);
+            EXPECT_EQ(screens[0].substr(screens[0].size() - 5), "Bye\r\n");
+            EXPECT_EQ(screens[1].substr(screens[1].size() - 5), "\r\nBye");
+            EXPECT_EQ(fixtures::listDirectory(dir),
+                      "FAME.DB FAME.TXT PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR WORDHIGH.DAT");
             continue;
         }
-        const std::string want = c.start + none;
-        // The record: 0x1A, then SAUCE00 and the hall of fame's title.
-        const std::size_t sauce = c.sauce ? 129 : 0;
-        ASSERT_EQ(made.size(), want.size() + sauce) << c.board;
-        EXPECT_TRUE(fixtures::sameBytes(want, made.substr(0, want.size()))) << c.board;
-        if (c.sauce) {
-            EXPECT_EQ(made.substr(want.size(), 8), std::string("\x1aSAUCE00", 8)) << c.board;
-            EXPECT_EQ(made.substr(want.size() + 8, 35), "Plorix v1.10 Hall of Fame" + fixtures::sp(10)) << c.board;
-        }
-        EXPECT_FALSE(dir.exists("FAME1.TXT")) << c.board << ": a screen file of a one-screen bulletin";
-        if (std::string(c.board) == "wwiv") {
-            // The twin: each code page 437 byte as its character, as the C
-            // library's own table has it.
-            std::string cp437 = c.start + none;
-            std::string twin(3 * cp437.size(), '\0');
-            iconv_t convert = iconv_open("UTF-8", "CP437");
-            if (convert == reinterpret_cast<iconv_t>(-1)) {
-                noCp437Table = true;
-                continue;
+        const std::string files[3] = {"FAME.TXT", "FAME1.TXT", "FAME2.TXT"};
+        const std::string want[3] = {c.fileStart + c.screenStart + screens[0] + c.between + c.screenStart + screens[1],
+                                     c.screenStart + screens[0], c.screenStart + screens[1]};
+        for (int f = 0; f < 3; ++f) {
+            const std::string made = dir.read(files[f]);
+            // The record: 0x1A, then SAUCE00 and the file's title.
+            const std::size_t sauce = c.sauce ? 129 : 0;
+            ASSERT_EQ(made.size(), want[f].size() + sauce) << files[f];
+            EXPECT_TRUE(fixtures::sameBytes(want[f], made.substr(0, want[f].size()))) << files[f];
+            if (c.sauce) {
+                EXPECT_EQ(made.substr(want[f].size(), 8), std::string("\x1aSAUCE00", 8)) << files[f];
+                const std::string title = titles[f];
+                EXPECT_EQ(made.substr(want[f].size() + 8, 35), title + fixtures::sp(35 - static_cast<int>(title.size())))
+                    << files[f];
             }
-            char* in = &cp437[0];
-            char* out = &twin[0];
-            std::size_t inLeft = cp437.size(), outLeft = twin.size();
-            ASSERT_NE(iconv(convert, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
-            iconv_close(convert);
-            twin.resize(twin.size() - outLeft);
-            EXPECT_TRUE(fixtures::sameBytes(twin, dir.read("FAME.UTF8TXT")));
+            if (c.twins) {
+                const std::string twin = files[f].substr(0, files[f].size() - 3) + "UTF8TXT";
+                std::string expected;
+                if (twinOf(want[f], expected))
+                    EXPECT_TRUE(fixtures::sameBytes(expected, dir.read(twin))) << twin;
+                else
+                    noCp437Table = true;
+            }
         }
+        EXPECT_FALSE(dir.exists("FAME3.TXT"));
     }
     if (noCp437Table)
         GTEST_SKIP() << "the twin not checked: the C library has no CP437 table (iconv)";

@@ -1,7 +1,8 @@
 // The hall of fame bulletin as the pass writes it from a hall of fame it
-// is handed: its bytes in each format, built here, with and without a
-// board's rows, and the rows that fit its one screen; the web page's and
-// the JSON document's hall of fame.
+// is handed: its two screens' bytes in each format, built here, with and
+// without a board's rows; every screen's lines and columns; the month a
+// row shows; the web page's and the JSON document's hall of fame.
+#include "bulletins/fame.h"
 #include "bulletins/pass.h"
 #include "expected.h"
 #include "fixtures.h"
@@ -37,16 +38,27 @@ scores::ScoreRecord scoreRecord(const Rec& r)
     return s;
 }
 
-// The row's text as the plain-text bulletin shows it, without the space
-// after it: the name centred in 35 (the odd space on the right), then
-// "  %10u       %10u    %02d-%02d-%04d".
-std::string rowText(const Rec& r, const std::string& shownName)
+// The name centred in 35 characters, the odd space on the right; shown in
+// its place (in a RIPscrip label, the name escaped).
+std::string cell(const std::string& name, const std::string& shown)
 {
-    const std::size_t spare = 35 - shownName.size();
-    char columns[64];
-    std::snprintf(columns, sizeof columns, "  %10u       %10u    %02d-%02d-%04d", r.games, r.points, r.month, r.day,
-                  r.year);
-    return sp(static_cast<int>(spare / 2)) + shownName + sp(static_cast<int>(spare - spare / 2)) + columns;
+    const std::size_t spare = 35 - name.size();
+    return sp(static_cast<int>(spare / 2)) + shown + sp(static_cast<int>(spare - spare / 2));
+}
+std::string cell(const std::string& name) { return cell(name, name); }
+
+std::string date(const Rec& r)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", r.month, r.day, r.year);
+    return text;
+}
+
+std::string printed(const char* format, unsigned games, unsigned points)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, games, points);
+    return text;
 }
 
 // A name in a RIPscrip label: a backslash before each byte that starts or
@@ -62,27 +74,34 @@ std::string ripEscaped(const std::string& name)
     return out;
 }
 
-// The RIPscrip label of a row: the name escaped, in its centred place.
-std::string ripRowText(const Rec& r, const std::string& shownName)
-{
-    const std::string text = rowText(r, shownName);
-    const std::size_t at = text.find(shownName);
-    return text.substr(0, at) + ripEscaped(shownName) + text.substr(at + shownName.size());
-}
-
-std::string megaNum(int n)
-{
-    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    return {digits[n / 36 % 36], digits[n % 36]};
-}
-
 std::string ripButton(int index)
 {
     const int top = 88 + 16 * index;
-    return "|1U0K" + megaNum(top) + "H8" + megaNum(top + 16) + "0000";
+    return "|1U0K" + expected::megaNum(top) + "H8" + expected::megaNum(top + 16) + "0000";
 }
 
-// What a test hands the pass, and the rows it then expects, by format.
+// A row of the hall of fame as the text bulletins show it (without the
+// space after it) and as its RIPscrip label: a month row is the month in
+// 8, a blank, the cell, " %10u %10u  " and the date (its label one blank
+// fewer before the date, nothing after it); a holder's is a score row,
+// the cell and "  %10u       %10u    " and the date (its label two blanks
+// after it).
+struct Shown {
+    std::string text;
+    std::string label;
+};
+Shown monthRow(const std::string& month, const Rec& r, const std::string& name)
+{
+    return {month + " " + cell(name) + printed(" %10u %10u  ", r.games, r.points) + date(r),
+            month + " " + cell(name, ripEscaped(name)) + printed(" %10u %10u ", r.games, r.points) + date(r)};
+}
+Shown holderRow(const Rec& r, const std::string& name)
+{
+    const std::string columns = printed("  %10u       %10u    ", r.games, r.points) + date(r);
+    return {cell(name) + columns, cell(name, ripEscaped(name)) + columns + "  "};
+}
+
+// What a test hands the pass.
 class Fame : public bulletins::FameSource {
 public:
     history::HallOfFame fame;
@@ -95,15 +114,16 @@ public:
         lastMonthSeen = lastMonth.playerName;
         return &fame;
     }
-    void month(const Rec& r, int year, int month)
+    void month(const Rec& r, int year, int month, bool fromDate = true)
     {
-        fame.months[fame.monthCount++] = {{year, month, true}, scoreRecord(r), {2026, 1, 1, 0, 0, 0}};
+        fame.months[fame.monthCount++] = {{year, month, fromDate}, scoreRecord(r), {2026, 1, 1, 0, 0, 0}};
     }
     void holder(const Rec& r) { fame.holders[fame.holderCount++] = {scoreRecord(r), {2025, 6, 1, 12, 0, 0}}; }
 };
 
 struct Written {
     std::string ansi, plain, rip, page, json;
+    std::size_t second[3] = {};  // where each format's screen 2 starts
 };
 
 Written runWith(Fame& fame, const config::BulletinConfig& config, bool fit = false, bool web = false)
@@ -111,11 +131,12 @@ Written runWith(Fame& fame, const config::BulletinConfig& config, bool fit = fal
     fixtures::GameFiles files = fixtures::sampleGameFiles();
     platform::StringSink sinks[5];
     platform::TextStream ansi(sinks[0]), plain(sinks[1]), rip(sinks[2]), page(sinks[3]), json(sinks[4]);
+    bulletins::ScreenBounds bounds[3];
     bulletins::FameOutputs out;
     out.source = &fame;
-    out.bulletins[0].stream = &ansi;
-    out.bulletins[1].stream = &plain;
-    out.bulletins[2].stream = &rip;
+    platform::TextStream* streams[3] = {&ansi, &plain, &rip};
+    for (int f = 0; f < 3; ++f)
+        out.bulletins[f] = {streams[f], &bounds[f]};
     bulletins::WebOutputs w;
     if (web) {
         w.page.stream = &page;
@@ -126,7 +147,12 @@ Written runWith(Fame& fame, const config::BulletinConfig& config, bool fit = fal
     bulletins::runBulletinPass(config, {}, {}, {}, files, messages, w, {fit}, out);
     for (platform::TextStream* s : {&ansi, &plain, &rip, &page, &json})
         s->flush();
-    return {sinks[0].bytes, sinks[1].bytes, sinks[2].bytes, sinks[3].bytes, sinks[4].bytes};
+    Written written{sinks[0].bytes, sinks[1].bytes, sinks[2].bytes, sinks[3].bytes, sinks[4].bytes};
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_EQ(bounds[f].start[0], 0u);
+        written.second[f] = bounds[f].start[1];
+    }
+    return written;
 }
 
 Rec champ(int i)
@@ -134,92 +160,107 @@ Rec champ(int i)
     return {"Champ " + std::to_string(i), 100u + i, 5000u + 10u * i, 12 - i % 12, 28, 2026};
 }
 
-// The expected bytes of the three formats for the months and holders
-// (newest first) the screen shows; names as a board's file shows them.
-void expectFame(const Written& w, const config::BulletinConfig& c, const std::vector<Rec>& months,
-                const std::vector<Rec>& holders, const std::vector<std::string>& shown = {})
+// The months' rows with their months, the holders' rows newest first, by
+// name as a board's file shows it.
+struct Expect {
+    std::vector<std::pair<std::string, Rec>> months;
+    std::vector<Rec> holders;
+    std::vector<std::string> shown;  // names shown otherwise, in row order
+};
+
+// The expected bytes of the three formats, and where their second screens
+// start: after the first screen's footer line.
+void expectFame(const Written& w, const config::BulletinConfig& c, const Expect& e)
 {
-    expected::FameRows plain, ansi;
-    std::string rip;
-    int index = 0;
+    expected::FameRows plain, ansi, rip;
     std::size_t n = 0;
-    const auto add = [&](std::string& plainPart, std::string& ansiPart, const Rec& r) {
-        const std::string name = n < shown.size() && !shown[n].empty() ? shown[n] : r.name;
-        const std::string text = rowText(r, name);
+    const auto name = [&](const Rec& r) {
+        const std::string shown = n < e.shown.size() && !e.shown[n].empty() ? e.shown[n] : r.name;
         ++n;
-        plainPart += text + " \n";
-        ansiPart += expected::ansiRow(c, text + " ");
-        rip += (index == 0 || (index == static_cast<int>(months.size()) + 1) ? expected::ripStyle(c, 14) : "!") +
-               ripButton(index) + "<>" + ripRowText(r, name) + "  <>\n";
-        ++index;
+        return shown;
     };
-    for (const Rec& r : months)
-        add(plain.months, ansi.months, r);
-    if (!holders.empty()) {
-        rip += expected::ripStyle(c, 12) + ripButton(index++) + "<>" + expected::kHoldersLine + "<>\n";
-        for (const Rec& r : holders)
-            add(plain.holders, ansi.holders, r);
+    for (std::size_t i = 0; i < e.months.size(); ++i) {
+        const Shown row = monthRow(e.months[i].first, e.months[i].second, name(e.months[i].second));
+        plain.months += row.text + " \n";
+        ansi.months += expected::ansiRow(c, row.text + " ");
+        rip.months += (i == 0 ? expected::ripStyle(c, 14) : "!") + ripButton(static_cast<int>(i)) + "<>" +
+                      row.label + "<>\n";
     }
-    EXPECT_TRUE(fixtures::sameBytes(expected::plainFame(c, plain), w.plain));
-    EXPECT_TRUE(fixtures::sameBytes(expected::ansiFame(c, ansi), w.ansi));
-    EXPECT_TRUE(fixtures::sameBytes(expected::ripFame(c, rip), w.rip));
+    for (std::size_t i = 0; i < e.holders.size(); ++i) {
+        const Shown row = holderRow(e.holders[i], name(e.holders[i]));
+        plain.holders += row.text + " \n";
+        ansi.holders += expected::ansiRow(c, row.text + " ");
+        rip.holders += (i == 0 ? expected::ripStyle(c, 14) : "!") + ripButton(static_cast<int>(i)) + "<>" +
+                       row.label + "<>\n";
+    }
+    std::size_t second[3];
+    const std::string made[3] = {expected::ansiFame(c, ansi, second[0]), expected::plainFame(c, plain, second[1]),
+                                 expected::ripFame(c, rip, second[2])};
+    const std::string* got[3] = {&w.ansi, &w.plain, &w.rip};
+    for (int f = 0; f < 3; ++f) {
+        EXPECT_TRUE(fixtures::sameBytes(made[f], *got[f])) << "format " << f;
+        EXPECT_EQ(w.second[f], second[f]) << "format " << f;
+    }
 }
 
-TEST(FameBulletin, EightMonthsNewestFirstThenThePresentHolder)
+std::vector<std::pair<std::string, Rec>> months(int count)
 {
-    Fame fame;
-    std::vector<Rec> months;
-    for (int i = 0; i < 12; ++i) {
-        fame.month(champ(i), 2026, 12 - i);
-        months.push_back(champ(i));
-    }
-    const Rec first = {"First Holder", 10, 100000, 1, 2, 2020};
-    const Rec second = {"Second Holder", 20, 200000, 3, 4, 2022};
-    const Rec present = {"The Wordsmith of Elm Street", 1893, 402776, 3, 14, 2024};
-    for (const Rec& h : {first, second, present})
-        fame.holder(h);
-    const config::BulletinConfig c = fixtures::sampleConfig("Welcome to the hall", "Press a key");
-    const Written w = runWith(fame, c);
-    EXPECT_EQ(fame.asked, 1);
-    EXPECT_EQ(fame.lastMonthSeen, "Marguerite Okonkwo");  // the sample's PLORIX.MB4
-    months.resize(8);
-    expectFame(w, c, months, {present});
+    const char* names[12] = {"Dec", "Nov", "Oct", "Sep", "Aug", "Jul", "Jun", "May", "Apr", "Mar", "Feb", "Jan"};
+    std::vector<std::pair<std::string, Rec>> m;
+    for (int i = 0; i < count; ++i)
+        m.push_back({std::string(names[i]) + " 2026", champ(i)});
+    return m;
 }
 
-TEST(FameBulletin, FewMonthsLeaveRoomForEarlierHoldersAndNoneShowNoRows)
+Rec holderNumber(int i)
 {
-    const config::BulletinConfig c = fixtures::sampleConfig();
-    {
-        Fame fame;
-        fame.month(champ(0), 2026, 12);
-        fame.month(champ(1), 2026, 11);
-        std::vector<Rec> holders;
-        for (int i = 0; i < 5; ++i) {
-            fame.holder({"Holder " + std::to_string(i), 10u * i, 1000u * i, 1, 1, 2020 + i});
-            holders.insert(holders.begin(), {"Holder " + std::to_string(i), 10u * i, 1000u * i, 1, 1, 2020 + i});
+    return {"Holder " + std::to_string(i), 10u * i + 1, 1000u * i + 7, 1 + i % 12, 1 + i, 2015 + i};
+}
+
+// A year of months and holders in turn, the newest last: screen 1 the
+// months, newest first, screen 2 the holders, the present one first; with
+// a header and footer or none; the rows the same fitted or not, since none
+// is wider than the screen.
+TEST(FameBulletin, TwoScreensInEachFormatWhateverTheHallHolds)
+{
+    const struct {
+        const char* what;
+        int months, holders;
+        const char* header;
+        const char* footer;
+    } cases[] = {
+        {"a year, three holders", 12, 3, "Welcome to the hall", "Press a key"},
+        {"nothing yet", 0, 0, "NONE", "NONE"},
+        {"one of each", 1, 1, "", "NONE"},
+        {"a year, ten holders", 12, 10, "NONE", "Bye"},
+    };
+    for (const auto& k : cases) {
+        const config::BulletinConfig c = fixtures::sampleConfig(k.header, k.footer);
+        for (bool fit : {false, true}) {
+            SCOPED_TRACE(std::string(k.what) + (fit ? ", fitted" : ""));
+            Fame fame;
+            Expect e;
+            e.months = months(k.months);
+            for (int i = 0; i < k.months; ++i)
+                fame.month(champ(i), 2026, 12 - i);
+            for (int i = 0; i < k.holders; ++i) {
+                fame.holder(holderNumber(i));
+                e.holders.insert(e.holders.begin(), holderNumber(i));
+            }
+            const Written w = runWith(fame, c, fit);
+            EXPECT_EQ(fame.asked, 1);
+            EXPECT_EQ(fame.lastMonthSeen, "Marguerite Okonkwo");  // the sample's PLORIX.MB4
+            expectFame(w, c, e);
         }
-        expectFame(runWith(fame, c), c, {champ(0), champ(1)}, holders);
-    }
-    {
-        Fame fame;
-        std::vector<Rec> holders;
-        for (int i = 0; i < 10; ++i) {
-            fame.holder({"Holder " + std::to_string(i), 1u, 1u, 1, 1, 2000 + i});
-            holders.insert(holders.begin(), {"Holder " + std::to_string(i), 1u, 1u, 1, 1, 2000 + i});
-        }
-        holders.resize(9);  // the line and nine holders
-        expectFame(runWith(fame, c), c, {}, holders);
-    }
-    {
-        Fame fame;
-        expectFame(runWith(fame, c), c, {}, {});
     }
 }
 
 // A board's codes in a name are broken as in every file a board shows;
-// the longest name fills its cell; the rows are the same fitted or not,
-// since a score row never passes 78 columns.
-TEST(FameBulletin, NamesAreShownAsInTheBulletins)
+// the longest name fills its cell; a record whose date is none shows the
+// month it was taken as; a date wider than its field (numbers no game
+// writes) pushes its row past 78 columns, and a board's row takes the
+// room from the name's centring, the month where it is.
+TEST(FameBulletin, NamesAndMonthsAreShownAsTheRowsShowThem)
 {
     const config::BulletinConfig c = fixtures::sampleConfig();
     const Rec codes = {"Al@PAUSE@ex|16|00%UN", 4294967295u, 4294967295u, 12, 31, 2026};
@@ -228,42 +269,82 @@ TEST(FameBulletin, NamesAreShownAsInTheBulletins)
     for (bool fit : {false, true}) {
         Fame fame;
         fame.month(codes, 2026, 12);
-        fame.month(longest, 2026, 11);
+        fame.month(longest, 2026, 11, false);
         fame.holder(control);
-        expectFame(runWith(fame, c, fit), c, {codes, longest}, {control},
-                   {"Al?PAUSE@ex?16?00?UN", "", "Esc?[5mape"});
+        Expect e;
+        e.months = {{"Dec 2026", codes}, {"Nov 2026", longest}};
+        e.holders = {control};
+        e.shown = {"Al?PAUSE@ex?16?00?UN", "", "Esc?[5mape"};
+        expectFame(runWith(fame, c, fit), c, e);
     }
+    Fame wide;
+    wide.month({"Bob", 7, 8, -128, -128, -32768}, 2026, 6, false);
+    const std::string natural = "Jun 2026 " + cell("Bob") + "          7          8  -128--128--32768";
+    // The columns after the name move left by the 6 the date is too wide.
+    const std::string fitted = "Jun 2026 " + sp(16) + "Bob" + sp(20) + "7" + sp(10) + "8  -128--128--32768";
+    ASSERT_EQ(fitted.size(), 78u);
+    EXPECT_NE(runWith(wide, c).plain.find("\r\n" + natural + " \r\n"), std::string::npos);
+    EXPECT_NE(runWith(wide, c, true).plain.find("\r\n" + fitted + " \r\n"), std::string::npos);
 }
 
-// Every line of every hall of fame bulletin within a board's screen: at
-// most 20 lines with the header and footer lines, at most 79 columns.
-TEST(FameBulletin, FitsABoardsScreenWhateverTheHallHolds)
+TEST(FameBulletin, TheMonthOfARowIsItsNameAndYear)
+{
+    const struct {
+        int year, month;
+        const char* shown;
+    } cases[] = {
+        {2026, 1, "Jan 2026"}, {2026, 12, "Dec 2026"}, {1999, 9, "Sep 1999"}, {7, 5, "May 0007"},
+        {2026, 0, "??? 2026"}, {2026, 13, "??? 2026"},  // a history someone edited
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(bulletins::monthShown({k.year, k.month, true}).view(), k.shown) << k.year << "-" << k.month;
+}
+
+// Every screen of every hall of fame bulletin with a board's rows: screen
+// 1 at most 22 lines with the header and footer lines, screen 2 at most
+// 20, no line past 79 columns, however many rows and however wide their
+// values; the RIPscrip rows' buttons above the credit box (y 286).
+TEST(FameBulletin, EveryScreenFitsABoardsScreenWhateverTheHallHolds)
 {
     const config::BulletinConfig c = fixtures::sampleConfig("Header", "Footer");
-    for (int months = 0; months <= 12; months += 3) {
-        for (int holders = 0; holders <= 10; holders += 2) {
+    const Rec widest = {std::string(35, 'M'), 4294967295u, 4294967295u, -128, -128, -32768};
+    for (int monthCount = 0; monthCount <= 12; monthCount += 4) {
+        for (int holderCount = 0; holderCount <= 10; holderCount += 5) {
+            SCOPED_TRACE(std::to_string(monthCount) + " months, " + std::to_string(holderCount) + " holders");
             Fame fame;
-            for (int i = 0; i < months; ++i)
-                fame.month({std::string(35, 'M'), 4294967295u, 4294967295u, 12, 28, 2026}, 2026, 12 - i);
-            for (int i = 0; i < holders; ++i)
-                fame.holder({std::string(35, 'H'), 4294967295u, 4294967295u, 12, 28, 2026});
-            const Written w = runWith(fame, c);
-            for (const std::string* file : {&w.plain, &w.ansi}) {
-                const std::string text = std::regex_replace(*file, std::regex("\x1b\\[[0-9;]*m"), "");
-                std::istringstream lines(text);
-                std::string line;
-                int count = 0;
-                while (std::getline(lines, line)) {
-                    ++count;
-                    if (!line.empty() && line.back() == '\r')
-                        line.pop_back();
-                    EXPECT_LE(line.size(), 79u) << months << " months, " << holders << " holders: " << line;
+            for (int i = 0; i < monthCount; ++i)
+                fame.month(widest, 2026, 12 - i);
+            for (int i = 0; i < holderCount; ++i)
+                fame.holder(widest);
+            const Written w = runWith(fame, c, true);
+            for (int f = 0; f < 2; ++f) {
+                const std::string& file = f == 0 ? w.ansi : w.plain;
+                const std::string screens[2] = {file.substr(0, w.second[f]), file.substr(w.second[f])};
+                for (int s = 0; s < 2; ++s) {
+                    const std::string text = std::regex_replace(screens[s], std::regex("\x1b\\[[0-9;]*m"), "");
+                    std::istringstream lines(text);
+                    std::string line;
+                    int count = 0;
+                    while (std::getline(lines, line)) {
+                        ++count;
+                        if (!line.empty() && line.back() == '\r')
+                            line.pop_back();
+                        EXPECT_LE(line.size(), 79u) << line;
+                    }
+                    EXPECT_EQ(count, 1 + 5 + (s == 0 ? monthCount : holderCount) + 3 + 1) << "screen " << s + 1;
+                    EXPECT_LE(count, s == 0 ? 22 : 20) << "screen " << s + 1;
                 }
-                EXPECT_LE(count, 20) << months << " months, " << holders << " holders";
             }
-            // RIPscrip: the last row's button ends above the credit box (y 256).
-            const std::size_t rows = std::count(w.rip.begin(), w.rip.end(), '\n') - 8;
-            EXPECT_LE(88 + 16 * static_cast<int>(rows), 256) << months << " months, " << holders << " holders";
+            // The rows' buttons, 16 pixels each from y 88; the credit box
+            // from y 286.
+            const std::string rip[2] = {w.rip.substr(0, w.second[2]), w.rip.substr(w.second[2])};
+            for (int s = 0; s < 2; ++s) {
+                // Besides the rows: the header, two lines of set-up, the
+                // title, the headings, the credit and the footer.
+                const int rows = static_cast<int>(std::count(rip[s].begin(), rip[s].end(), '\n')) - 7;
+                EXPECT_EQ(rows, s == 0 ? monthCount : holderCount);
+                EXPECT_LE(88 + 16 * rows, 286);
+            }
         }
     }
 }
@@ -287,10 +368,20 @@ TEST(FameBulletin, TheJsonDocumentHoldsEveryMonthAndHolderAsStored)
     ASSERT_GT(w.json.size(), part.size());
     EXPECT_TRUE(fixtures::sameBytes(part, w.json.substr(w.json.size() - part.size())));
 
-    // The page: one more section, each name the header of its row, as the
-    // game stored it.
+    // The page: one more section; in the months' table each row's month
+    // as the board shows it, a cell of its own before the name, which
+    // heads the row; names as the game stored them.
     const std::size_t section = w.page.find("<section aria-label=\"Hall of fame\">");
     ASSERT_NE(section, std::string::npos);
+    for (const char* month : {"Nov 2026", "Jul 2026"})
+        EXPECT_NE(w.page.find(std::string("<tr><td><span class=\"f3\">") + month + " </span></td><th scope=\"row\">",
+                              section),
+                  std::string::npos)
+            << month;
+    EXPECT_NE(w.page.find("<th scope=\"col\"><span class=\"f9\" aria-hidden=\"true\"> \xe2\x94\x82</span><span "
+                          "class=\"f15\">Month  </span></th>",
+                          section),
+              std::string::npos);
     for (const char* name : {"Bob|16|00", "No Date", "Zo\xc3\xab Quinn"})
         EXPECT_NE(w.page.find(name, section), std::string::npos) << name;
     EXPECT_NE(w.page.find("Holders of the Plorix v1.10 Alltime High Score", section), std::string::npos);

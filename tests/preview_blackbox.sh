@@ -102,12 +102,18 @@ for board in synchronet:ASC mystic:ASC wwiv:MSG renegade:ASC; do
         "$preview" "$work/none-$name/$other" "$f.none.png" || bad "none: $other is not drawn"
         cmp -s "$f.png" "$f.none.png" || bad "$name: ${f##*/} is drawn otherwise than without a board"
     done
-    # Each bulletin and its three screens, each hall of fame bulletin; the
-    # ANSI and plain ones' twins, but for Synchronet, which converts code
-    # page 437 itself.
-    files=25
-    [ "$name" != synchronet ] || files=15
+    # Each bulletin and its three screens, each hall of fame bulletin and
+    # its two; the ANSI and plain ones' twins, but for Synchronet, which
+    # converts code page 437 itself.
+    files=35
+    [ "$name" != synchronet ] || files=21
     [ "$(ls "$work/$name" | grep -vc '\.png$')" = $files ] || bad "$name: the run made $(ls "$work/$name")"
+    # The RIPscrip hall of fame's two screens, each as its screen file.
+    "$preview" --screens "$work/$name/FAME.RIP" "$work/out/fame.png" || bad "$name: FAME.RIP's screens"
+    for k in 1 2; do
+        cmp -s "$work/out/fame-$k.png" "$work/$name/FAME$k.RIP.png" || bad "$name: FAME.RIP's screen $k"
+    done
+    [ ! -e "$work/out/fame-3.png" ] || bad "$name: FAME.RIP has a third screen"
 done
 "$preview" --board none "$work/mystic/SCORES.ANS" "$work/out/codes.png" || bad "--board none: Mystic's file"
 cmp -s "$work/out/codes.png" "$work/mystic/SCORES.ANS.png" && bad "--board none: Mystic's codes acted on"

@@ -1,6 +1,10 @@
 // The RIPscrip player, pixel by pixel: what a terminal draws for each
 // command, built here from the protocol's rules (inclusive coordinates,
-// base-36 parameters, centred labels in the 8 x 8 font).
+// base-36 parameters, centred labels in the 8 x 8 font); and the hall of
+// fame's RIPscrip bulletin as it plays.
+#include "bulletins/pass.h"
+#include "fixtures.h"
+#include "platform/string_sink.h"
 #include "preview/font8x8.h"
 #include "preview/rip_player.h"
 
@@ -366,6 +370,75 @@ TEST(RipPlayer, FaultsStopThePlayAndSayWhere)
     EXPECT_TRUE(corner.play(ok + "!|B0000HR9P\r\n")) << corner.error();
     RipPlayer most;
     EXPECT_TRUE(most.play(ok + "!|" + withReserved("ZIK0ZJ"))) << most.error();
+}
+
+}  // namespace
+
+namespace {
+
+// A hall of fame of a year and ten holders, every name as wide as a name
+// may be, every number at its widest.
+class FullHall : public bulletins::FameSource {
+public:
+    FullHall()
+    {
+        scores::ScoreRecord r;
+        std::memcpy(r.playerName, std::string(35, 'W').c_str(), 36);
+        r.gamesPlayed = r.totalPoints = 4294967295u;
+        r.datePart1 = 12;
+        r.datePart2 = 28;
+        r.year = 2026;
+        for (int i = 0; i < history::kFameMonths; ++i)
+            fame_.months[fame_.monthCount++] = {{2026, 12 - i, true}, r, {}};
+        for (int i = 0; i < history::kFameHolders; ++i)
+            fame_.holders[fame_.holderCount++] = {r, {}};
+    }
+    const history::HallOfFame* keepAndRead(const scores::ScoreRecord&, const scores::ScoreRecord&) override
+    {
+        return &fame_;
+    }
+
+private:
+    history::HallOfFame fame_;
+};
+
+// The RIPscrip hall of fame, played: every point on the 640 x 350 screen;
+// the months' screen, twelve rows, drawn inside its background bar (blue
+// here, so that the bar shows) from (10, 8) to (630, 324), its last row's
+// glyphs on it too; and the holders' screen covering it whole, so that
+// the whole file leaves the picture of the holders' screen alone.
+TEST(RipPlayer, TheHallOfFamesTwelveMonthsKeepInsideItsBar)
+{
+    config::BulletinConfig config = fixtures::sampleConfig();
+    config.backgroundColour = 44;
+    FullHall hall;
+    platform::StringSink sink;
+    platform::TextStream rip(sink);
+    bulletins::ScreenBounds bounds;
+    bulletins::FameOutputs out;
+    out.source = &hall;
+    out.bulletins[2] = {&rip, &bounds};
+    fixtures::GameFiles files = fixtures::sampleGameFiles();
+    scores::MemoryMessages messages;
+    bulletins::runBulletinPass(config, {}, {}, {}, files, messages, {}, {true}, out);
+    rip.flush();
+
+    RipPlayer whole;
+    ASSERT_TRUE(whole.play(sink.bytes)) << whole.error();
+    ASSERT_EQ(whole.screens().size(), 2u);
+    const Canvas& months = whole.screens()[0];
+    int outside = 0, lastRow = 0;
+    for (int y = 0; y < preview::kHeight; ++y)
+        for (int x = 0; x < preview::kWidth; ++x) {
+            const bool onBar = x >= 10 && x <= 630 && y >= 8 && y <= 324;
+            outside += !onBar && months.at(x, y) != 0;
+            lastRow += y >= 264 && y < 280 && months.at(x, y) == 3;  // the rows' colour: cyan
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(lastRow, 0);
+    RipPlayer holders;
+    ASSERT_TRUE(holders.play(std::string_view(sink.bytes).substr(bounds.start[1]))) << holders.error();
+    EXPECT_TRUE(holders.canvas() == whole.canvas());
 }
 
 }  // namespace

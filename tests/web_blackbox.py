@@ -217,13 +217,18 @@ def table_rows(tree):
         caption = table.find("caption")
         headers = [cell_text(th).strip(" ") for tr in table.find("thead").findall("tr")
                    for th in tr.findall("th") if th.get("scope") == "col"]
+        title = cell_text(caption).strip(" ") if caption is not None else None
+        # The name heads its row: the first cell, but for the hall of
+        # fame's months, whose month stands before it.
+        name_cell = 1 if title == "Plorix v1.10 Hall of Fame" else 0
         rows = []
         for tr in table.find("tbody").findall("tr"):
             cells = list(tr)
-            if cells[0].tag != "th" or cells[0].get("scope") != "row":
-                fail("a row's first cell is not its header: %r" % [c.tag for c in cells])
+            heads = [i for i, c in enumerate(cells) if c.tag == "th"]
+            if heads != [name_cell] or cells[name_cell].get("scope") != "row":
+                fail("a row's header is not its name: %r" % [c.tag for c in cells])
             rows.append([cell_text(c).strip(" ") for c in cells])
-        tables.append((cell_text(caption).strip(" ") if caption is not None else None, headers, rows))
+        tables.append((title, headers, rows))
     return tables
 
 
@@ -236,6 +241,13 @@ def expected_row(r, word=False):
 
 
 SCORE_HEADERS = ["Games", "Total", "User Name", "Played", "Points", "Date"]
+MONTH_HEADERS = ["Games", "Total", "Month", "User Name", "Played", "Points", "Date"]
+MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"]
+
+
+def month_shown(month):
+    """A month "YYYY-MM" as the hall of fame's rows show it: "Mon YYYY"."""
+    return "%s %s" % (MONTHS[int(month[5:]) - 1], month[:4])
 WORD_HEADERS = ["Games", "Total", "User Name", "Word", "Played", "Points", "Date"]
 
 
@@ -349,7 +361,11 @@ def case_fame(browser):
         fail("the page has %d hall of fame sections" % len(section))
         return
     tables = table_rows(section[0])
-    expected = [("Plorix v1.10 Hall of Fame", SCORE_HEADERS, [expected_row(undated), expected_row(old)]),
+    # The undated record is the month before the second run's, on its clock.
+    today = datetime.date.today()
+    previous = (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%Y-%m")
+    expected = [("Plorix v1.10 Hall of Fame", MONTH_HEADERS,
+                 [[month_shown(previous)] + expected_row(undated), ["Jan 2020"] + expected_row(old)]),
                 ("Holders of the Plorix v1.10 Alltime High Score", SCORE_HEADERS,
                  [expected_row(second), expected_row(first)])]
     if tables != expected:
@@ -367,10 +383,6 @@ def case_fame(browser):
         when = datetime.datetime.strptime(t, "%Y-%m-%dT%H:%M:%SZ").replace(tzinfo=datetime.timezone.utc)
         if not before <= when <= after:
             fail("firstSeen %s is no run's time (%s to %s)" % (t, before, after))
-    # The undated record is the month before the second run's, on its clock.
-    today = datetime.date.today()
-    previous = (today.replace(day=1) - datetime.timedelta(days=1)).strftime("%Y-%m")
-
     def value(r, **more):
         name, d1, d2, year, games, points = r
         v = dict(more)
@@ -641,12 +653,20 @@ MEASURE = """JSON.stringify({
       .map(e => e.getBoundingClientRect().right))})"""
 
 
+# What comes before each cell of the hall of fame's rows on the page as
+# shown: each cell's ::before content.
+FAME_LABELS = """JSON.stringify(Array.from(
+  document.querySelectorAll('section[aria-label="Hall of fame"] tbody tr')).map(
+    tr => Array.from(tr.children).map(c => getComputedStyle(c, "::before").content)))"""
+
+
 def case_phone(browser):
     import base64
     records = sample_records()
     records["words"] = [("Wide", 1, 1, 2000, 4294967295, 4294967295, "SIXTEENLETTERSXY")] + records["words"][:9]
     records["topTen"] = [("W" * 35, 12, 31, 2026, 4294967295, 4294967295)] + records["topTen"][:9]
-    game = Game(TOP, BUILD, PLORGRAF, records)
+    # With a hall of fame: this run's month and holder.
+    game = Game(TOP, BUILD, PLORGRAF, records, section=b"history = FAME.DB\n")
     game.run()
     tools = DevTools(browser)
     try:
@@ -657,6 +677,8 @@ def case_phone(browser):
         tools.call("Page.navigate", url="file://" + game.path("SCORES.HTM"))
         tools.wait_for("Page.loadEventFired")
         m = json.loads(tools.call("Runtime.evaluate", expression=MEASURE, returnByValue=True)["result"]["value"])
+        labels = json.loads(tools.call("Runtime.evaluate", expression=FAME_LABELS,
+                                       returnByValue=True)["result"]["value"])
         shot = tools.call("Page.captureScreenshot", format="png", captureBeyondViewport=True,
                           clip={"x": 0, "y": 0, "width": 1000, "height": m["height"], "scale": 1})
     finally:
@@ -678,6 +700,16 @@ def case_phone(browser):
             for value in expected_row(r, kind == "words"):
                 if value not in shown:
                     fail("%s is not shown on the phone" % value)
+    # The hall of fame's rows: the month, the name (both without a label:
+    # the month stands on a line of its own above the name), then the
+    # values, each after its label; a holder's row as a score row.
+    values = ['"Games "', '"Points "', '"Date "']
+    if labels != [["none", "none"] + values, ["none"] + values]:
+        fail("the hall of fame's labels on the phone: %r" % labels)
+    last = records["lastMonth"]
+    for value in ["%s %04d" % (MONTHS[last[1] - 1], last[3])] + expected_row(last) + expected_row(records["allTime"]):
+        if value not in shown:
+            fail("%s of the hall of fame is not shown on the phone" % value)
     if "Made on " not in shown or " UTC" not in shown:
         fail("the page's time is not shown on the phone")
     if os.environ.get("PLORGRAF_KEEP_PHONE"):

@@ -27,6 +27,10 @@ constexpr char kScoreHeading2[] =
 constexpr char kWordHeading1[] = "Games       Total            ";
 constexpr char kWordHeading2[] =
     "User Name               Word       Played       Points    Date   ";
+// Above the hall of fame's month rows (rows.h).
+constexpr char kMonthHeading1[] = "Games      Total            ";
+constexpr char kMonthHeading2[] =
+    "Month               User Name                 Played     Points     Date   ";
 
 constexpr ColourRole kTitle = ColourRole::Title;
 constexpr ColourRole kHeading = ColourRole::Heading;
@@ -41,11 +45,12 @@ const AnsiWriter::TextLine AnsiWriter::kTitleLines[6][3] = {
     {{kTitle, 18, kLastMonthTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
     {{kTitle, 23, kTopTenTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
     {{kTitle, 16, kWordTitle, 0}, {kHeading, 46, kWordHeading1, 0}, {kHeading, 10, kWordHeading2, 0}},
-    {{kTitle, 25, kFameTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
+    {{kTitle, 25, kFameTitle, 0}, {kHeading, 47, kMonthHeading1, 0}, {kHeading, 0, kMonthHeading2, 0}},
     {{kTitle, 14, kHoldersTitle, 0}, {kHeading, 39, kScoreHeading1, 0}, {kHeading, 10, kScoreHeading2, 0}},
 };
-static_assert(25 + sizeof kFameTitle - 1 == kBorderWidth && 14 + sizeof kHoldersTitle - 1 == kBorderWidth,
-              "the hall of fame's titles fill their box");
+static_assert(25 + sizeof kFameTitle - 1 == kBorderWidth && 14 + sizeof kHoldersTitle - 1 == kBorderWidth &&
+                  47 + sizeof kMonthHeading1 - 1 == kBorderWidth && sizeof kMonthHeading2 - 1 == kBorderWidth,
+              "the hall of fame's titles and headings fill their box");
 const AnsiWriter::TextLine AnsiWriter::kCreditLine = {ColourRole::Credit, 2, kCreditText, 3};
 
 AnsiWriter::AnsiWriter(platform::TextStream& out, const config::BulletinConfig& config)
@@ -111,12 +116,6 @@ void AnsiWriter::scoreRow(const Row& r)
 void AnsiWriter::wordRow(const Row& r)
 {
     row(r);
-}
-
-void AnsiWriter::holdersLine()
-{
-    LineText line;
-    colour(line, ColourRole::Heading).text(kHoldersLine).text(kReset).writeTo(out_);
 }
 
 void AnsiWriter::creditBox()

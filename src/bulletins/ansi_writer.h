@@ -1,4 +1,4 @@
-// The ANSI colour bulletin: the three screens as lines of SGR colour
+// The ANSI colour bulletin (and the hall of fame's): the screens as lines of SGR colour
 // switches ("ESC[0;attribute;foreground;backgroundm"), code page 437 box
 // characters and line ends. Box lines are 79 columns; every coloured line
 // ends with a reset before its line end.
@@ -21,10 +21,9 @@ public:
 
     void headerLine();
     void titleBox(Box box);
+    // A score row, or a month row of the hall of fame.
     void scoreRow(const Row& row);
     void wordRow(const Row& row);
-    // The hall of fame's line before the all-time record's holders.
-    void holdersLine();
     void creditBox();
     void footerLine();
 

@@ -149,9 +149,14 @@ std::string_view sauceTitle(int screen)
     return kTitles[screen + 1];
 }
 
-std::string_view fameSauceTitle()
+std::string_view fameSauceTitle(int screen)
 {
-    return "Plorix v" PLORIX_VERSION " Hall of Fame";
+    constexpr std::string_view kFameTitles[3] = {
+        "Plorix v" PLORIX_VERSION " Hall of Fame",
+        "Plorix v" PLORIX_VERSION " Monthly Champions",
+        "Plorix v" PLORIX_VERSION " Alltime Record Holders",
+    };
+    return kFameTitles[screen + 1];
 }
 
 bool writeFileForm(const KeptBulletin& b, Format format, const FileForm& form, platform::ByteSink& sink)

@@ -18,6 +18,9 @@
 namespace bulletins {
 
 constexpr int kScreenCount = 3;
+// The hall of fame bulletin's screens (fame.h).
+constexpr int kFameScreenCount = 2;
+constexpr int screenCount(bool fame) { return fame ? kFameScreenCount : kScreenCount; }
 
 // Where each screen of a bulletin starts, its header line first; a screen
 // ends where the next starts, the last with the bulletin.
@@ -28,11 +31,12 @@ struct ScreenBounds {
 struct KeptBulletin {
     std::string_view bytes;
     ScreenBounds bounds;
-    // The bulletins have three; the hall of fame bulletin is one screen.
+    // The bulletins have three; the hall of fame bulletin two (fame.h).
     int screens = kScreenCount;
 };
 
-// Screen 0, 1 or 2 of the bulletin, its header and footer lines included.
+// Screen 0, 1 or 2 of the bulletin (0 or 1 of the hall of fame's), its
+// header and footer lines included.
 std::string_view screenOf(const KeptBulletin& bulletin, int screen);
 
 // One file made from a bulletin.
@@ -58,14 +62,14 @@ struct FileForm {
 bool writeFileForm(const KeptBulletin& bulletin, Format format, const FileForm& form,
                    platform::ByteSink& out);
 
-// The SAUCE titles: of the whole bulletin, and of each screen; of the
-// hall of fame bulletin.
+// The SAUCE titles: of the whole bulletin (screen -1), and of each
+// screen; of the hall of fame bulletin and of each of its screens.
 std::string_view sauceTitle(int screen);
-std::string_view fameSauceTitle();
+std::string_view fameSauceTitle(int screen);
 
 // The name of screen file 0, 1 or 2: the screen's number (1 to 3) before
-// the bulletin's extension (SCORES.RIP: SCORES1.RIP), or at the end of a
-// name without one. False when it would not fit a path.
+// the bulletin's extension (SCORES.RIP: SCORES1.RIP, FAME.ANS: FAME1.ANS),
+// or at the end of a name without one. False when it would not fit a path.
 bool screenFileName(std::string_view bulletinPath, int screen, platform::Path& out);
 
 // The name of a file's UTF-8 twin: NAME.utf8ans beside NAME.ans (utf8

@@ -1,39 +1,39 @@
-// The hall of fame bulletin: one screen in the bulletins' style, from what
-// the history holds (history.h): the hall of fame's title box, the months'
-// champions newest first, a line, the all-time record's holders, the
-// present one first, and the credit box; the header line before it and the
-// footer line after it.
+// The hall of fame bulletin: two screens in the bulletins' style, from what
+// the history holds (history.h), each with the header line before it and
+// the footer line after it:
 //
-// A board's screen is 20 lines, header and footer lines included: 10 of
-// them are the boxes and those lines, so the screen holds 10 rows. With
-// holders, one of them is the line before them and at least one is the
-// present holder: at most 8 months then, and the earlier holders as the
-// months leave room (12 months and 3 holders: 8 months, the present
-// holder). The web page and the JSON document, which have no screen, show
-// every month and holder the hall of fame holds.
+//   screen 1  the hall of fame's title box, the last twelve months'
+//             champions newest first, one month row each (rows.h: the
+//             month the record belongs to, the name, games, points, the
+//             record's date), the credit box
+//   screen 2  the holders' title box, the all-time record's holders, the
+//             present one first, up to ten score rows, the credit box
+//
+// Screen 1 with its twelve rows is 22 lines with the header and footer
+// lines, two more than the bulletins' screens: every board tried shows 24
+// whole after its clear. Screen 2 is at most 20. The web page and the JSON
+// document, which have no screens, show the same months and holders.
 #pragma once
 
+#include "bulletins/derived.h"
+#include "bulletins/html_writer.h"
+#include "bulletins/pass.h"
+#include "bulletins/rows.h"
 #include "history/history.h"
+#include "platform/text.h"
 
 namespace bulletins {
 
-// The rows of the screen: the box's 3, the credit's 3, the header and
-// footer lines and the borders leave 10.
-constexpr int kFameRows = 10;
+// "Dec 2026": the month a row shows, kMonthWidth characters; "???" in
+// place of the name of a month no calendar has (a history someone edited).
+platform::Text<16> monthShown(const history::Month& month);
 
-struct FameOnScreen {
-    int months = 0;   // the newest, from HallOfFame::months[0]
-    int holders = 0;  // the newest, from the last of HallOfFame::holders
-};
+// The hall of fame bulletins of out (those enabled), with their screens'
+// starts where they are wanted; rows made by form.
+void writeFameBulletins(const config::BulletinConfig& config, const FameOutputs& out,
+                        const history::HallOfFame& fame, const RowForm& form);
 
-constexpr FameOnScreen fameOnScreen(const history::HallOfFame& fame)
-{
-    const int room = fame.holderCount > 0 ? kFameRows - 1 : kFameRows;
-    const int mostMonths = fame.holderCount > 0 ? room - 1 : room;
-    FameOnScreen shown;
-    shown.months = fame.monthCount < mostMonths ? fame.monthCount : mostMonths;
-    shown.holders = fame.holderCount < room - shown.months ? fame.holderCount : room - shown.months;
-    return shown;
-}
+// The web page's hall of fame: the months' table, the holders' table.
+void writeWebFame(HtmlWriter& html, const history::HallOfFame& fame);
 
 }  // namespace bulletins

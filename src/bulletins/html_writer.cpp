@@ -53,20 +53,23 @@ constexpr std::string_view kMonths[12] = {"January", "February", "March",     "A
                                           "July",    "August",   "September", "October", "November", "December"};
 
 // What each screen is, for a screen reader.
-constexpr std::string_view kScreenLabels[4] = {
+constexpr std::string_view kScreenLabels[5] = {
     "Alltime and last month's high scores",
     "Top ten scores",
     "Top ten scores for a single word",
     "Hall of fame",
+    "Holders of the alltime high score",
 };
 
 // Where the cells of a title box's heading lines end: the columns of its
 // rows (the name, games, points, date; the word box's word between the
-// name and the games).
+// name and the games; the hall of fame's month before the name).
 constexpr std::size_t kScoreCells[] = {37, 54, 68, 79};
 constexpr std::size_t kWordCells[] = {36, 47, 56, 68, 79};
+constexpr std::size_t kMonthCells[] = {kMonthWidth + 1, kMonthWidth + 1 + scores::kCellWidth + 1, 56, 68, 79};
 constexpr int kScoreCellCount = 4;
 constexpr int kWordCellCount = 5;
+constexpr int kMonthCellCount = 5;
 
 // The most a table grows beyond its box: a word of 16 characters, games
 // and date numbers at their widest.
@@ -210,15 +213,15 @@ void HtmlWriter::headingRow(const PageLine& line, const std::size_t* cuts, int c
     write("</tr>\n");
 }
 
-void HtmlWriter::dataRow(const PageLine& line, const std::size_t* cuts, int cells)
+void HtmlWriter::dataRow(const PageLine& line, const std::size_t* cuts, int cells, int nameCell)
 {
     write("<tr>");
     std::size_t from = 0;
     for (int c = 0; c < cells; ++c) {
         // The name heads its row.
-        write(c == 0 ? "<th scope=\"row\">" : "<td>");
+        write(c == nameCell ? "<th scope=\"row\">" : "<td>");
         spans(line, from, cuts[c]);
-        write(c == 0 ? "</th>" : "</td>");
+        write(c == nameCell ? "</th>" : "</td>");
         from = cuts[c];
     }
     write("</tr>\n");
@@ -281,8 +284,9 @@ void HtmlWriter::titleBox(Box box)
     const ColourRole br = ColourRole::FrameBottomRight;
     const AnsiWriter::TextLine* lines = AnsiWriter::kTitleLines[static_cast<int>(box)];
     const bool words = box == Box::Words;
-    const std::size_t* cuts = words ? kWordCells : kScoreCells;
-    tableCells_ = words ? kWordCellCount : kScoreCellCount;
+    const bool months = box == Box::Fame;
+    const std::size_t* cuts = words ? kWordCells : months ? kMonthCells : kScoreCells;
+    tableCells_ = words ? kWordCellCount : months ? kMonthCellCount : kScoreCellCount;
 
     // The top border is the caption's first line, so that it grows with
     // the table; only the title line is the caption's text.
@@ -318,7 +322,19 @@ void HtmlWriter::scoreRow(const Row& r)
     line.part(ColourRole::Row, false);
     const std::size_t cuts[kScoreCellCount] = {scores::kCellWidth + 2, r.gamesEnd + 7, r.pointsEnd + 4,
                                                line.text.size()};
-    dataRow(line, cuts, kScoreCellCount);
+    dataRow(line, cuts, kScoreCellCount, 0);
+}
+
+// The month, as its own cell before the name, which still heads the row
+// (on a phone the month then stands on its own line above it).
+void HtmlWriter::monthRow(const Row& r)
+{
+    PageLine line;
+    line.text.text(r.text.view()).text(' ');
+    line.part(ColourRole::Row, false);
+    const std::size_t cuts[kMonthCellCount] = {r.cellStart, r.cellEnd + 1, r.gamesEnd + 1, r.pointsEnd + 2,
+                                               line.text.size()};
+    dataRow(line, cuts, kMonthCellCount, 1);
 }
 
 void HtmlWriter::wordRow(const Row& r)
@@ -328,7 +344,7 @@ void HtmlWriter::wordRow(const Row& r)
     line.part(ColourRole::Row, false);
     const std::size_t cuts[kWordCellCount] = {scores::kCellWidth + 1, r.wordStart + r.wordLength,
                                               r.gamesEnd + 2, r.pointsEnd + 2, line.text.size()};
-    dataRow(line, cuts, kWordCellCount);
+    dataRow(line, cuts, kWordCellCount, 0);
 }
 
 void HtmlWriter::creditBox()

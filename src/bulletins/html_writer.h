@@ -40,6 +40,8 @@ public:
     void titleBox(Box box);
     void scoreRow(const Row& row);
     void wordRow(const Row& row);
+    // A month row of the hall of fame (rows.h).
+    void monthRow(const Row& row);
     void creditBox();
     void footerLine();
     void endScreen();
@@ -79,7 +81,8 @@ private:
     // A table row cut into cells at the columns cuts gives (each cell's
     // end); a cell of headings is a header cell.
     void headingRow(const PageLine& line, const std::size_t* cuts, int cells);
-    void dataRow(const PageLine& line, const std::size_t* cuts, int cells);
+    // The name's cell (nameCell) heads the row.
+    void dataRow(const PageLine& line, const std::size_t* cuts, int cells, int nameCell);
     void operatorLine(std::string_view text);
     void closeTable();
     PageLine textLine(const AnsiWriter::TextLine& t, config::ColourRole topLeft,

@@ -196,87 +196,6 @@ void ripListScreen(RipWriter& rip, const BulletinOutput& output, const RowForm& 
     rip.footerLine();
 }
 
-// The hall of fame on the web page: every month and holder it holds, the
-// holders under a title box of their own (the page has no screen to fit).
-void webFame(HtmlWriter& html, const history::HallOfFame& fame)
-{
-    constexpr RowForm kWeb = {false, false};
-    html.startScreen(Screen::Fame);
-    html.headerLine();
-    html.titleBox(Box::Fame);
-    for (int i = 0; i < fame.monthCount; ++i)
-        html.scoreRow(prepareScoreRow(fame.months[i].record, kWeb));
-    if (fame.holderCount > 0)
-        html.titleBox(Box::Holders);
-    for (int i = fame.holderCount - 1; i >= 0; --i)
-        html.scoreRow(prepareScoreRow(fame.holders[i].record, kWeb));
-    html.creditBox();
-    html.footerLine();
-    html.endScreen();
-}
-
-// The hall of fame bulletins' one screen: as many rows as fit (fame.h).
-void fameBulletins(const config::BulletinConfig& config, const FameOutputs& out, const history::HallOfFame& fame,
-                   const RowForm& form)
-{
-    const auto output = [&out](Format f) -> const BulletinOutput& { return out.bulletins[static_cast<int>(f)]; };
-    std::optional<AnsiWriter> ansi;
-    std::optional<PlainWriter> plain;
-    std::optional<RipWriter> rip;
-    if (output(Format::Ansi).enabled())
-        ansi.emplace(*output(Format::Ansi).stream, config);
-    if (output(Format::Plain).enabled())
-        plain.emplace(*output(Format::Plain).stream, config);
-    if (output(Format::Rip).enabled())
-        rip.emplace(*output(Format::Rip).stream, config);
-    for (const BulletinOutput& o : out.bulletins)
-        markScreen(o, Screen::HighScore);  // its one screen, from its start
-    const FameOnScreen shown = fameOnScreen(fame);
-    const auto text = [&](auto piece) {
-        if (plain)
-            piece(*plain);
-        if (ansi)
-            piece(*ansi);
-    };
-    text([](auto& t) {
-        t.headerLine();
-        t.titleBox(Box::Fame);
-    });
-    if (rip) {
-        rip->headerLine();
-        rip->screenSetUp(Screen::Fame);
-        rip->boxTexts(Screen::Fame);
-    }
-    int index = 0;
-    const auto row = [&](const scores::ScoreRecord& record) {
-        const Row r = prepareScoreRow(record, form);
-        text([&r](auto& t) { t.scoreRow(r); });
-        if (rip)
-            rip->listRow(kFameScreen, index, r);
-        ++index;
-    };
-    for (int i = 0; i < shown.months; ++i)
-        row(fame.months[i].record);
-    if (shown.holders > 0) {
-        text([](auto& t) { t.holdersLine(); });
-        if (rip)
-            rip->holdersLine(index);
-        ++index;
-    }
-    for (int i = 0; i < shown.holders; ++i)
-        row(fame.holders[fame.holderCount - 1 - i].record);
-    // The plain-text file ends with its footer, without a line end, as
-    // the bulletin does.
-    if (plain)
-        closeScreen(*plain, true);
-    if (ansi)
-        closeScreen(*ansi, true);
-    if (rip) {
-        rip->creditBox(Screen::Fame);
-        rip->footerLine();
-    }
-}
-
 }  // namespace
 
 scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
@@ -327,7 +246,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
         ripListScreen(*w.rip, ripOutput, w.boardRows, kWordScreen, input, list);
     scores::closeScoreList(input, list);
     if (hall != nullptr && w.html)
-        webFame(*w.html, *hall);
+        writeWebFame(*w.html, *hall);
     if (w.html)
         w.html->endPage();
     if (hall != nullptr && w.json)
@@ -335,7 +254,7 @@ scores::ReadFailure runBulletinPass(const config::BulletinConfig& config,
     if (w.json)
         w.json->end();
     if (hall != nullptr)
-        fameBulletins(config, fame, *hall, w.boardRows);
+        writeFameBulletins(config, fame, *hall, w.boardRows);
     return input.failure;
 }
 

@@ -19,6 +19,9 @@ constexpr char kScoreHeading1[] = "                                       Games 
 constexpr char kScoreHeading2[] = "          User Name                   Played           Points       Date   ";
 constexpr char kWordHeading1[] = "                                               Games        Total          ";
 constexpr char kWordHeading2[] = "          User Name                Word       Played       Points   Date   ";
+// Above the hall of fame's month rows (rows.h).
+constexpr char kMonthHeading1[] = "                                               Games      Total            ";
+constexpr char kMonthHeading2[] = "Month               User Name                 Played     Points     Date   ";
 
 // The three text lines of each title box, by Box; each as wide as the
 // border.
@@ -30,14 +33,15 @@ constexpr TitleBox kTitleBoxes[6] = {
     {{kLastMonthTitle, kScoreHeading1, kScoreHeading2}},
     {{kTopTenTitle, kScoreHeading1, kScoreHeading2}},
     {{kWordTitle, kWordHeading1, kWordHeading2}},
-    {{kFameTitle, kScoreHeading1, kScoreHeading2}},
+    {{kFameTitle, kMonthHeading1, kMonthHeading2}},
     {{kHoldersTitle, kScoreHeading1, kScoreHeading2}},
 };
 static_assert(sizeof kAllTimeTitle == kBorderWidth + 1 && sizeof kLastMonthTitle == kBorderWidth + 1 &&
                   sizeof kTopTenTitle == kBorderWidth + 1 && sizeof kWordTitle == kBorderWidth + 1 &&
                   sizeof kFameTitle == kBorderWidth + 1 && sizeof kHoldersTitle == kBorderWidth + 1 &&
                   sizeof kScoreHeading1 == kBorderWidth + 1 && sizeof kScoreHeading2 == kBorderWidth + 1 &&
-                  sizeof kWordHeading1 == kBorderWidth + 1 && sizeof kWordHeading2 == kBorderWidth + 1,
+                  sizeof kWordHeading1 == kBorderWidth + 1 && sizeof kWordHeading2 == kBorderWidth + 1 &&
+                  sizeof kMonthHeading1 == kBorderWidth + 1 && sizeof kMonthHeading2 == kBorderWidth + 1,
               "a box's texts are as wide as its border");
 
 // Code page 437 single-line box characters.
@@ -88,12 +92,6 @@ void PlainWriter::scoreRow(const Row& r)
 void PlainWriter::wordRow(const Row& r)
 {
     r.text.writeTo(out_);
-}
-
-void PlainWriter::holdersLine()
-{
-    LineText line;
-    line.text(kHoldersLine).writeTo(out_);
 }
 
 void PlainWriter::creditBox()

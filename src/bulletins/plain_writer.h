@@ -1,4 +1,4 @@
-// The plain-text bulletin: the three screens in monochrome, drawn with the
+// The plain-text bulletin (and the hall of fame's): the screens in monochrome, drawn with the
 // single-line box characters of code page 437. Box lines are 78 characters.
 #pragma once
 
@@ -16,10 +16,10 @@ public:
 
     void headerLine();
     void titleBox(Box box);
+    // A score row, or a month row of the hall of fame: each ends with a
+    // space after its date.
     void scoreRow(const Row& row);
     void wordRow(const Row& row);
-    // The hall of fame's line before the all-time record's holders.
-    void holdersLine();
     void creditBox();
     // The footer after the word screen ends the file: it has no line end.
     void footerLine(bool endOfFile);

@@ -31,6 +31,11 @@ constexpr char kLastMonthHeading1[] =
 constexpr char kWordHeading1[] = "                                        Games        Total ";
 constexpr char kWordHeading2[] =
     "          User Name                  Word      Played       Points     Date";
+// Above the hall of fame's month rows (rows.h).
+constexpr char kMonthHeading1[] =
+    "                                               Games      Total            ";
+constexpr char kMonthHeading2[] =
+    "Month               User Name                 Played     Points     Date   ";
 
 // The bytes a label escapes: each would start a command, or escape one.
 struct EscapedLabelBytes {
@@ -75,6 +80,25 @@ void wordLabel(LineText& line, const Row& r)
         blanks.remove_suffix(1);
     appendLabelText(line, r.name()).text(blanks);
     appendLabelText(line, r.word()).text(between(t, r.wordStart + r.wordLength, t.size())).text("<>");
+}
+
+// A month row of the hall of fame (rows.h) with its name escaped, one
+// blank fewer before its date (where there are two or more) and nothing
+// after the date: its 78 columns a label of 77, which a button centres
+// within the background bar, the columns after the month as far right as
+// the headings above them.
+void monthLabel(LineText& line, const Row& r)
+{
+    const std::string_view t = r.text.view();
+    line.text("<>").text(between(t, 0, r.nameStart));
+    appendLabelText(line, r.name()).text(between(t, r.nameStart + r.nameLength, r.pointsEnd));
+    std::size_t date = r.pointsEnd;
+    while (date < t.size() && t[date] == ' ')
+        ++date;
+    std::string_view blanks = between(t, r.pointsEnd, date);
+    if (blanks.size() > 1)
+        blanks.remove_suffix(1);
+    line.text(blanks).text(between(t, date, t.size())).text("<>");
 }
 
 }  // namespace
@@ -151,12 +175,46 @@ void RipWriter::footerLine()
     writeOperatorLine(out_, config_.footerLine, true);
 }
 
+namespace {
+
+// Where a screen's text window, background bar and credit box are: the
+// high-score screen's, a list screen's (rows 0 to 9 between the title box
+// and the credit box), and the hall of fame's: its months' screen holds
+// twelve rows and so reaches further down, its text window the two rows
+// of the text grid below it; its holders' screen is as large, so that its
+// bar covers the screen before it.
+struct Geometry {
+    std::string_view window;  // "|w...": the text window
+    std::string_view bar;     // "|B...": the background bar
+    std::string_view creditTopLeft;      // the credit box's left and top edges
+    std::string_view creditBottomRight;  // its right and bottom edges
+    std::string_view creditButton;
+};
+constexpr Geometry kHighScoreGeometry = {"|w0010271610", "|B0A08HI6W", "|L0K5S0K6O|L0K5SH85S", "|LH85SH86O|LH86O0K6O",
+                                         "|1U0U60GY6G0000"};
+constexpr Geometry kListGeometry = {"|w0012271610", "|B0A08HI88", "|L0K740K80|L0K74H874", "|LH874H880|LH8800K80",
+                                    "|1U0U7CGY7S0000"};
+// Rows 0 to 11 end at y 280; the credit box (20, 286) to (620, 318), its
+// button (30, 294) to (610, 310), the bar down to y 324, the text window
+// on rows 41 and 42 (y 328 to 343).
+constexpr Geometry kFameGeometry = {"|w0015271610", "|B0A08HI90", "|L0K7Y0K8U|L0K7YH87Y", "|LH87YH88U|LH88U0K8U",
+                                      "|1U0U86GY8M0000"};
+
+const Geometry& geometryOf(Screen screen)
+{
+    if (screen == Screen::Fame || screen == Screen::Holders)
+        return kFameGeometry;
+    return screen == Screen::HighScore ? kHighScoreGeometry : kListGeometry;
+}
+
+}  // namespace
+
 void RipWriter::screenSetUp(Screen screen)
 {
-    const bool highScore = screen == Screen::HighScore;
+    const Geometry& g = geometryOf(screen);
     LineText commands;
-    commands.text(highScore ? "!|1K|w0010271610|W00|=00000001|S01" : "!|1K|w0012271610|W00|=00000001|S01");
-    commands.hex2(colours_[kBackgroundEntry]).text(highScore ? "|B0A08HI6W|Y00000100" : "|B0A08HI88|Y00000100");
+    commands.text("!|1K").text(g.window).text("|W00|=00000001|S01");
+    commands.hex2(colours_[kBackgroundEntry]).text(g.bar).text("|Y00000100");
     commands.writeTo(out_);
 
     // The outlined boxes: each drawn in its frame's two colours.
@@ -164,15 +222,12 @@ void RipWriter::screenSetUp(Screen screen)
     boxes.text('!');
     colour(boxes, ColourRole::FrameTopLeft).text("|L0K0G0K28|L0K0GH80G");
     colour(boxes, ColourRole::FrameBottomRight).text("|LH80GH828|LH8280K28");
-    if (highScore) {
+    if (screen == Screen::HighScore) {
         colour(boxes, ColourRole::FrameTopLeft).text("|L0K340K4W|L0K34H834");
         colour(boxes, ColourRole::FrameBottomRight).text("|LH834H84W|LH84W0K4W");
-        colour(boxes, ColourRole::CreditFrameTopLeft).text("|L0K5S0K6O|L0K5SH85S");
-        colour(boxes, ColourRole::CreditFrameBottomRight).text("|LH85SH86O|LH86O0K6O");
-    } else {
-        colour(boxes, ColourRole::CreditFrameTopLeft).text("|L0K740K80|L0K74H874");
-        colour(boxes, ColourRole::CreditFrameBottomRight).text("|LH874H880|LH8800K80");
     }
+    colour(boxes, ColourRole::CreditFrameTopLeft).text(g.creditTopLeft);
+    colour(boxes, ColourRole::CreditFrameBottomRight).text(g.creditBottomRight);
     boxes.writeTo(out_);
 }
 
@@ -187,17 +242,19 @@ void RipWriter::highScoreRow(Box which, const Row& row)
 namespace {
 
 // The title labels, by Screen.
-constexpr std::string_view kTitles[4] = {
+constexpr std::string_view kTitles[5] = {
     "Alltime High Score for Plorix v" PLORIX_VERSION,
     "Top Ten Scores for Plorix v" PLORIX_VERSION,
     "Plorix v" PLORIX_VERSION " Top Tens Scores for a Single Word",
     "Plorix v" PLORIX_VERSION " Hall of Fame",
+    "Holders of the Plorix v" PLORIX_VERSION " Alltime High Score",
 };
 // The two heading labels, by Screen.
-constexpr std::string_view kHeadings[4][2] = {
+constexpr std::string_view kHeadings[5][2] = {
     {kScoreHeading1, kScoreHeading2},
     {kScoreHeading1, kScoreHeading2},
     {kWordHeading1, kWordHeading2},
+    {kMonthHeading1, kMonthHeading2},
     {kLastMonthHeading1, kScoreHeading2},
 };
 
@@ -226,14 +283,15 @@ void RipWriter::boxTexts(Screen screen)
 void RipWriter::listRow(const ListScreen& screen, int index, const Row& row)
 {
     LineText line;
-    if (index == 0 || restyle_)
+    if (index == 0)
         style(line, ColourRole::Row);
     else
         line.text('!');
-    restyle_ = false;
     rowButton(line, index);
     if (screen.list == scores::ListKind::Words)
         wordLabel(line, row);
+    else if (screen.screen == Screen::Fame)
+        monthLabel(line, row);
     else
         scoreLabel(line, row);
     line.writeTo(out_);
@@ -250,20 +308,11 @@ void RipWriter::rowButton(LineText& line, int index) const
     line.text("|1U0K").text(topNumber, 2).text("H8").text(bottomNumber, 2).text("0000");
 }
 
-void RipWriter::holdersLine(int index)
-{
-    LineText line;
-    style(line, ColourRole::Heading);
-    rowButton(line, index);
-    line.text("<>").text(kHoldersLine).text("<>").writeTo(out_);
-    restyle_ = true;
-}
-
 void RipWriter::creditBox(Screen screen)
 {
     LineText line;
     style(line, ColourRole::Credit);
-    label(line, screen == Screen::HighScore ? "|1U0U60GY6G0000" : "|1U0U7CGY7S0000", kCreditText).writeTo(out_);
+    label(line, geometryOf(screen).creditButton, kCreditText).writeTo(out_);
 }
 
 }  // namespace bulletins

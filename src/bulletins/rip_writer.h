@@ -49,12 +49,9 @@ public:
     // The all-time or the last-month row of the high-score screen.
     void highScoreRow(Box which, const Row& row);
     void boxTexts(Screen screen);
-    // Row index 0 carries the style that rows 1 to 9 go on using.
+    // Row index 0 carries the style that the rows after it go on using:
+    // rows 1 to 9 of a list, 1 to 11 of the hall of fame's months.
     void listRow(const ListScreen& screen, int index, const Row& row);
-    // The hall of fame's line before the all-time record's holders, in the
-    // place of list row index, in the heading colour; the row after it
-    // sets the rows' style again.
-    void holdersLine(int index);
     void creditBox(Screen screen);
     void footerLine();
 
@@ -69,7 +66,6 @@ private:
     // "!|1B...": the button style of each label colour (title, heading,
     // row, credit), made once.
     platform::Text<48> styles_[4];
-    bool restyle_ = false;  // the next row sets the rows' style again
 };
 
 }  // namespace bulletins

@@ -23,14 +23,16 @@ void appendShown(LineText& line, std::string_view text, const RowForm& form)
 }
 
 // The columns after the name cell (and the word), by how wide the games
-// played are shown: "  %<games>lu<gap>%10lu<gap>%02d-%02d-%04d".
+// played are shown: "<gap>%<games>lu<gap>%10lu<gap>%02d-%02d-%04d".
 struct ColumnLayout {
+    int gapBeforeGames;
     int gamesWidth;
     int gapAfterGames;
     int gapAfterPoints;
 };
-constexpr ColumnLayout kScoreColumns = {10, 7, 4};
-constexpr ColumnLayout kWordColumns = {5, 2, 2};
+constexpr ColumnLayout kScoreColumns = {2, 10, 7, 4};
+constexpr ColumnLayout kWordColumns = {2, 5, 2, 2};
+constexpr ColumnLayout kMonthColumns = {1, 10, 1, 2};
 
 void appendCell(Row& row, const scores::ScoreRecord& r, const RowForm& form)
 {
@@ -47,7 +49,7 @@ void appendColumns(Row& row, const scores::ScoreRecord& r, const ColumnLayout& l
 {
     LineText& t = row.text;
     row.columnsStart = t.size();
-    t.text("  ").number(r.gamesPlayed, layout.gamesWidth);
+    t.spaces(layout.gapBeforeGames).number(r.gamesPlayed, layout.gamesWidth);
     row.gamesEnd = t.size();
     t.spaces(layout.gapAfterGames).number(r.totalPoints, 10);
     row.pointsEnd = t.size();
@@ -64,6 +66,18 @@ struct Field {
 };
 constexpr Field kScoreFields[] = {{37, 10}, {54, 10}, {68, 10}};
 constexpr Field kWordFields[] = {{37, 10}, {49, 5}, {56, 10}, {68, 10}};
+// A month row's fields after its month and the blank after it.
+constexpr Field kMonthFields[] = {{36, 10}, {47, 10}, {59, 10}};
+
+// What a row is fitted by: its columns, its fields, its width.
+struct Grid {
+    const ColumnLayout& columns;
+    const Field* fields;
+    std::size_t width;
+};
+constexpr Grid kScoreGrid = {kScoreColumns, kScoreFields, kFittedRowWidth};
+constexpr Grid kWordGrid = {kWordColumns, kWordFields, kFittedRowWidth};
+constexpr Grid kMonthGrid = {kMonthColumns, kMonthFields, kFittedRowWidth - kMonthWidth - 1};
 
 // One value of a row being fitted: where its bytes are in the row as
 // printf lays it out, how many, and where the fitted row puts them.
@@ -100,10 +114,11 @@ void takeBlanks(Value* v, int i, int last, std::size_t keep, std::size_t& over)
     over -= k;
 }
 
-// Lays the values of a row wider than kFittedRowWidth out again, as
-// rows.h tells; each one's bytes are the same.
-void fit(Row& row, bool words)
+// Lays the values of a row wider than its grid out again, as rows.h
+// tells; each one's bytes are the same.
+void fit(Row& row, bool words, const Grid& grid)
 {
+    const std::size_t width = grid.width;
     const Row natural = row;
     const std::string_view t = natural.text.view();
     Value v[5];
@@ -113,9 +128,9 @@ void fit(Row& row, bool words)
         v[n++] = {natural.wordStart, natural.wordLength, 0};
     v[n++] = numberEndingAt(t, natural.gamesEnd);
     v[n++] = numberEndingAt(t, natural.pointsEnd);
-    const std::size_t dateStart = natural.pointsEnd + (words ? kWordColumns : kScoreColumns).gapAfterPoints;
+    const std::size_t dateStart = natural.pointsEnd + grid.columns.gapAfterPoints;
     v[n++] = {dateStart, t.size() - dateStart, 0};
-    const Field* fields = words ? kWordFields : kScoreFields;
+    const Field* fields = grid.fields;
     // Each value where its field has it, or one blank after the one before.
     for (int i = 1; i < n; ++i) {
         const Field& f = fields[i - 1];
@@ -124,7 +139,7 @@ void fit(Row& row, bool words)
         v[i].at = grid > after ? grid : after;
     }
     const int last = n - 1;
-    std::size_t over = v[last].end() > kFittedRowWidth ? v[last].end() - kFittedRowWidth : 0;
+    std::size_t over = v[last].end() > width ? v[last].end() - width : 0;
     // The name cell's centring: its right pad, then its left pad.
     takeBlanks(v, 1, last, 1, over);
     const std::size_t left = v[0].at < over ? v[0].at : over;
@@ -137,10 +152,10 @@ void fit(Row& row, bool words)
     }
     row.text = LineText();
     for (int i = 0; i < n; ++i) {
-        const std::size_t at = v[i].at < kFittedRowWidth ? v[i].at : kFittedRowWidth;
+        const std::size_t at = v[i].at < width ? v[i].at : width;
         if (at > row.text.size())
             row.text.spaces(static_cast<int>(at - row.text.size()));
-        const std::size_t room = kFittedRowWidth - row.text.size();
+        const std::size_t room = width - row.text.size();
         row.text.text(t.data() + v[i].from, v[i].length < room ? v[i].length : room);
     }
     // Where the parts stand now; a part cut off ends with the row.
@@ -163,8 +178,30 @@ Row prepareScoreRow(const scores::ScoreRecord& record, const RowForm& form)
     Row row;
     appendCell(row, record, form);
     appendColumns(row, record, kScoreColumns);
-    if (form.fit && row.text.size() > kFittedRowWidth)
-        fit(row, false);
+    if (form.fit && row.text.size() > kScoreGrid.width)
+        fit(row, false, kScoreGrid);
+    return row;
+}
+
+Row prepareMonthRow(const scores::ScoreRecord& record, std::string_view month, const RowForm& form)
+{
+    Row rest;
+    appendCell(rest, record, form);
+    appendColumns(rest, record, kMonthColumns);
+    if (form.fit && rest.text.size() > kMonthGrid.width)
+        fit(rest, false, kMonthGrid);
+    Row row;
+    row.text.text(month.data(), month.size() < kMonthWidth ? month.size() : kMonthWidth);
+    row.text.spaces(static_cast<int>(kMonthWidth + 1 - row.text.size()));
+    const std::size_t at = row.text.size();
+    row.text.text(rest.text.view());
+    row.cellStart = at;
+    row.nameStart = at + rest.nameStart;
+    row.nameLength = rest.nameLength;
+    row.cellEnd = at + rest.cellEnd;
+    row.columnsStart = at + rest.columnsStart;
+    row.gamesEnd = at + rest.gamesEnd;
+    row.pointsEnd = at + rest.pointsEnd;
     return row;
 }
 
@@ -179,8 +216,8 @@ Row prepareWordRow(const scores::ScoreRecord& record, const char (&word)[scores:
     row.wordStart = row.text.size();
     appendShown(row.text, std::string_view(word, row.wordLength), form);
     appendColumns(row, record, kWordColumns);
-    if (form.fit && row.text.size() > kFittedRowWidth)
-        fit(row, true);
+    if (form.fit && row.text.size() > kWordGrid.width)
+        fit(row, true, kWordGrid);
     return row;
 }
 

@@ -1,11 +1,12 @@
-// What every bulletin shows, whatever its format: the three screens and the
+// What every bulletin shows, whatever its format: the screens and the
 // boxes on them, the credit, and the header and footer lines.
 //
 //   high-score screen  the all-time box and row, the last-month box and row
 //   top-ten screen     the top-ten box, up to ten rows of the top-ten list
 //   word screen        the word box, up to ten rows of the word list
-//   hall of fame       a bulletin of its own (fame.h): the hall of fame box,
-//                      the months' champions, the all-time record's holders
+//   hall of fame       a bulletin of its own, two screens (fame.h): the
+//                      hall of fame box and the months' champions; the
+//                      holders' box and the all-time record's holders
 //
 // Each screen ends with the credit box; the header line goes before every
 // screen and the footer line after it.
@@ -20,7 +21,7 @@
 namespace bulletins {
 
 enum class Box { AllTime, LastMonth, TopTen, Words, Fame, Holders };
-enum class Screen { HighScore, TopTen, Words, Fame };
+enum class Screen { HighScore, TopTen, Words, Fame, Holders };
 
 // A screen that shows a list: its file, its title box, its graphics screen.
 struct ListScreen {
@@ -30,18 +31,15 @@ struct ListScreen {
 };
 constexpr ListScreen kTopTenScreen{Screen::TopTen, Box::TopTen, scores::ListKind::TopTen};
 constexpr ListScreen kWordScreen{Screen::Words, Box::Words, scores::ListKind::Words};
-// The hall of fame's rows are score rows.
+// The hall of fame's rows are month rows, then score rows (rows.h); both
+// are labelled as score rows are.
 constexpr ListScreen kFameScreen{Screen::Fame, Box::Fame, scores::ListKind::TopTen};
+constexpr ListScreen kHoldersScreen{Screen::Holders, Box::Holders, scores::ListKind::TopTen};
 
 // Shown in the credit box of every screen; exactly 70 characters.
 constexpr char kCreditText[] =
     "Plorix On-Line v" PLORIX_VERSION ", Bulletins made by PLORGRAF for your BBS callers.";
 static_assert(sizeof kCreditText - 1 == 70, "the credit boxes hold exactly 70 characters");
-
-// The line of the hall of fame bulletin between the months' champions and
-// the all-time record's holders, where a board's one screen has no room
-// for a second title box; the heading colour's.
-constexpr char kHoldersLine[] = "          Holders of the Alltime High Score, the present one first";
 
 // The box characters of a box's top and bottom border between its corners.
 constexpr int kBorderWidth = 75;

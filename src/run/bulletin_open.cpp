@@ -15,57 +15,62 @@ GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirect
     return game;
 }
 
+namespace {
+
+// The files of one bulletin, from plans[n] on: its own file, its screen
+// files (with screen-files = yes), then the UTF-8 twins of each of them.
+// False with why when a name made for one would not fit a path.
+bool planBulletin(const config::PlorgrafSettings& settings, std::string_view path, int bulletin, int screens,
+                  bool fame, OutputPlan* plans, int& n, platform::Message& why)
+{
+    const int first = n;
+    plans[n++] = {path, bulletin, -1, false, WebFile::None, fame};
+    for (int s = 0; settings.screenFiles && s < screens; ++s) {
+        plans[n] = {{}, bulletin, s, false, WebFile::None, fame};
+        if (!bulletins::screenFileName(path, s, plans[n++].path)) {
+            why.append(path).append(": the name of its screen files would be longer than ");
+            why.appendNumber(platform::kMaxPathLength).append(" characters");
+            return false;
+        }
+    }
+    // The RIPscrip bulletin's commands are ASCII: it has no twin.
+    const bool twins = bulletins::kFormats[bulletin].text && config::writesTwins(settings);
+    const int last = n;
+    for (int o = first; twins && o < last; ++o) {
+        plans[n] = plans[o];
+        plans[n].utf8 = true;
+        if (!bulletins::utf8TwinName(plans[o].path, plans[n++].path)) {
+            why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
+            why.appendNumber(platform::kMaxPathLength).append(" characters");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
-                OutputPlan (&plans)[kMaxOutputs], platform::Message& why)
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why, int* beforeFame)
 {
     int n = 0;
     for (int b = 0; b < kBulletinCount; ++b) {
         const config::Line& path = config.*kBulletinPaths[b];
-        if (config::isNone(path))
-            continue;
-        const int first = n;
-        plans[n++] = {path, b, -1, false};
-        for (int s = 0; settings.screenFiles && s < bulletins::kScreenCount; ++s) {
-            plans[n] = {{}, b, s, false};
-            if (!bulletins::screenFileName(path, s, plans[n++].path)) {
-                why.append(path).append(": the name of its screen files would be longer than ");
-                why.appendNumber(platform::kMaxPathLength).append(" characters");
-                return 0;
-            }
-        }
-        // The RIPscrip bulletin's commands are ASCII: it has no twin.
-        const bool twins = bulletins::kFormats[b].text && config::writesTwins(settings);
-        const int last = n;
-        for (int o = first; twins && o < last; ++o) {
-            plans[n] = plans[o];
-            plans[n].utf8 = true;
-            if (!bulletins::utf8TwinName(plans[o].path, plans[n++].path)) {
-                why.append(plans[o].path).append(": the name of its UTF-8 twin would be longer than ");
-                why.appendNumber(platform::kMaxPathLength).append(" characters");
-                return 0;
-            }
-        }
+        if (!config::isNone(path) && !planBulletin(settings, path, b, bulletins::kScreenCount, false, plans, n, why))
+            return 0;
     }
     if (!settings.webPage.empty())
         plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
     if (!settings.json.empty())
         plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
+    if (beforeFame != nullptr)
+        *beforeFame = n;
     // Without a history a hall of fame bulletin has nothing to show: the
     // check tells it, and the run leaves the file as it is.
     for (int f = 0; !settings.history.empty() && f < bulletins::kFormatCount; ++f) {
         const platform::Path& path = settings.*config::kFamePaths[f];
-        if (path.empty())
-            continue;
-        plans[n++] = {path, f, -1, false, WebFile::None, true};
-        if (bulletins::kFormats[f].text && config::writesTwins(settings)) {
-            plans[n] = plans[n - 1];
-            plans[n].utf8 = true;
-            if (!bulletins::utf8TwinName(path, plans[n++].path)) {
-                why.append(path).append(": the name of its UTF-8 twin would be longer than ");
-                why.appendNumber(platform::kMaxPathLength).append(" characters");
-                return 0;
-            }
-        }
+        if (!path.empty() && !planBulletin(settings, path, f, bulletins::kFameScreenCount, true, plans, n, why))
+            return 0;
     }
     return n;
 }

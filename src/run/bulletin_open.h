@@ -22,9 +22,12 @@ GameFilePlaces gameFilePlaces(const char* configPath, const platform::ReadDirect
 
 // The most files a run writes: each bulletin, its three screen files, and
 // the UTF-8 twins of the ANSI and plain ones and their screens (20), the
-// web page and the JSON document, the three hall of fame bulletins and the
-// twins of two (27).
-constexpr int kMaxOutputs = 27;
+// web page and the JSON document (22); the three hall of fame bulletins,
+// their two screen files each, and the twins of the ANSI and plain ones
+// and their screens (15, 37 in all).
+constexpr int kMaxBulletinOutputs = 22;
+constexpr int kMaxFameOutputs = 15;
+constexpr int kMaxOutputs = kMaxBulletinOutputs + kMaxFameOutputs;
 
 // The files written from the same reading of the score files beside the
 // bulletins, named in the [plorgraf] section: the web page and the JSON
@@ -56,13 +59,14 @@ PlanSetting planSetting(const config::ConfigResult& loaded, const OutputPlan& pl
 const char* webSetting(WebFile web);
 
 // The files a run writes for config and its settings, in the order they
-// are opened: each enabled bulletin, then its screen files, then its UTF-8
-// twins; then the web page and the JSON document; then, with a history,
-// each hall of fame bulletin and its twin (a one-screen bulletin has no
-// screen files: it is its own). Returns how many; 0 with why set when a name made for one would
-// be longer than a path may be (why names the bulletin).
+// are opened: each enabled bulletin, then its screen files, then their
+// UTF-8 twins; then the web page and the JSON document; then, with a
+// history, each hall of fame bulletin in the same way (two screen files).
+// Returns how many, and in *beforeFame how many come before the hall of
+// fame's; 0 with why set when a name made for one would be longer than a
+// path may be (why names the bulletin).
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
-                OutputPlan (&plans)[kMaxOutputs], platform::Message& why);
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why, int* beforeFame = nullptr);
 
 // Opens output index of plans into files[index], after the ones before it,
 // for purpose. Returns why it may not be written: it names the same file as

@@ -98,15 +98,19 @@ private:
         Bulletin bulletins[kBulletinCount];  // ANSI, plain text, RIPscrip
         RunHistory history;
         bulletins::FameOutputs outputs;
+        Output files[kMaxFameOutputs];  // the run's outputs from ownOutputs_ on
     };
     std::optional<Fame> fame_;
     // The web page and the JSON document: streams straight into their files.
     std::optional<platform::TextStream> webStreams_[2];
     bulletins::WebOutputs web_;
-    // Every file the run writes, in the order they are opened and put in
-    // place; another output joins as one more entry.
-    Output outputs_[kMaxOutputs];
+    // Every file the run writes, output(0) to output(outputCount_ - 1), in
+    // the order they are opened and put in place: the first ownOutputs_
+    // here, then the hall of fame's, kept with the rest of its part.
+    Output outputs_[kMaxBulletinOutputs];
     int outputCount_ = 0;
+    int ownOutputs_ = 0;
+    Output& output(int i) { return i < ownOutputs_ ? outputs_[i] : fame_->files[i - ownOutputs_]; }
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
     const char* configPath_ = kDefaultConfigPath;
@@ -193,7 +197,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     const config::PlorgrafSettings& settings = loaded.settings;
     OutputPlan plans[kMaxOutputs];
     platform::Message why;
-    outputCount_ = planOutputs(loaded.config, settings, plans, why);
+    outputCount_ = planOutputs(loaded.config, settings, plans, why, &ownOutputs_);
     if (!why.empty()) {
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
@@ -205,8 +209,8 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
     for (int i = 0; i < outputCount_; ++i) {
-        outputs_[i].plan = plans[i];
-        files[i] = &outputs_[i].file;
+        output(i).plan = plans[i];
+        files[i] = &output(i).file;
         const platform::Message reason = openOutput(plans, i, files, game);
         if (!reason.empty()) {
             endWithFailure(openFailureMessage(plans[i].path, "Output"), reason);
@@ -219,7 +223,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
                           settings.board != config::Board::None;
     for (int i = 0; i < outputCount_; ++i) {
-        Output& o = outputs_[i];
+        Output& o = output(i);
         if (o.plan.web != WebFile::None) {
             const int w = o.plan.web == WebFile::Page ? 0 : 1;
             webStreams_[w].emplace(o.file, o.file.isCharDevice());
@@ -260,7 +264,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
             date[i] = static_cast<char>('0' + digits[i]);
     }
     for (int i = 0; i < outputCount_; ++i) {
-        Output& o = outputs_[i];
+        Output& o = output(i);
         if (o.plan.web != WebFile::None)
             continue;
         Bulletin& b = bulletinOf(o.plan);
@@ -269,7 +273,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         if (!b.stream->flush() || !b.kept.complete())
             return reportWriteFailure(o, std::strerror(ENOMEM));
         bulletins::SauceFields sauce;
-        sauce.title = o.plan.fame ? bulletins::fameSauceTitle() : bulletins::sauceTitle(o.plan.screen);
+        sauce.title = o.plan.fame ? bulletins::fameSauceTitle(o.plan.screen) : bulletins::sauceTitle(o.plan.screen);
         sauce.author = settings.sauceAuthor;
         sauce.group = settings.sauceGroup;
         sauce.date = date;
@@ -278,7 +282,7 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         form.board = settings.board;
         form.utf8 = o.plan.utf8;
         form.sauce = settings.sauce ? &sauce : nullptr;
-        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds, o.plan.fame ? 1 : bulletins::kScreenCount};
+        const bulletins::KeptBulletin kept{b.kept.bytes(), b.bounds, bulletins::screenCount(o.plan.fame)};
         // A failed write stays with the file: putInPlace() reports it. The
         // file is made in memory first, which alone can fail before it.
         if (!bulletins::writeFileForm(kept, bulletins::kFormats[o.plan.bulletin].format, form, o.file) &&
@@ -303,17 +307,17 @@ bool Run::putBulletinsInPlace()
         }
     }
     for (int i = 0; i < outputCount_; ++i) {
-        Output& o = outputs_[i];
+        Output& o = output(i);
         if (o.plan.web == WebFile::None)
             continue;
         if (!webStreams_[o.plan.web == WebFile::Page ? 0 : 1]->flush())
             return reportWriteFailure(o, o.file.error());
     }
     for (int i = 0; i < outputCount_; ++i)
-        files[i] = &outputs_[i].file;
+        files[i] = &output(i).file;
     int failed = -1;
     return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
-           reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
+           reportWriteFailure(output(failed), output(failed).file.error());
 }
 
 // What the pass could not do ends the run: the history failed (the pass
@@ -356,16 +360,15 @@ bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePl
     for (const platform::FilePlace& place : places) {
         platform::Message why;
         for (int i = 0; i < outputCount_ && why.empty(); ++i) {
-            if (outputs_[i].file.isOpen() && platform::samePlace(place, outputs_[i].file.place()))
-                why.append(place.name).append(" names the same file as ").append(outputs_[i].plan.path);
+            if (output(i).file.isOpen() && platform::samePlace(place, output(i).file.place()))
+                why.append(place.name).append(" names the same file as ").append(output(i).plan.path);
         }
         for (int g = 0; g <= scores::kScoreFileCount && why.empty(); ++g) {
             if (platform::samePlace(place, game.places[g]))
                 why.append(place.name).append(g == 0 ? " is the configuration file" : " is one of the game's files");
         }
         if (!why.empty()) {
-            if (fame_)
-        fame_->history.close();
+            history.close();
             endWithFailure(historyFailureMessage(path), why);
             return false;
         }
@@ -398,7 +401,7 @@ int Run::endWithFailure(std::string_view message, std::string_view reason)
 int Run::endRun(int status)
 {
     for (int i = 0; i < outputCount_; ++i)
-        outputs_[i].file.discard();
+        output(i).file.discard();
     if (fame_)
         fame_->history.close();
     showClosingLine(console_, closingBelowMessage_);
@@ -409,7 +412,7 @@ int Run::endRun(int status)
     // A file of the run's own that stays behind is named, whatever the
     // run's end: nothing else would tell of it.
     for (int i = 0; i < outputCount_; ++i) {
-        const platform::Message left = outputs_[i].file.leftover();
+        const platform::Message left = output(i).file.leftover();
         if (!left.empty())
             platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
     }
