@@ -142,6 +142,7 @@ TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
         ASSERT_TRUE(holder.holding());
         const std::string year = std::to_string(2030 + round);
         Background runs[2];
+        const std::string out[2] = {".out" + year + "-0", ".out" + year + "-1"};
         for (int i = 0; i < 2; ++i) {
             // In the second round both saw the same record.
             const std::string who = round == 1 ? "Same" : i == 0 ? "First" : "Second";
@@ -149,19 +150,22 @@ TEST(HistoryRuns, TwoRunsAtOnceNeverBothAddAMonth)
             const scores::ScoreRecord allTime = historytest::record("Holder " + year, 100, 500, 6, 15, 2030 + round);
             std::vector<std::string> args = recordArguments(dir.path(), last, allTime, year + "-07-01T00:00:00");
             args.insert(args.end(), {"--wait-ms", "120000", "--say-waiting"});
-            runs[i] = start(args, dir.file(".out" + std::to_string(i)));
+            // A file of each round's own: the last round's "waiting" must
+            // not be read as this one's (under qemu-user the child opens
+            // its output after posix_spawn has returned).
+            runs[i] = start(args, dir.file(out[i]));
         }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while ((dir.read(".out0").find("waiting") == std::string::npos ||
-                dir.read(".out1").find("waiting") == std::string::npos) &&
+        while ((dir.read(out[0]).find("waiting") == std::string::npos ||
+                dir.read(out[1]).find("waiting") == std::string::npos) &&
                !ended(runs[0]) && !ended(runs[1]) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_NE(dir.read(".out0").find("waiting"), std::string::npos)
+        EXPECT_NE(dir.read(out[0]).find("waiting"), std::string::npos)
             << "round " << round << ": the first run never waited (" << (ended(runs[0]) ? "it ended" : "it runs")
-            << "; its output: " << dir.read(".out0") << ")";
-        EXPECT_NE(dir.read(".out1").find("waiting"), std::string::npos)
+            << "; its output: " << dir.read(out[0]) << ")";
+        EXPECT_NE(dir.read(out[1]).find("waiting"), std::string::npos)
             << "round " << round << ": the second run never waited (" << (ended(runs[1]) ? "it ended" : "it runs")
-            << "; its output: " << dir.read(".out1") << ")";
+            << "; its output: " << dir.read(out[1]) << ")";
         holder.release();
         EXPECT_EQ(finish(runs[0]), 0) << round;
         EXPECT_EQ(finish(runs[1]), 0) << round;
