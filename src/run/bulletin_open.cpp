@@ -51,7 +51,7 @@ bool planBulletin(const config::PlorgrafSettings& settings, std::string_view pat
 }  // namespace
 
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
-                OutputPlan (&plans)[kMaxOutputs], platform::Message& why, int* beforeFame)
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why)
 {
     int n = 0;
     for (int b = 0; b < kBulletinCount; ++b) {
@@ -63,8 +63,6 @@ int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSett
         plans[n++] = {settings.webPage, -1, -1, false, WebFile::Page};
     if (!settings.json.empty())
         plans[n++] = {settings.json, -1, -1, false, WebFile::Json};
-    if (beforeFame != nullptr)
-        *beforeFame = n;
     // Without a history a hall of fame bulletin has nothing to show: the
     // check tells it, and the run leaves the file as it is.
     for (int f = 0; !settings.history.empty() && f < bulletins::kFormatCount; ++f) {

@@ -62,11 +62,10 @@ const char* webSetting(WebFile web);
 // are opened: each enabled bulletin, then its screen files, then their
 // UTF-8 twins; then the web page and the JSON document; then, with a
 // history, each hall of fame bulletin in the same way (two screen files).
-// Returns how many, and in *beforeFame how many come before the hall of
-// fame's; 0 with why set when a name made for one would be longer than a
-// path may be (why names the bulletin).
+// Returns how many; 0 with why set when a name made for one would be
+// longer than a path may be (why names the bulletin).
 int planOutputs(const config::BulletinConfig& config, const config::PlorgrafSettings& settings,
-                OutputPlan (&plans)[kMaxOutputs], platform::Message& why, int* beforeFame = nullptr);
+                OutputPlan (&plans)[kMaxOutputs], platform::Message& why);
 
 // Opens output index of plans into files[index], after the ones before it,
 // for purpose. Returns why it may not be written: it names the same file as

@@ -13,6 +13,7 @@
 #include "platform/text_stream.h"
 #include "run/bulletin_open.h"
 #include "run/fame.h"
+#include "run/in_place_list.h"
 #include "run/screen.h"
 #include "scores/scores.h"
 
@@ -26,17 +27,19 @@ namespace run {
 
 namespace {
 
-// A file the run writes, and what it is made from.
+// A file the run writes, what it is made from, and, for a file the pass
+// writes (a bulletin, the web page, the JSON document), the stream it
+// writes it with: straight into the file, or into the bulletin's memory
+// when other files are made from it.
 struct Output {
     OutputPlan plan;
     platform::BulletinFile file;
+    std::optional<platform::TextStream> stream;
 };
 
 // One bulletin as the pass writes it: straight into its own file, or,
 // when other files are made from it, into memory first.
 struct Bulletin {
-    // Kept here, not on the heap: a run has at most three.
-    std::optional<platform::TextStream> stream;
     bulletins::BulletinOutput output;
     bulletins::ScreenBounds bounds;
     platform::BufferSink kept;
@@ -98,24 +101,18 @@ private:
         Bulletin bulletins[kBulletinCount];  // ANSI, plain text, RIPscrip
         RunHistory history;
         bulletins::FameOutputs outputs;
-        Output files[kMaxFameOutputs];  // the run's outputs from ownOutputs_ on
     };
     std::optional<Fame> fame_;
-    // The web page and the JSON document: streams straight into their files.
-    std::optional<platform::TextStream> webStreams_[2];
     bulletins::WebOutputs web_;
-    // Every file the run writes, output(0) to output(outputCount_ - 1), in
-    // the order they are opened and put in place: the first ownOutputs_
-    // here, then the hall of fame's, kept with the rest of its part.
-    Output outputs_[kMaxBulletinOutputs];
-    int outputCount_ = 0;
-    int ownOutputs_ = 0;
-    Output& output(int i) { return i < ownOutputs_ ? outputs_[i] : fame_->files[i - ownOutputs_]; }
+    // Every file the run writes, in the order they are opened and put in
+    // place; another output joins as one more entry.
+    InPlaceList<Output, kMaxOutputs> outputs_;
     platform::Message reason_;  // why the run failed, shown below the closing line
     bool closingBelowMessage_ = false;  // a fatal message ran onto the closing line's row
     const char* configPath_ = kDefaultConfigPath;
-    config::ConfigResult loaded_;
-    bool settingsRead_ = false;  // loaded_ holds what the file said, whole or not
+    // What the configuration said, whole or not, once it is read (execute()
+    // holds it).
+    const config::ConfigResult* loaded_ = nullptr;
     bool noScoreFileHere_ = false;  // none of the score files is in the game's directory
     config::Line gameDirectoryName_;  // the configuration's game-directory, when it has one
     platform::ReadDirectory gameDirectory_;  // where the score files are read
@@ -144,11 +141,10 @@ int Run::execute(int argc, char** argv)
     const platform::Message refusal = platform::openConfiguration(configFile, configPath);
     if (!refusal.empty())
         return endWithFailure(refusal, "");
-    loaded_ = config::loadBulletinConfig(configFile);
-    const config::ConfigResult& loaded = loaded_;
+    const config::ConfigResult loaded = config::loadBulletinConfig(configFile);
     if (loaded.status == config::ConfigStatus::CannotOpen)
         return endWithFailure(openFailureMessage(configPath, "Input"), configurationReason(configPath, loaded.reason));
-    settingsRead_ = true;
+    loaded_ = &loaded;
     if (loaded.status == config::ConfigStatus::TooShort && loaded.sectionHeaderLine > 0)
         return endWithFailure(
             sectionFailureMessage(configPath, loaded.sectionHeaderLine, config::earlySectionProblem(loaded)), "");
@@ -197,7 +193,7 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     const config::PlorgrafSettings& settings = loaded.settings;
     OutputPlan plans[kMaxOutputs];
     platform::Message why;
-    outputCount_ = planOutputs(loaded.config, settings, plans, why, &ownOutputs_);
+    const int planned = planOutputs(loaded.config, settings, plans, why);
     if (!why.empty()) {
         endWithFailure(why.append(" ...... Aborting!"), "");
         return false;
@@ -208,9 +204,10 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     noScoreFileHere_ = noScoreFileIn(game);
     gameDirectoryName_ = settings.gameDirectory;
     platform::BulletinFile* files[kMaxOutputs];
-    for (int i = 0; i < outputCount_; ++i) {
-        output(i).plan = plans[i];
-        files[i] = &output(i).file;
+    for (int i = 0; i < planned; ++i) {
+        Output& o = outputs_.add();
+        o.plan = plans[i];
+        files[i] = &o.file;
         const platform::Message reason = openOutput(plans, i, files, game);
         if (!reason.empty()) {
             endWithFailure(openFailureMessage(plans[i].path, "Output"), reason);
@@ -222,12 +219,11 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
     // A bulletin that other files are made from is written in memory.
     const bool madeFrom = settings.screenFiles || settings.utf8 || settings.sauce ||
                           settings.board != config::Board::None;
-    for (int i = 0; i < outputCount_; ++i) {
-        Output& o = output(i);
+    for (int i = 0; i < outputs_.size(); ++i) {
+        Output& o = outputs_[i];
         if (o.plan.web != WebFile::None) {
-            const int w = o.plan.web == WebFile::Page ? 0 : 1;
-            webStreams_[w].emplace(o.file, o.file.isCharDevice());
-            (w == 0 ? web_.page : web_.json).stream = &*webStreams_[w];
+            o.stream.emplace(o.file, o.file.isCharDevice());
+            (o.plan.web == WebFile::Page ? web_.page : web_.json).stream = &*o.stream;
             continue;
         }
         Bulletin& b = bulletinOf(o.plan);
@@ -236,12 +232,12 @@ bool Run::openBulletinOutputs(const config::ConfigResult& loaded, const char* co
         b.own = &o;
         b.inMemory = madeFrom;
         if (b.inMemory) {
-            b.stream.emplace(b.kept);
+            o.stream.emplace(b.kept);
             b.output.bounds = &b.bounds;
         } else {
-            b.stream.emplace(o.file, o.file.isCharDevice());
+            o.stream.emplace(o.file, o.file.isCharDevice());
         }
-        b.output.stream = &*b.stream;
+        b.output.stream = &*o.stream;
     }
     for (int f = 0; fame_ && f < kBulletinCount; ++f)
         fame_->outputs.bulletins[f] = fame_->bulletins[f].output;
@@ -263,14 +259,14 @@ bool Run::writeMadeFiles(const config::PlorgrafSettings& settings)
         for (int i = 0; i < 8; ++i)
             date[i] = static_cast<char>('0' + digits[i]);
     }
-    for (int i = 0; i < outputCount_; ++i) {
-        Output& o = output(i);
+    for (int i = 0; i < outputs_.size(); ++i) {
+        Output& o = outputs_[i];
         if (o.plan.web != WebFile::None)
             continue;
         Bulletin& b = bulletinOf(o.plan);
         if (!b.inMemory)
             continue;
-        if (!b.stream->flush() || !b.kept.complete())
+        if (!o.stream->flush() || !b.kept.complete())
             return reportWriteFailure(o, std::strerror(ENOMEM));
         bulletins::SauceFields sauce;
         sauce.title = o.plan.fame ? bulletins::fameSauceTitle(o.plan.screen) : bulletins::sauceTitle(o.plan.screen);
@@ -302,22 +298,22 @@ bool Run::putBulletinsInPlace()
     for (Bulletin* set : {bulletins_, fame_ ? fame_->bulletins : nullptr}) {
         for (int i = 0; set != nullptr && i < kBulletinCount; ++i) {
             Bulletin& b = set[i];
-            if (b.own != nullptr && !b.inMemory && !b.stream->flush())
+            if (b.own != nullptr && !b.inMemory && !b.own->stream->flush())
                 return reportWriteFailure(*b.own, b.own->file.error());
         }
     }
-    for (int i = 0; i < outputCount_; ++i) {
-        Output& o = output(i);
+    for (int i = 0; i < outputs_.size(); ++i) {
+        Output& o = outputs_[i];
         if (o.plan.web == WebFile::None)
             continue;
-        if (!webStreams_[o.plan.web == WebFile::Page ? 0 : 1]->flush())
+        if (!o.stream->flush())
             return reportWriteFailure(o, o.file.error());
     }
-    for (int i = 0; i < outputCount_; ++i)
-        files[i] = &output(i).file;
+    for (int i = 0; i < outputs_.size(); ++i)
+        files[i] = &outputs_[i].file;
     int failed = -1;
-    return platform::BulletinFile::putInPlace(files, outputCount_, failed) ||
-           reportWriteFailure(output(failed), output(failed).file.error());
+    return platform::BulletinFile::putInPlace(files, outputs_.size(), failed) ||
+           reportWriteFailure(outputs_[failed], outputs_[failed].file.error());
 }
 
 // What the pass could not do ends the run: the history failed (the pass
@@ -359,9 +355,9 @@ bool Run::openHistory(const config::PlorgrafSettings& settings, const GameFilePl
     const platform::FilePlace places[2] = {history.place(), history.journalPlace()};
     for (const platform::FilePlace& place : places) {
         platform::Message why;
-        for (int i = 0; i < outputCount_ && why.empty(); ++i) {
-            if (output(i).file.isOpen() && platform::samePlace(place, output(i).file.place()))
-                why.append(place.name).append(" names the same file as ").append(output(i).plan.path);
+        for (int i = 0; i < outputs_.size() && why.empty(); ++i) {
+            if (outputs_[i].file.isOpen() && platform::samePlace(place, outputs_[i].file.place()))
+                why.append(place.name).append(" names the same file as ").append(outputs_[i].plan.path);
         }
         for (int g = 0; g <= scores::kScoreFileCount && why.empty(); ++g) {
             if (platform::samePlace(place, game.places[g]))
@@ -400,8 +396,8 @@ int Run::endWithFailure(std::string_view message, std::string_view reason)
 
 int Run::endRun(int status)
 {
-    for (int i = 0; i < outputCount_; ++i)
-        output(i).file.discard();
+    for (int i = 0; i < outputs_.size(); ++i)
+        outputs_[i].file.discard();
     if (fame_)
         fame_->history.close();
     showClosingLine(console_, closingBelowMessage_);
@@ -411,19 +407,19 @@ int Run::endRun(int status)
     console_.finish();
     // A file of the run's own that stays behind is named, whatever the
     // run's end: nothing else would tell of it.
-    for (int i = 0; i < outputCount_; ++i) {
-        const platform::Message left = output(i).file.leftover();
+    for (int i = 0; i < outputs_.size(); ++i) {
+        const platform::Message left = outputs_[i].file.leftover();
         if (!left.empty())
             platform::reportOnStandardError(platform::Message(kProgramName).append(": ").append(left).c_str());
     }
     // Below everything the console shows, where cron mails it: what the
     // check would say of the settings, and a directory without the game.
-    if (settingsRead_) {
+    if (loaded_) {
         StandardErrorReport report;
-        config::checkSettings(loaded_, configPath_, report);
+        config::checkSettings(*loaded_, configPath_, report);
         // (A section the run refused is told by its fatal message.)
-        if (loaded_.status != config::ConfigStatus::BadSection)
-            config::checkSection(loaded_, configPath_, report);
+        if (loaded_->status != config::ConfigStatus::BadSection)
+            config::checkSection(*loaded_, configPath_, report);
     }
     // Told when no score file is there and none could be read, as the pass
     // found them.
