@@ -9,16 +9,47 @@ linux=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 top=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=-all
 wine=$(command -v wine64 || command -v wine)
+wineserver=$(command -v wineserver64 || command -v wineserver)
 work=$(mktemp -d)
-# Only this shell removes it: a child forked for a command in the
-# background is a copy of this shell, trap included, until it execs,
-# and a signal meant for the command would remove it mid-run.
-trap '[ "$BASHPID" != "$$" ] || rm -rf "$work"' EXIT
+# A wine prefix of this run's own, with one server that lives until the
+# end. The default prefix (~/.wine) is shared by every run of root's on
+# the machine, and so is its server: when another one stops that server
+# (wineserver -k), the program of the case running then ends with status
+# 1 and nothing on standard error, and on a loaded machine each case
+# runs long enough to be hit. A server that wine starts by itself (-p0
+# on Debian) also shuts down as soon as its last program ends, just when
+# the next case may be starting.
+export WINEPREFIX=$work/wine
+mkdir "$WINEPREFIX"
+# Only this shell stops the server and removes the directory: a child
+# forked for a command in the background is a copy of this shell, trap
+# included, until it execs, and a signal meant for the command would
+# remove it mid-run.
+trap '[ "$BASHPID" != "$$" ] || { "$wineserver" -k 2>/dev/null || true; "$wineserver" -w || true; rm -rf "$work"; }' EXIT
+"$wineserver" -p < /dev/null > /dev/null 2>&1
+# The prefix is made and booted before the first case, so that no case
+# waits for the boot or gets its messages on its standard error.
+if ! WINEDLLOVERRIDES='mscoree,mshtml=' "$wine" wineboot --init > "$work/wineboot.log" 2>&1; then
+    echo "FAILED: wine could not make its prefix: $(cat "$work/wineboot.log")"
+    exit 1
+fi
 passed=0
 failed=0
 
 ok() { passed=$((passed + 1)); echo "ok: $1"; }
 bad() { failed=$((failed + 1)); echo "FAILED: $1"; }
+
+# Waits until a file is there, for two minutes at most (wine starts
+# slowly on a loaded machine), and with a process id no longer than that
+# process lives.
+await() {
+    local deadline=$((SECONDS + 120))
+    until [ -e "$1" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        [ -z "${2:-}" ] || kill -0 "$2" 2>/dev/null || return 1
+        sleep 0.05
+    done
+}
 
 samples() {
     "$top/examples/copy-to.sh" "$1" "$(dirname "$linux")"
@@ -29,7 +60,7 @@ windows() {
     local dir=$1
     shift
     status=0
-    (cd "$dir" && "$wine" "$winbuild/plorgraf.exe" "$@" > out 2> err) || status=$?
+    (cd "$dir" && "$wine" "$winbuild/plorgraf.exe" "$@" < /dev/null > out 2> err) || status=$?
 }
 
 # 1. A complete run with full data: the same bulletins as on Linux.
@@ -118,9 +149,9 @@ failed_run() {
     (cd "$dir" && for f in SCORES.ANS SCORES.TXT SCORES.RIP; do cp "$f" "../$name.$f"; done)
     local holder=
     if [ "$held" != - ]; then
-        (cd "$dir" && "$wine" "$winbuild/tests/hold_open.exe" "$held" ready release) &
+        (cd "$dir" && "$wine" "$winbuild/tests/hold_open.exe" "$held" ready release < /dev/null) &
         holder=$!
-        for _ in $(seq 600); do [ -e "$dir/ready" ] && break; sleep 0.05; done
+        await "$dir/ready" "$holder" || true
         rm -f "$dir/ready"
     fi
     windows "$dir"
@@ -224,7 +255,7 @@ if [ -n "$zip" ]; then
     (cd "$work/zip" && cmake -E tar xf "$zip")
     unpacked=$(ls -d "$work"/zip/plorgraf-*)
     status=0
-    (cd "$unpacked/examples" && "$wine" ../plorgraf.exe > out 2> err) || status=$?
+    (cd "$unpacked/examples" && "$wine" ../plorgraf.exe < /dev/null > out 2> err) || status=$?
     same=yes
     for f in SCORES.ANS SCORES.TXT SCORES.RIP; do
         cmp -s "$work/linux/$f" "$unpacked/examples/$f" || same=no
@@ -242,7 +273,7 @@ if command -v tmux > /dev/null; then
     server="plorgraf-wine-$$"
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
         "cd '$work/console' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
-    for _ in $(seq 600); do [ -e "$work/console/done" ] && break; sleep 0.05; done
+    await "$work/console/done" || true
     tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/console/screen"
     tmux -L "$server" kill-server 2>/dev/null || true
     {
@@ -266,7 +297,7 @@ if command -v tmux > /dev/null; then
     server="plorgraf-wine-wide-$$"
     tmux -L "$server" -f /dev/null new-session -d -x 80 -y 25 \
         "cd '$work/wide' && '$wine' '$winbuild/plorgraf.exe'; touch done; sleep 60"
-    for _ in $(seq 600); do [ -e "$work/wide/done" ] && break; sleep 0.05; done
+    await "$work/wide/done" || true
     tmux -L "$server" capture-pane -p | sed 's/ *$//' > "$work/wide/screen"
     tmux -L "$server" kill-server 2>/dev/null || true
     message="Error Opening $path file for Output ...... Aborting!"
