@@ -171,25 +171,28 @@ void fit(Row& row, bool words, const Grid& grid)
     row.pointsEnd = within(v[n - 2].end());
 }
 
+// A record's name cell and columns in the grid's layout, fitted to its
+// width where the form asks for it.
+Row recordRow(const scores::ScoreRecord& record, const RowForm& form, const Grid& grid)
+{
+    Row row;
+    appendCell(row, record, form);
+    appendColumns(row, record, grid.columns);
+    if (form.fit && row.text.size() > grid.width)
+        fit(row, false, grid);
+    return row;
+}
+
 }  // namespace
 
 Row prepareScoreRow(const scores::ScoreRecord& record, const RowForm& form)
 {
-    Row row;
-    appendCell(row, record, form);
-    appendColumns(row, record, kScoreColumns);
-    if (form.fit && row.text.size() > kScoreGrid.width)
-        fit(row, false, kScoreGrid);
-    return row;
+    return recordRow(record, form, kScoreGrid);
 }
 
 Row prepareMonthRow(const scores::ScoreRecord& record, std::string_view month, const RowForm& form)
 {
-    Row rest;
-    appendCell(rest, record, form);
-    appendColumns(rest, record, kMonthColumns);
-    if (form.fit && rest.text.size() > kMonthGrid.width)
-        fit(rest, false, kMonthGrid);
+    const Row rest = recordRow(record, form, kMonthGrid);
     Row row;
     row.text.text(month.data(), month.size() < kMonthWidth ? month.size() : kMonthWidth);
     row.text.spaces(static_cast<int>(kMonthWidth + 1 - row.text.size()));
