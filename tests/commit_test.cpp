@@ -4,6 +4,7 @@
 // names change and the mask is put back on every path; the stop handler's
 // list holds every named new file, however many.
 #include "memory_file_system.h"
+#include "start_mask.h"
 #include "platform/commit.h"
 
 #include <gtest/gtest.h>
@@ -73,35 +74,12 @@ Names nextSet()
     return next;
 }
 
-// The mask a run starts with: SIGINT already held (by its parent), and a
-// signal the commit has nothing to do with.
+// Each case starts with the commit tests' mask (start_mask.h).
 class Commit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sigset_t start;
-        sigemptyset(&start);
-        sigaddset(&start, SIGINT);
-        sigaddset(&start, SIGUSR1);
-        sigprocmask(SIG_SETMASK, &start, &before_);
-        startMask_ = start;
-    }
-    void TearDown() override { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    bool maskAsAtStart() const { return mask_.asAtStart(); }
 
-    // Whether the mask now is the one the test started with.
-    bool maskAsAtStart() const
-    {
-        sigset_t now;
-        sigprocmask(SIG_BLOCK, nullptr, &now);
-        for (int sig = 1; sig < 32; ++sig) {
-            if (sigismember(&now, sig) != sigismember(&startMask_, sig))
-                return false;
-        }
-        return true;
-    }
-
-    sigset_t before_;
-    sigset_t startMask_;
+    fixtures::StartMask mask_;
 };
 
 // The steps of a whole run that fails nowhere, and whether the names

@@ -21,15 +21,6 @@ using fixtures::RunResult;
 using fixtures::TempDir;
 using historytest::Database;
 
-class SilentConsole : public platform::Console {
-public:
-    void clear() override {}
-    void setColour(int) override {}
-    void goTo(int, int) override {}
-    void clearToEndOfLine() override {}
-    void write(const char*) override {}
-};
-
 // A night at 21:00:05 UTC, the same date on the board's clock.
 class NightClock : public platform::Clock {
 public:
@@ -117,7 +108,7 @@ TEST(FameRun, AYearOfNightsKeepsEveryMonthAndShowsTheNewest)
                                               dir.file("FAME.TXT") + "\n"));
     std::string config = dir.file("PLORGRAF.CFG");
     char* argv[] = {const_cast<char*>("plorgraf"), &config[0]};
-    SilentConsole console;
+    fixtures::SilentConsole console;
     NightClock clock;
     for (const historytest::ScenarioRun& night : historytest::yearOfRuns()) {
         fixtures::GameFiles files;

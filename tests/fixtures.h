@@ -5,6 +5,7 @@
 
 #include "bulletins/derived.h"
 #include "config/config.h"
+#include "platform/console.h"
 #include "score_file_builder.h"
 #include "scores/memory_scores.h"
 
@@ -150,5 +151,16 @@ struct Enabled {
     bool rip = true;
 };
 Bulletins runPass(GameFiles& files, const config::BulletinConfig& config, Enabled enabled = {});
+
+// A console that shows nothing, for whole runs whose screen the test does
+// not look at.
+class SilentConsole : public platform::Console {
+public:
+    void clear() override {}
+    void setColour(int) override {}
+    void goTo(int, int) override {}
+    void clearToEndOfLine() override {}
+    void write(const char*) override {}
+};
 
 }  // namespace fixtures

@@ -6,6 +6,7 @@
 // says it is done, a power cut keeps the new set. Nothing of the run's is
 // left open, held or named after it.
 #include "memory_file_system.h"
+#include "start_mask.h"
 #include "platform/files.h"
 #include "platform/temporaries.h"
 
@@ -101,32 +102,11 @@ bool run(MemoryFileSystem& fs)
     return ::testing::AssertionSuccess();
 }
 
-// Starts every case with SIGINT already held (by the run's parent) and a
-// signal the run has nothing to do with, and checks that each run puts
-// that mask back.
+// Each case starts with the commit tests' mask (start_mask.h) and checks
+// that each run puts it back.
 class OpenAndCommit : public ::testing::TestWithParam<std::pair<bool, bool>> {
 protected:
-    void SetUp() override
-    {
-        sigset_t start;
-        sigemptyset(&start);
-        sigaddset(&start, SIGINT);
-        sigaddset(&start, SIGUSR1);
-        sigprocmask(SIG_SETMASK, &start, &before_);
-        start_ = start;
-    }
-    void TearDown() override { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
-    bool maskAsAtStart() const
-    {
-        sigset_t now;
-        sigprocmask(SIG_BLOCK, nullptr, &now);
-        for (int sig = 1; sig < 32; ++sig) {
-            if (sigismember(&now, sig) != sigismember(&start_, sig))
-                return false;
-        }
-        return true;
-    }
+    bool maskAsAtStart() const { return mask_.asAtStart(); }
 
     // A fresh host as the parameters make it: unnamed new files or not,
     // names that can be swapped or not.
@@ -165,8 +145,7 @@ protected:
         return fs.log;
     }
 
-    sigset_t before_;
-    sigset_t start_;
+    fixtures::StartMask mask_;
 };
 
 TEST_P(OpenAndCommit, AFailureAtAnyStepLeavesTheOldSetOrTellsTheNewOne)

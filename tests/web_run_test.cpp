@@ -131,15 +131,6 @@ TEST(WebRun, CheckTellsAPathTheRunCannotWrite)
     EXPECT_EQ(fixtures::listDirectory(dir), "PALLTIME.DAT PLORGRAF.CFG PLORIX.MB4 PLORIX.SCR WORDHIGH.DAT");
 }
 
-class SilentConsole : public platform::Console {
-public:
-    void clear() override {}
-    void setColour(int) override {}
-    void goTo(int, int) override {}
-    void clearToEndOfLine() override {}
-    void write(const char*) override {}
-};
-
 // West of Greenwich, the evening of the year's last day: UTC is already
 // in the new year.
 class FixedClock : public platform::Clock {
@@ -165,7 +156,7 @@ TEST(WebRun, TheRunsFilesHaveTheClocksTimeAndDate)
     char* argv[] = {const_cast<char*>("plorgraf"), &config[0]};
     fixtures::GameFiles files;
     scores::MemoryMessages messages;
-    SilentConsole console;
+    fixtures::SilentConsole console;
     FixedClock clock;
     ASSERT_EQ(run::runPlorgraf(2, argv, console, files, messages, clock), 0);
     EXPECT_EQ(dir.read("SCORES.JSON").substr(0, 41), "{\n  \"generated\": \"2000-01-01T03:59:58Z\",\n");

@@ -57,6 +57,15 @@ void appendTwo(platform::Text<24>& t, int n)
     t.append(static_cast<char>('0' + n / 10 % 10)).append(static_cast<char>('0' + n % 10));
 }
 
+// YYYY-MM, as the history writes a month and the start of every date.
+void appendYearMonth(platform::Text<24>& t, int year, int month)
+{
+    appendTwo(t, year / 100);
+    appendTwo(t, year % 100);
+    t.append('-');
+    appendTwo(t, month);
+}
+
 std::uint32_t bigEndian32(const unsigned char* p)
 {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
@@ -132,10 +141,7 @@ HolderChange holderChange(const Kept& seen, const Kept* newest)
 platform::Text<8> monthText(const Month& month)
 {
     platform::Text<24> t;
-    appendTwo(t, month.year / 100);
-    appendTwo(t, month.year % 100);
-    t.append('-');
-    appendTwo(t, month.month);
+    appendYearMonth(t, month.year, month.month);
     return t.view();
 }
 
@@ -148,10 +154,7 @@ bool parseMonth(std::string_view text, Month& month)
 platform::Text<24> timeText(const platform::UtcTime& t)
 {
     platform::Text<24> text;
-    appendTwo(text, t.year / 100);
-    appendTwo(text, t.year % 100);
-    text.append('-');
-    appendTwo(text, t.month);
+    appendYearMonth(text, t.year, t.month);
     text.append('-');
     appendTwo(text, t.day);
     text.append('T');
@@ -176,10 +179,7 @@ platform::Text<16> isoDateOf(const Kept& kept)
     if (!scores::isCalendarDate(kept.year, kept.datePart1, kept.datePart2))
         return {};
     platform::Text<24> t;
-    appendTwo(t, kept.year / 100);
-    appendTwo(t, kept.year % 100);
-    t.append('-');
-    appendTwo(t, kept.datePart1);
+    appendYearMonth(t, kept.year, kept.datePart1);
     t.append('-');
     appendTwo(t, kept.datePart2);
     return t.view();
